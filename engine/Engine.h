@@ -1,0 +1,18 @@
+#pragma once
+// Everything a scene or controller needs from the engine.
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/GUI.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Platform.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/Texture.h"
+#include "engine/UI.h"

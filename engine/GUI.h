@@ -1,0 +1,41 @@
+#pragma once
+// Immediate-mode GUI: labels and buttons in pixel rectangles, drawn with the styles of
+// a skin. OnGUI runs once per frame after the UI controls are drawn; a GUI button
+// reports true in the pass after a press and release inside its rectangle. Rectangles
+// drawn in a pass take presses before the UI and the world in the next frame.
+#include "engine/Math.h"
+#include "engine/Texture.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct GUIStyle {
+    int fontSize = 0;              // pixels; 0 = a default size
+    bool wordWrap = false;
+    float fixedWidth = 0;          // 0 = not fixed
+    float fixedHeight = 0;
+    bool stretchWidth = false;
+    bool stretchHeight = false;
+    Color textColor{20, 20, 20, 255};
+    Color backgroundColor{0, 0, 0, 0};          // used when there is no background picture
+    std::shared_ptr<Texture> background;         // nine-sliced by border
+    int border = 0;                              // pixels of the picture kept unscaled at each edge
+    enum class Align { Left, Center } alignment = Align::Center;
+};
+
+struct GUISkin {
+    GUIStyle box, button, label, verticalScrollbar, verticalScrollbarThumb;
+};
+
+namespace GUI {
+GUISkin* skin();                 // the current skin (a default one unless set)
+void SetSkin(GUISkin* skin);     // nullptr restores the default
+void Label(Rect rect, std::string_view text, const GUIStyle& style);
+bool Button(Rect rect, std::string_view text, const GUIStyle& style);
+bool Button(Rect rect, std::string_view text);   // current skin's button style
+}  // namespace GUI
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Named resources: PNG pictures and WAV sounds under the assets folder of the build tree
+// or of an installed copy. A missing resource gives a plain placeholder and one log line.
+#include "engine/Texture.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+
+namespace Resources {
+// Folders searched in order for "<name>.png" / "<name>.wav".
+void SetSearchPaths(std::vector<std::filesystem::path> folders);
+const std::vector<std::filesystem::path>& SearchPaths();
+bool Exists(std::string_view name);                       // a picture or sound of that name
+std::shared_ptr<Texture> LoadTexture(std::string_view name);   // never null; cached
+std::shared_ptr<Sprite> LoadSprite(std::string_view name);     // never null; cached
+std::shared_ptr<AudioClip> LoadAudioClip(std::string_view name); // never null (silent when missing)
+void ClearCache();
+}  // namespace Resources
+
+}  // namespace engine

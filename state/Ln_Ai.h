@@ -1,0 +1,64 @@
+#pragma once
+// The state of the current game (board, computer opponent, game-over flags) and the
+// appearance and sound settings, with the operations that store options, start, undo,
+// save and restore games and apply the board theme.
+//
+// Options and themes are defined in the state library (Ln_AiOptions.cpp, Ln_AiTheme.cpp).
+// The game operations work on the play screen's piece registry and controller, so they
+// are defined next to them in the game library (game/Ln_AiGame.cpp).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class GameObject;
+class Texture;
+}
+
+namespace qel {
+
+class QELCells;
+class QELAI;
+class LnGameMain;
+
+class Ln_Ai {
+public:
+    static inline std::string BgrFileStr;
+    bool isUnDo = false;
+    static inline std::int32_t CurTema = 1;
+    static inline std::int32_t UnitType = 1;
+    static inline float AudioVol = 0.5f;
+    static inline bool firstclick = false;
+    static inline bool isGameOver = false;
+    static inline bool isGameOverTime = false;
+    static inline bool isWinX = false;
+    static inline bool isWin0 = false;
+    LnGameMain* LnGm = nullptr;
+    static inline std::shared_ptr<QELCells> curCells;
+    static inline std::shared_ptr<QELAI> curAI;
+
+    // Saved options.
+    static void LoadOptions();
+    static void SaveOption();
+    static void LoadOptionsOnePlayer();
+    static void SaveOptionOnePlayer();
+    static bool GetBool(std::string_view key, int defblval);
+    static void SetBool(std::string_view key, bool state);
+
+    // Game start, undo and saved game.
+    static void InitCurCells();
+    void NewGame();
+    bool LoadGame();
+    void SaveGame();
+    void OnUndo();
+
+    // Board theme on a background object (a renderer with a material).
+    static void setCurTemaBg(engine::GameObject& gmo);
+
+private:
+    static std::shared_ptr<engine::Texture> LoadMyImage();
+    static inline bool isRotate = false;
+};
+
+}  // namespace qel
