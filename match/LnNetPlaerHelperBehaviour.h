@@ -1,0 +1,40 @@
+#pragma once
+// One player's object in a two-player match: its settings (side, alternation, board
+// size, time limit), its match clock, the remaining-time bar and the count of games won.
+// A match connection layer creates two of them and registers them in
+// Ln_GlMbr::LocalNetPlaerHelper / OpponentNetPlaerHelper; they survive scene loads.
+#include "engine/GameObject.h"
+
+#include <cstdint>
+
+namespace engine {
+class Text;
+class RectTransform;
+}
+
+namespace qel {
+
+class LnNetPlaerHelperBehaviour : public engine::ComponentOf<LnNetPlaerHelperBehaviour, engine::Behaviour> {
+public:
+    engine::Text* TxtTime = nullptr;
+    engine::Text* TxtNumVic = nullptr;
+    float PlaerMatchTime = 0;
+    engine::RectTransform* TimeBar = nullptr;
+    engine::RectTransform* BarVictory = nullptr;
+    bool isAI_X = true;
+    bool isAuto_X_O = true;
+    std::int32_t BoardSize = 625;
+    std::int32_t matchTime = 300;
+    bool isOnBoard = false;
+    std::int32_t numVictory = 0;
+
+    void Awake() override;      // the duplicate check
+    void Start() override;      // the linking step
+    void Update() override;     // the clock step
+    void OnDestroy() override;  // saves the options
+
+private:
+    float wightBar = 0;
+};
+
+}  // namespace qel
