@@ -1,0 +1,14 @@
+#pragma once
+// The device-language rule without the device: which interface language a two-letter
+// language code selects. Kept apart from the engine so the board-model layer and plain
+// tests can use it.
+#include <cstdint>
+#include <string_view>
+
+namespace qel {
+
+// 0 Russian, 2 German, 3 Spanish, 4 French; English for every other code (including
+// English itself, an empty code and "C").
+std::int32_t LanguageIndexForCode(std::string_view code);
+
+}  // namespace qel

@@ -1,0 +1,29 @@
+// Language choice: the device's language code and the settings menu's list positions.
+#include "state/LanguageCodes.h"
+#include "state/Ln_GlMbr.h"
+
+#include <array>
+#include <utility>
+
+namespace qel {
+
+namespace {
+constexpr std::int32_t kEnglish = 1;
+}
+
+std::int32_t LanguageIndexForCode(std::string_view code) {
+    static constexpr std::array<std::pair<std::string_view, std::int32_t>, 4> kOwnTexts{{
+        {"ru", 0}, {"de", 2}, {"es", 3}, {"fr", 4},
+    }};
+    for (const auto& [prefix, index] : kOwnTexts)
+        if (code == prefix) return index;
+    return kEnglish;
+}
+
+std::int32_t Ln_GlMbr::GetLangNum(std::int32_t InterLangNum) {
+    for (std::size_t i = 0; i < LangNum.size(); ++i)
+        if (LangNum[i] == InterLangNum) return static_cast<std::int32_t>(i);
+    return kEnglish;  // the list position of English, also where an unknown index lands
+}
+
+}  // namespace qel
