@@ -14,4 +14,11 @@ inline constexpr std::string_view ShopGooglePlay = "https://play.google.com/stor
 // The maker's page in Apple's app store (kept for completeness; no screen opens it).
 inline constexpr std::string_view ShopAppStore = "https://apps.apple.com/developer/qel-games/id1700000000";
 
+// Hosts of the share endpoints on the share page; it adds the secure scheme, the path
+// and the query of each service.
+inline constexpr std::string_view FacebookShareHost = "www.facebook.com";
+inline constexpr std::string_view GooglePlusShareHost = "plus.google.com";
+inline constexpr std::string_view TwitterShareHost = "twitter.com";
+inline constexpr std::string_view LinkedInShareHost = "www.linkedin.com";
+
 }  // namespace qel::Links

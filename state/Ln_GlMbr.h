@@ -69,7 +69,9 @@ public:
     static inline std::int32_t matchTime = 2700;
     static inline bool isUsematchTime = true;
     static inline std::int32_t numMatch = 0;
-    static inline std::string HostAdress = "localhost";
+    // The local machine as a network host name: HostAdress's first value and its stored default.
+    static constexpr const char* LoopbackHostName = "localhost";
+    static inline std::string HostAdress = LoopbackHostName;
     static inline std::string curMatchName;
     static inline MatchState curMatchState = MatchState::None;
     static inline std::string adBnUnitId = "qel-banner";
@@ -80,6 +82,12 @@ public:
     static std::int32_t GetLangNumForLangCod();
     static std::int32_t GetLangNum(std::int32_t InterLangNum);
     static void PlayButton(engine::GameObject* curButton);
+
+    // table[language]; English while no language is chosen (or one outside 0 to 4), so a
+    // text asked for before the start menu has run is still a text.
+    static const std::string& Txt(const TextTable& table) {
+        return table[language >= 0 && language < 5 ? language : 1];
+    }
 };
 
 }  // namespace qel

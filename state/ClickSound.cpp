@@ -1,0 +1,28 @@
+#include "state/ClickSound.h"
+
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "state/LnGameMainState.h"
+#include "state/Ln_Ai.h"
+
+namespace qel {
+
+void PlayClick(engine::AudioSource* source, int pauseMs) {
+    if (!LnGameMainState::isAudioPlay) return;
+    if (source == nullptr) {
+        engine::Log("click sound skipped: the pressed control has no audio source");
+        return;
+    }
+    source->volume = Ln_Ai::AudioVol;
+    source->Play();
+    if (pauseMs > 0) engine::Sleep(pauseMs);
+}
+
+void PlayMenuClick(engine::GameObject* menuCanvas, bool IsSleap) {
+    engine::AudioSource* source = menuCanvas ? menuCanvas->GetComponent<engine::AudioSource>() : nullptr;
+    PlayClick(source, IsSleap ? kMenuClickPauseMs : 0);
+}
+
+}  // namespace qel

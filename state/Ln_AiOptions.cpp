@@ -1,0 +1,98 @@
+// Saved options: the shared settings moved between the statics and the preference store.
+// Booleans are stored as integers; only a stored 1 reads as true.
+#include "engine/PlayerPrefs.h"
+#include "state/LnGameMainState.h"
+#include "state/Ln_Ai.h"
+#include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
+
+#include <exception>
+#include <string>
+
+namespace qel {
+
+namespace {
+
+namespace Prefs = engine::PlayerPrefs;
+
+constexpr std::int32_t kSmallBoard = 225;
+
+bool ReadFlag(std::string_view key, int defaultValue) { return Prefs::GetInt(key, defaultValue) == 1; }
+void WriteFlag(std::string_view key, bool value) { Prefs::SetInt(key, value ? 1 : 0); }
+
+// BoardSizeX follows every loaded board size: anything but the small board is the large one.
+void LoadBoardSize(std::string_view key) {
+    Ln_GlMbr::BoardSize = Prefs::GetInt(key, kSmallBoard);
+    Ln_GlMbr::BoardSizeX = Ln_GlMbr::BoardSize == kSmallBoard ? 15 : 25;
+}
+
+// The reads in store order; a failure part-way leaves the fields read so far updated.
+void ReadGeneralOptions() {
+    LnGameMainState::isAudioPlay = ReadFlag("isAudioPlay", 0);
+    Ln_GlMbr::isUseAI = ReadFlag("isUseAI", 1);
+    if (!Ln_GlMbr::isUseNet) {
+        Ln_GlMbr::isAI_X = ReadFlag("isAI_X", 1);
+        LoadBoardSize("BoardSize");
+    }
+    Ln_GlMbr::isUsematchTime = ReadFlag("isUsematchTime", 1);
+    Ln_GlMbr::matchTime = Prefs::GetInt("matchTime", 300);
+    Ln_GlMbr::HostAdress = Prefs::GetString("HostAdress", Ln_GlMbr::LoopbackHostName);
+    Ln_Ai::UnitType = Prefs::GetInt("UnitType", 1);
+    Ln_Ai::CurTema = Prefs::GetInt("CurTema", 1);
+    Ln_Ai::BgrFileStr = Prefs::GetString("BgrFileStr", Ln_Ai::BgrFileStr);
+    Ln_Ai::AudioVol = Prefs::GetFloat("AudioVol", 0.5f);
+}
+
+}  // namespace
+
+// Only the first successful load of a run reads the store; from then on the statics
+// hold the truth. A store that cannot be read is reported in the message box and the
+// load is tried again on the next call.
+void Ln_Ai::LoadOptions() {
+    if (!LnGameMainState::isLoadApp) return;
+    try {
+        ReadGeneralOptions();
+    } catch (const std::exception& failure) {
+        Ln_msg::msgBox(std::string("System Error: ") + failure.what());
+        return;
+    }
+    LnGameMainState::isLoadApp = false;
+}
+
+void Ln_Ai::SaveOption() {
+    WriteFlag("isAudioPlay", LnGameMainState::isAudioPlay);
+    WriteFlag("isUseAI", Ln_GlMbr::isUseAI);
+    WriteFlag("isUseNet", Ln_GlMbr::isUseNet);
+    WriteFlag("isAI_X", Ln_GlMbr::isAI_X);
+    WriteFlag("isUsematchTime", Ln_GlMbr::isUsematchTime);
+    Prefs::SetInt("matchTime", Ln_GlMbr::matchTime);
+    Prefs::SetInt("BoardSize", Ln_GlMbr::BoardSize);
+    Prefs::SetInt("UnitType", UnitType);
+    Prefs::SetInt("Language", Ln_GlMbr::language);
+    Prefs::SetInt("CurTema", CurTema);
+    Prefs::SetString("BgrFileStr", BgrFileStr);
+    Prefs::SetFloat("AudioVol", AudioVol);
+    Prefs::SetString("HostAdress", Ln_GlMbr::HostAdress);
+    // Put the copy on disk now (atomically) rather than only at exit, so a crash or a
+    // killed process later in the run does not lose the player's settings.
+    Prefs::Save();
+}
+
+void Ln_Ai::LoadOptionsOnePlayer() {
+    Ln_GlMbr::isUseAI = ReadFlag("isUseAI_1", 1);
+    Ln_GlMbr::isAI_X = ReadFlag("isAI_X_1", 1);
+    LoadBoardSize("BoardSize_1");
+}
+
+void Ln_Ai::SaveOptionOnePlayer() {
+    WriteFlag("isUseAI_1", Ln_GlMbr::isUseAI);
+    WriteFlag("isAI_X_1", Ln_GlMbr::isAI_X);
+    Prefs::SetInt("BoardSize_1", Ln_GlMbr::BoardSize);
+    Prefs::Save();
+}
+
+bool Ln_Ai::GetBool(std::string_view key, int defblval) { return ReadFlag(key, defblval); }
+
+void Ln_Ai::SetBool(std::string_view key, bool state) { WriteFlag(key, state); }
+
+}  // namespace qel
