@@ -8,7 +8,7 @@
 namespace qel {
 
 // 0 Russian, 2 German, 3 Spanish, 4 French; English for every other code (including
-// English itself, an empty code and "C").
+// English itself, an empty code and "C"). A full locale ("de_DE") counts by its language.
 std::int32_t LanguageIndexForCode(std::string_view code);
 
 }  // namespace qel

@@ -3,6 +3,8 @@
 #include "state/Ln_GlMbr.h"
 
 #include <array>
+#include <cctype>
+#include <string>
 #include <utility>
 
 namespace qel {
@@ -12,11 +14,14 @@ constexpr std::int32_t kEnglish = 1;
 }
 
 std::int32_t LanguageIndexForCode(std::string_view code) {
+    // Accept a whole locale too ("de_DE", "ru-RU", "FR"): only the language part counts.
+    std::string language(code.substr(0, code.find_first_of("_-.@")));
+    for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static constexpr std::array<std::pair<std::string_view, std::int32_t>, 4> kOwnTexts{{
         {"ru", 0}, {"de", 2}, {"es", 3}, {"fr", 4},
     }};
     for (const auto& [prefix, index] : kOwnTexts)
-        if (code == prefix) return index;
+        if (language == prefix) return index;
     return kEnglish;
 }
 

@@ -102,3 +102,21 @@ void Ln_msg::OnYes() {
 }
 
 }  // namespace qel
+
+namespace qel {
+
+// A deep night-blue panel with light text and warm amber buttons with dark captions:
+// high contrast at every size, and the amber ties the box to the game's buttons.
+engine::GUISkin Ln_msg::DefaultSkin() {
+    engine::GUISkin skin;
+    skin.box.wordWrap = true;
+    skin.box.alignment = engine::GUIStyle::Align::Center;
+    skin.box.textColor = {244, 246, 252, 255};
+    skin.box.backgroundColor = {24, 38, 70, 242};
+    skin.button.alignment = engine::GUIStyle::Align::Center;
+    skin.button.textColor = {34, 26, 10, 255};
+    skin.button.backgroundColor = {246, 190, 64, 255};
+    return skin;
+}
+
+}  // namespace qel

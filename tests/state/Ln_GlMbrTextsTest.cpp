@@ -153,7 +153,9 @@ struct CodeCase {
 
 TEST(Language, DeviceLanguageCodeChoosesTheInterfaceLanguage) {
     const CodeCase cases[] = {{"ru", ru}, {"de", de}, {"es", es}, {"fr", fr}, {"en", en},
-                              {"pt", en}, {"zh", en}, {"", en},   {"C", en}};
+                              {"pt", en}, {"zh", en}, {"", en},   {"C", en},
+                              {"de_DE", de}, {"ru-RU", ru}, {"FR", fr}, {"es_ES.UTF-8", es}, {"pt_BR", en},
+                              {"C.UTF-8", en}, {"rus", en}};
     for (const auto& c : cases) EXPECT_EQ(LanguageIndexForCode(c.code), c.language) << '"' << c.code << '"';
 }
 
