@@ -33,7 +33,15 @@ public:
     void Update() override;     // the clock step
     void OnDestroy() override;  // saves the options
 
+    // The helpers registered in Ln_GlMbr, or nullptr when none is (or it was destroyed).
+    static LnNetPlaerHelperBehaviour* Local();
+    static LnNetPlaerHelperBehaviour* Opponent();
+
 private:
+    void TakeMatchSettingsFromOpponent(LnNetPlaerHelperBehaviour& local);
+    void EndGameOnTime();
+    void UpdateTimeBar(float remaining);
+
     float wightBar = 0;
 };
 

@@ -1,0 +1,68 @@
+#include "scenes/MatchPlayer.h"
+
+#include "engine/Camera.h"
+#include "engine/Resources.h"
+#include "engine/UI.h"
+#include "match/LNNetMan.h"
+#include "match/LnMatchsList.h"
+#include "match/MatchText.h"
+#include "scenes/TwoPlayerMenu.h"
+#include "state/Ln_GlMbr.h"
+
+#include <string>
+
+namespace qel {
+
+namespace {
+
+// The match-created notice names the match where the table text says {0}.
+std::string MatchInfoText() {
+    std::string text = MatchText(Ln_GlMbr::LGS_INF_MATCHINFO);
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, Ln_GlMbr::curMatchName);
+    return text;
+}
+
+void BuildMatchList(engine::GameObject& canvas, LNNetMan& c) {
+    // The window covers the option groups, which the online menu hides while it is open.
+    auto& window = engine::ui::CreateImage(canvas, "CanvasMatchsList", {0.5f, 0.5f}, twoplayer::At(540, 1060),
+                                           {980, 860}, engine::Resources::LoadSprite("MatchListWindow"));
+    auto& list = window.AddComponent<LnMatchsList>();
+    list.MainCam = engine::Camera::main();
+    window.SetActive(false);
+    c.CanvasMatchsList = &window;
+}
+
+}  // namespace
+
+void BuildMatchPlayer() {
+    auto [canvas, c] = twoplayer::BuildCommon();
+
+    const auto name = twoplayer::MakeTitledField(*canvas, "FieldMatchName", "TitleNetMatchName", 200);
+    c->FieldMatchName = name.field;
+    c->TitleNetMatchName = name.title;
+    const auto password = twoplayer::MakeTitledField(*canvas, "FieldMatchPswrd", "TitleNetMatchPswrd", 320);
+    c->FieldMatchPswrd = password.field;
+    c->TitleNetMatchPswrd = password.title;
+
+    // Shown once a match is created, where the name and password fields were.
+    c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {0.5f, 0.5f}, twoplayer::At(540, 260),
+                                           {1000, 200}, MatchInfoText(), 42);
+
+    const auto create = twoplayer::MakeArrowButton(*canvas, "BtnNetMatch", "BtnIconNetMatch", "TextNetMatch",
+                                                   {285, 470}, [c] { c->onButtonCreateMatch(); });
+    c->BtnNetMatch = create.button;
+    c->BtnIconNetMatch = create.icon;
+    c->TextNetMatch = create.label;
+
+    // Opening and closing the list is the connection layer's request; the button only
+    // carries the state the layer sets.
+    const auto list = twoplayer::MakeArrowButton(*canvas, "BtnListMatchs", "BtnIconListMatchs", "TextListMatchs",
+                                                 {795, 470}, [] {});
+    c->BtnListMatchs = list.button;
+    c->BtnIconListMatchs = list.icon;
+    c->TextListMatchs = list.label;
+
+    BuildMatchList(*canvas, *c);
+}
+
+}  // namespace qel

@@ -1,0 +1,59 @@
+#pragma once
+// What the two two-player scenes ("NetPlayer", "MatchPlayer") have in common: the menu
+// canvas with its click, the background, the three option groups, Play and Main menu, the
+// message box, and the controller bound to them. Each scene adds its connection controls.
+#include "engine/Math.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class GameObject;
+class Text;
+class InputField;
+struct Sprite;
+}
+
+namespace qel {
+
+class LNNetMan;
+
+namespace twoplayer {
+
+// Layout positions are given from the top-left of the 1080 x 1920 reference frame and
+// anchored at the frame's centre, so the menu stays centred in any window shape.
+engine::Vec2 At(float x, float y);
+
+struct Menu {
+    engine::GameObject* canvas = nullptr;
+    LNNetMan* controller = nullptr;
+};
+
+// Builds the shared part of the scene and returns its canvas and controller.
+Menu BuildCommon();
+
+// Scene-building helpers shared by the two scenes.
+engine::GameObject& MakeButton(engine::GameObject& parent, std::string name, engine::Vec2 topLeftCentre,
+                               engine::Vec2 size, std::string_view sprite, std::function<void()> onClick);
+engine::Text& MakeLabel(engine::GameObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
+                        engine::Vec2 size, std::string text, float fontSize);
+// A button with an arrow icon at its left and a label beside it (host, join, create, list).
+struct ArrowButton {
+    engine::GameObject* button;
+    engine::GameObject* icon;
+    engine::Text* label;
+};
+ArrowButton MakeArrowButton(engine::GameObject& parent, std::string name, std::string iconName,
+                                    std::string labelName, engine::Vec2 topLeftCentre, std::function<void()> onClick);
+// A text field with its title standing to its left; the title is the field's child so it
+// shows and hides with it.
+struct TitledField {
+    engine::InputField* field;
+    engine::Text* title;
+};
+TitledField MakeTitledField(engine::GameObject& parent, std::string name, std::string titleName,
+                                    float y);
+
+}  // namespace twoplayer
+}  // namespace qel

@@ -1,0 +1,85 @@
+#pragma once
+// A headless engine with a private preference file and a manual clock, and the shared
+// statics the two-player code reads put back to their first values, so every test starts
+// like a fresh program that has passed through the start menu in English.
+#include "engine/Clock.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/TestDriver.h"
+#include "state/LnGameMainState.h"
+#include "state/Ln_Ai.h"
+#include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace qel::test {
+
+inline void ResetMatchStatics() {
+    Ln_GlMbr::language = 1;   // English
+    Ln_GlMbr::BoardSize = 625;
+    Ln_GlMbr::BoardSizeX = 25;
+    Ln_GlMbr::isUseAI = true;
+    Ln_GlMbr::isUseNet = false;
+    Ln_GlMbr::isUseMatch = false;
+    Ln_GlMbr::isNetHost = false;
+    Ln_GlMbr::isNetClient = false;
+    Ln_GlMbr::isNetGameStart = false;
+    Ln_GlMbr::isNetHelperReset = false;
+    Ln_GlMbr::isAI_X = true;
+    Ln_GlMbr::isAuto_X_O = true;
+    Ln_GlMbr::LocalNetPlaerHelper.reset();
+    Ln_GlMbr::OpponentNetPlaerHelper.reset();
+    Ln_GlMbr::LnNet = nullptr;
+    Ln_GlMbr::matchTime = 2700;
+    Ln_GlMbr::isUsematchTime = true;
+    Ln_GlMbr::HostAdress = Ln_GlMbr::LoopbackHostName;
+    Ln_GlMbr::curMatchName.clear();
+    Ln_GlMbr::curMatchState = Ln_GlMbr::MatchState::None;
+    Ln_Ai::UnitType = 1;
+    Ln_Ai::AudioVol = 0.5f;
+    Ln_Ai::isGameOver = false;
+    Ln_Ai::isGameOverTime = false;
+    Ln_Ai::isWinX = false;
+    Ln_Ai::isWin0 = false;
+    LnGameMainState::isLoadApp = false;   // the start menu has loaded the options already
+    LnGameMainState::isAudioPlay = false;
+    LnGameMainState::isNewGame = false;
+    LnGameMainState::isAIStep = false;
+    Ln_msg::reset();
+    Ln_msg::isShowMsg = false;
+}
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("qel-match-") + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        engine::PlayerPrefs::SetPath(dir_ / "prefs.json");
+        engine::PlayerPrefs::Reset();
+        engine::SetClock(&clock_);
+        ResetMatchStatics();
+        driver_ = std::make_unique<engine::TestDriver>(1080, 1920);
+    }
+    void TearDown() override {
+        driver_.reset();
+        Ln_GlMbr::LocalNetPlaerHelper.reset();
+        Ln_GlMbr::OpponentNetPlaerHelper.reset();
+        engine::SetClock(nullptr);
+        engine::PlayerPrefs::Reset();
+        std::filesystem::remove_all(dir_);
+    }
+    engine::TestDriver& driver() { return *driver_; }
+
+    engine::ManualClock clock_;
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::TestDriver> driver_;
+};
+
+}  // namespace qel::test
