@@ -4,11 +4,18 @@
 // SceneManager, Input, Screen, GUI and audio act on it.
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace engine {
+
+// No display to open a window on (start with --headless instead).
+struct DisplayError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct AppOptions {
     std::string title = "QEL";
@@ -20,20 +27,33 @@ struct AppOptions {
 
 class Application {
 public:
-    explicit Application(AppOptions options);   // throws std::runtime_error when the display or renderer cannot start
+    // Throws DisplayError when there is no display, std::runtime_error when the renderer
+    // or the font (DejaVu Sans) cannot be set up.
+    explicit Application(AppOptions options);
     ~Application();                             // destroys every object (OnDestroy runs) and saves the preferences
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     static Application* current();
 
-    // Runs until Quit or the window closes. Idle frames are not redrawn, and the loop
-    // sleeps until the next event or due timer.
+    // Runs until Quit, the window closes or SIGTERM/SIGINT arrives, at up to 60 frames a
+    // second. Every frame runs the behaviours (Update, OnGUI); the picture is drawn again
+    // only when something it shows changed. The loop notices that by itself: every frame it
+    // hashes what it would draw (objects' transforms, materials, textures and their
+    // `version`, UI controls and their texts and states, GUI calls), so moving, hiding,
+    // retexturing an object or changing a text needs no call. Between frames it sleeps in
+    // SDL_WaitEventTimeout, so an idle window costs almost nothing.
+    // While minimised or hidden it pauses: OnApplicationPause(true), no frames; restoring
+    // it calls OnApplicationPause(false).
     void Run();
     // One frame of the loop (events, input, start, update, destroys, scene load, draw).
     void RunFrame();
     bool quitRequested() const;
-    void RequestRedraw();            // something changed outside the loop's knowledge
+    // Something changed that the loop cannot see: the pixels of a Texture changed without
+    // bumping its `version`, or any other state read while drawing. Call it in the frame of
+    // the change (calling it every frame of an animation is fine and cheap).
+    void RequestRedraw();
+    std::uint64_t framesDrawn() const;   // pictures drawn so far (idle frames are not drawn)
 
     void Resize(int width, int height);
     bool SavePng(const std::filesystem::path& file) const;   // the last drawn frame

@@ -72,6 +72,7 @@ public:
     virtual void OnPointerClick() {}                 // press and release on this object's collider
 private:
     friend class World;
+    bool awoken_ = false;    // Awake runs once, the first time the object is active in the hierarchy
     bool started_ = false;
 };
 
@@ -87,6 +88,8 @@ public:
     void SetParent(GameObject* parent);  // nullptr detaches; keeps the world position
 private:
     friend class GameObject;
+    friend class World;
+    GameObject* owner_ = nullptr;
     ObjectRef parent_;
 };
 
@@ -139,6 +142,7 @@ private:
     bool destroyed_ = false;
     bool keepOnLoad_ = false;
     double destroyAt_ = -1;  // pending delayed destroy, by the engine clock
+    std::vector<GameObject*> children_;   // in attachment order (the UI's drawing order)
 };
 
 // --- Object services of the current world (the running application) -------------------

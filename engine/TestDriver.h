@@ -16,6 +16,7 @@ namespace engine {
 class TestDriver {
 public:
     explicit TestDriver(int width = 1080, int height = 1920, float frameSeconds = 1.f / 60);
+    explicit TestDriver(AppOptions options);   // any options (a window, too); frames last options.fixedDeltaTime
     ~TestDriver();
     Application& app();
 
@@ -32,6 +33,8 @@ public:
     void TouchMove(int finger, Vec2 screen);
     void TouchUp(int finger, Vec2 screen);
     void Wheel(Vec2 screen, float steps);
+    // Types into the focused input field; "\b" erases one character, "\n" ends the input.
+    void Type(std::string_view utf8);
 
     // Taps the centre of a UI control or of a scene object's collider, found by name.
     // False when there is no such visible object.

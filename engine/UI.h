@@ -29,6 +29,7 @@ public:
     Vec2 size{100, 100};       // reference units
     Vec2 pivot{0.5f, 0.5f};
     float rotation = 0;        // degrees, counter-clockwise on screen
+    bool fillParent = false;   // covers the parent rect exactly (anchor, position, size unused)
     Rect ReferenceRect() const;    // in the canvas frame
     Rect ScreenRect() const;       // in screen pixels
 };
@@ -83,6 +84,7 @@ public:
     float fontSize = 56;
     std::function<void(const std::string&)> onValueChanged;
     bool focused() const { return focused_; }
+    void SetText(std::string value);        // calls onValueChanged when it changes
 private:
     friend class UISystem;
     bool focused_ = false;

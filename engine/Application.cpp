@@ -1,0 +1,363 @@
+#include "engine/Application.h"
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/internal/AudioBackend.h"
+#include "engine/internal/Graphics.h"
+#include "engine/internal/GUIState.h"
+#include "engine/internal/InputState.h"
+#include "engine/internal/Screen.h"
+#include "engine/internal/Timing.h"
+#include "engine/internal/UISystem.h"
+#include "engine/internal/World.h"
+#include "engine/internal/WorldPainter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+
+namespace engine {
+
+namespace screen {
+namespace {
+Size current;
+}
+Size size() { return current; }
+void SetSize(int width, int height) { current = {std::max(width, 1), std::max(height, 1)}; }
+}  // namespace screen
+
+namespace {
+Application* currentApp = nullptr;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+struct Application::Impl {
+    AppOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;      // headless target
+    std::unique_ptr<Graphics> graphics;
+    Uint32 sdlSystems = 0;
+    bool paused = false;
+    bool forceRedraw = true;
+    bool quit = false;
+    std::uint64_t lastHash = 0;
+    std::uint64_t framesDrawn = 0;
+    std::deque<SDL_Event> early;         // events taken while waiting between frames
+
+    void CreateTarget();
+    void DestroyTarget();
+    void UpdateScreenSize();
+    Vec2 WindowToPixels(float x, float y) const;
+    void Handle(const SDL_Event& e);
+    void PumpEvents();
+    void SetPaused(bool value);
+    void Draw(const WorldScene& world, const std::vector<UISystem::Node>& ui);
+    bool DrawIfChanged();
+};
+
+void Application::Impl::CreateTarget() {
+    if (options.headless) {
+        // XRGB: the frame has no alpha, so opaque drawing leaves nothing see-through.
+        surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!surface) throw std::runtime_error(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        if (!renderer) throw std::runtime_error(std::string("cannot create the software renderer: ") + SDL_GetError());
+    } else {
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) throw DisplayError(std::string("cannot open a window: ") + SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+        if (!options.iconPng.empty())
+            if (SDL_Surface* icon = IMG_Load(options.iconPng.c_str())) {
+                SDL_SetWindowIcon(window, icon);
+                SDL_FreeSurface(icon);
+            }
+    }
+    graphics = std::make_unique<Graphics>(renderer);
+    UpdateScreenSize();
+}
+
+void Application::Impl::DestroyTarget() {
+    graphics.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    renderer = nullptr;
+    surface = nullptr;
+    window = nullptr;
+}
+
+void Application::Impl::UpdateScreenSize() {
+    int w = options.width, h = options.height;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    screen::SetSize(w, h);
+    forceRedraw = true;
+}
+
+Vec2 Application::Impl::WindowToPixels(float x, float y) const {
+    if (!window) return {x, y};
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    auto s = screen::size();
+    return {x * s.width / std::max(ww, 1), y * s.height / std::max(wh, 1)};
+}
+
+void Application::Impl::SetPaused(bool value) {
+    if (paused == value) return;
+    paused = value;
+    World::Get().RunPause(value);
+    forceRedraw = true;
+}
+
+void Application::Impl::Handle(const SDL_Event& e) {
+    auto& world = World::Get();
+    switch (e.type) {
+    case SDL_QUIT: world.quitRequested = true; break;
+    case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+        case SDL_WINDOWEVENT_EXPOSED: forceRedraw = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: SetPaused(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); break;
+        default: break;
+        }
+        break;
+    // A touch screen also sends mouse events marked SDL_TOUCH_MOUSEID, and with
+    // SDL_HINT_MOUSE_TOUCH_EVENTS the mouse sends finger events on SDL_MOUSE_TOUCHID:
+    // each press is taken once, from its own source.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        input::Queue({e.type == SDL_MOUSEBUTTONDOWN ? input::EventKind::Down : input::EventKind::Up, input::kMouseFinger,
+                      WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        forceRedraw = true;
+        break;
+    case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Vec2 p = WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        input::SetMousePosition(p);
+        if (e.motion.state & SDL_BUTTON_LMASK) {
+            input::Queue({input::EventKind::Move, input::kMouseFinger, p});
+            forceRedraw = true;
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        input::AddWheel(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f));
+        forceRedraw = true;
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        auto s = screen::size();
+        Vec2 p{e.tfinger.x * s.width, e.tfinger.y * s.height};
+        auto kind = e.type == SDL_FINGERDOWN ? input::EventKind::Down
+                    : e.type == SDL_FINGERUP ? input::EventKind::Up
+                                             : input::EventKind::Move;
+        input::Queue({kind, static_cast<long long>(e.tfinger.fingerId), p});
+        forceRedraw = true;
+        break;
+    }
+    case SDL_TEXTINPUT: UISystem::Get().TypeText(e.text.text); forceRedraw = true; break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE) UISystem::Get().Backspace();
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) UISystem::Get().Unfocus();
+        forceRedraw = true;
+        break;
+    default: break;
+    }
+}
+
+void Application::Impl::PumpEvents() {
+    while (!early.empty()) {
+        SDL_Event e = early.front();
+        early.pop_front();
+        Handle(e);
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void Application::Impl::Draw(const WorldScene& world, const std::vector<UISystem::Node>& ui) {
+    DrawWorld(*graphics, world);
+    UISystem::Get().Draw(*graphics, ui);
+    gui::Draw(*graphics);
+    graphics->EndFrame();
+    if (surface) SDL_RenderFlush(renderer);   // the offscreen picture is complete now
+    ++framesDrawn;
+}
+
+bool Application::Impl::DrawIfChanged() {
+    WorldScene world = CollectWorld();
+    auto ui = UISystem::Get().Collect();
+    Hasher hash;
+    hash.Add(screen::size().width);
+    hash.Add(screen::size().height);
+    HashWorld(hash, world);
+    UISystem::Get().Hash(hash, ui);
+    gui::Hash(hash);
+    if (!forceRedraw && hash.value() == lastHash) return false;
+    forceRedraw = false;
+    lastHash = hash.value();
+    Draw(world, ui);
+    return true;
+}
+
+// --- Application ---------------------------------------------------------------------------
+
+Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()) {
+    if (currentApp) throw std::logic_error("only one Application may exist at a time");
+    impl_->options = std::move(options);
+    Impl& m = *impl_;
+    m.options.width = std::max(m.options.width, 1);
+    m.options.height = std::max(m.options.height, 1);
+    if (m.options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    m.sdlSystems = m.options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_InitSubSystem(m.sdlSystems) != 0) {
+        std::string reason = SDL_GetError();
+        if (m.options.headless) throw std::runtime_error("cannot start SDL: " + reason);
+        throw DisplayError("no display available (" + reason + ")");
+    }
+    try {
+        m.CreateTarget();
+    } catch (...) {
+        m.DestroyTarget();
+        SDL_QuitSubSystem(m.sdlSystems);
+        throw;
+    }
+    SDL_StopTextInput();
+    audio::Open();
+    timing::Restart(m.options.fixedDeltaTime);
+    World::Get().quitRequested = false;
+    currentApp = this;
+}
+
+Application::~Application() {
+    Impl& m = *impl_;
+    World::Get().DestroyAll();
+    try {
+        PlayerPrefs::Save();
+    } catch (const std::exception& e) {
+        Log("cannot save the preferences: {}", e.what());
+    }
+    UISystem::Get().Reset();
+    gui::Reset();
+    input::Clear();
+    audio::Close();
+    m.DestroyTarget();
+    SDL_QuitSubSystem(m.sdlSystems);
+    screen::SetSize(1080, 1920);
+    currentApp = nullptr;
+}
+
+Application* Application::current() { return currentApp; }
+
+void Application::RunFrame() {
+    Impl& m = *impl_;
+    World& world = World::Get();
+    timing::BeginFrame();
+    m.PumpEvents();
+    if (input::HasQueued()) m.forceRedraw = true;   // events left for the next frame
+    input::BeginFrame();
+    UISystem::Get().DispatchPointers();
+    world.RunStarts();
+    world.RunUpdates();
+    world.ProcessDestroys(Time::time());
+    if (world.ProcessSceneLoad()) m.forceRedraw = true;
+    gui::BeginPass();
+    world.RunGUI();
+    gui::EndPass();
+    if (m.DrawIfChanged() && m.window) SDL_RenderPresent(m.renderer);
+}
+
+void Application::Run() {
+    Impl& m = *impl_;
+    double next = WallSeconds();
+    while (!quitRequested()) {
+        if (m.paused) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 100)) m.Handle(e);
+            m.PumpEvents();
+            next = WallSeconds();
+            continue;
+        }
+        RunFrame();
+        next += kFrameSeconds;
+        double now = WallSeconds();
+        if (next < now - kFrameSeconds) next = now;   // fell behind: don't race to catch up
+        // Sleep until the next frame is due, waking for events on the way.
+        while (now < next) {
+            SDL_Event e;
+            int ms = static_cast<int>((next - now) * 1000);
+            if (ms <= 0) break;
+            if (SDL_WaitEventTimeout(&e, ms)) m.early.push_back(e);
+            now = WallSeconds();
+        }
+    }
+}
+
+bool Application::quitRequested() const { return World::Get().quitRequested; }
+
+void Application::RequestRedraw() { impl_->forceRedraw = true; }
+
+std::uint64_t Application::framesDrawn() const { return impl_->framesDrawn; }
+
+void Application::Resize(int width, int height) {
+    Impl& m = *impl_;
+    m.options.width = std::max(width, 1);
+    m.options.height = std::max(height, 1);
+    if (m.window) {
+        SDL_SetWindowSize(m.window, m.options.width, m.options.height);
+        m.UpdateScreenSize();
+        return;
+    }
+    m.DestroyTarget();
+    m.CreateTarget();
+}
+
+bool Application::SavePng(const std::filesystem::path& file) const {
+    Impl& m = *impl_;
+    SDL_Surface* shot = m.surface;
+    SDL_Surface* owned = nullptr;
+    if (!shot) {
+        // A window's back buffer is undefined after presenting: draw once more and read it back.
+        auto s = screen::size();
+        owned = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!owned) return false;
+        m.Draw(CollectWorld(), UISystem::Get().Collect());
+        SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB888, owned->pixels, owned->pitch);
+        SDL_RenderPresent(m.renderer);
+        shot = owned;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    bool ok = IMG_SavePNG(shot, file.c_str()) == 0;
+    if (!ok) Log("cannot save {}: {}", file.string(), IMG_GetError());
+    if (owned) SDL_FreeSurface(owned);
+    return ok;
+}
+
+const AppOptions& Application::options() const { return impl_->options; }
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#include "engine/Audio.h"
+
+#include "engine/Log.h"
+#include "engine/internal/AudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <set>
+
+namespace engine {
+
+namespace {
+// A sound file that is decoded when the mixer can play it.
+class MixerClip : public AudioClip {
+public:
+    explicit MixerClip(std::filesystem::path file);
+    ~MixerClip() override;
+    Mix_Chunk* chunk();
+    void Unload();
+private:
+    std::filesystem::path file_;
+    bool failed_ = false;
+};
+
+struct Mixer {
+    bool open = false;
+    float masterVolume = 1;
+    bool paused = false;
+    std::set<MixerClip*> clips;
+};
+
+Mixer& mixer() {
+    static Mixer m;
+    return m;
+}
+
+MixerClip::MixerClip(std::filesystem::path file) : file_(std::move(file)) { mixer().clips.insert(this); }
+
+MixerClip::~MixerClip() {
+    Unload();
+    mixer().clips.erase(this);
+}
+
+Mix_Chunk* MixerClip::chunk() {
+    if (!native && !failed_ && mixer().open) {
+        native = Mix_LoadWAV(file_.c_str());
+        if (!native) {
+            failed_ = true;
+            Log("broken sound {}: {}", file_.string(), Mix_GetError());
+        }
+    }
+    return static_cast<Mix_Chunk*>(native);
+}
+
+void MixerClip::Unload() {
+    if (native && mixer().open) Mix_FreeChunk(static_cast<Mix_Chunk*>(native));
+    native = nullptr;
+}
+
+int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+}  // namespace
+
+namespace audio {
+bool Open() {
+    Mixer& m = mixer();
+    if (m.open) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log("no audio ({}): the game stays silent", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log("no audio device ({}): the game stays silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(16);
+    m.open = true;
+    Mix_MasterVolume(MixVolume(m.masterVolume));
+    if (m.paused) Mix_Pause(-1);
+    return true;
+}
+
+void Close() {
+    Mixer& m = mixer();
+    if (!m.open) return;
+    Mix_HaltChannel(-1);
+    for (MixerClip* clip : m.clips) clip->Unload();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m.open = false;
+}
+
+bool isOpen() { return mixer().open; }
+
+std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file) { return std::make_shared<MixerClip>(file); }
+}  // namespace audio
+
+void AudioSource::Play() {
+    ++playCount_;
+    auto* clip = dynamic_cast<MixerClip*>(this->clip.get());
+    Mix_Chunk* chunk = clip && mixer().open ? clip->chunk() : nullptr;
+    if (!chunk) return;
+    Stop();
+    channel_ = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel_ >= 0) Mix_Volume(channel_, MixVolume(volume));
+}
+
+void AudioSource::Stop() {
+    if (isPlaying()) Mix_HaltChannel(channel_);
+    channel_ = -1;
+}
+
+bool AudioSource::isPlaying() const {
+    if (channel_ < 0 || !mixer().open || !clip || !clip->native) return false;
+    return Mix_Playing(channel_) && Mix_GetChunk(channel_) == clip->native;
+}
+
+namespace AudioListener {
+void SetVolume(float v) {
+    mixer().masterVolume = std::clamp(v, 0.f, 1.f);
+    if (mixer().open) Mix_MasterVolume(MixVolume(mixer().masterVolume));
+}
+float volume() { return mixer().masterVolume; }
+void SetPause(bool paused) {
+    mixer().paused = paused;
+    if (!mixer().open) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+bool pause() { return mixer().paused; }
+}  // namespace AudioListener
+
+}  // namespace engine

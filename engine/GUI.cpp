@@ -1,0 +1,160 @@
+#include "engine/GUI.h"
+
+#include "engine/internal/Graphics.h"
+#include "engine/internal/GUIState.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+constexpr int kDefaultFontSize = 16;
+
+struct Command {
+    Rect rect;
+    std::string text;
+    GUIStyle style;
+    bool pressed = false;
+};
+
+struct State {
+    std::vector<gui::Click> clicks;
+    std::vector<gui::Click> held;
+    std::vector<Rect> building, last;
+    std::vector<Command> commands, drawn;
+    GUISkin* skin = nullptr;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+GUISkin MakeDefaultSkin() {
+    GUISkin skin;
+    skin.box.backgroundColor = {40, 44, 52, 235};
+    skin.box.textColor = {245, 245, 245, 255};
+    skin.box.wordWrap = true;
+    skin.button.backgroundColor = {226, 230, 238, 255};
+    skin.button.textColor = {20, 20, 20, 255};
+    skin.label.textColor = {245, 245, 245, 255};
+    skin.label.alignment = GUIStyle::Align::Left;
+    skin.verticalScrollbar.backgroundColor = {200, 200, 200, 160};
+    skin.verticalScrollbarThumb.backgroundColor = {120, 120, 120, 255};
+    return skin;
+}
+
+GUISkin& defaultSkin() {
+    static GUISkin skin = MakeDefaultSkin();
+    return skin;
+}
+
+// Fixed sizes win over the rectangle given; stretching fills it (the rectangle's own size).
+Rect Resolve(Rect rect, const GUIStyle& style) {
+    if (style.fixedWidth > 0) rect.width = style.fixedWidth;
+    if (style.fixedHeight > 0) rect.height = style.fixedHeight;
+    return rect;
+}
+
+void Record(Rect rect, std::string_view text, const GUIStyle& style, bool pressed) {
+    State& s = state();
+    s.building.push_back(rect);
+    s.commands.push_back({rect, std::string(text), style, pressed});
+}
+
+void DrawCommand(Graphics& g, const Command& c) {
+    const GUIStyle& st = c.style;
+    Color tint = c.pressed ? Color{190, 190, 190, 255} : Color{255, 255, 255, 255};
+    if (st.background) {
+        g.DrawNineSlice(*st.background, c.rect, st.border, tint);
+    } else if (st.backgroundColor.a > 0) {
+        Color bg = st.backgroundColor;
+        if (c.pressed) bg = {static_cast<std::uint8_t>(bg.r * 3 / 4), static_cast<std::uint8_t>(bg.g * 3 / 4),
+                             static_cast<std::uint8_t>(bg.b * 3 / 4), bg.a};
+        g.FillRect(c.rect, bg);
+    }
+    if (c.text.empty()) return;
+    float pad = static_cast<float>(std::max(st.border, 4));
+    Rect inner{c.rect.x + pad, c.rect.y + pad / 2, std::max(c.rect.width - 2 * pad, 1.f), std::max(c.rect.height - pad, 1.f)};
+    TextLook look;
+    look.pixelSize = st.fontSize > 0 ? st.fontSize : kDefaultFontSize;
+    look.wrap = st.wordWrap;
+    look.color = st.textColor;
+    look.hAlign = st.alignment == GUIStyle::Align::Left ? HAlign::Left : HAlign::Center;
+    look.vAlign = VAlign::Middle;
+    g.DrawText(c.text, inner, look);
+}
+}  // namespace
+
+namespace gui {
+void BeginInput() { state().clicks.clear(); }
+void AddClick(Click click) { state().clicks.push_back(click); }
+void SetHeld(std::vector<Click> held) { state().held = std::move(held); }
+
+bool Blocks(Vec2 p) {
+    auto& rects = state().last;
+    return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.Contains(p); });
+}
+
+void BeginPass() {
+    state().building.clear();
+    state().commands.clear();
+}
+
+void EndPass() {
+    State& s = state();
+    s.last = s.building;
+    s.drawn = s.commands;
+}
+
+void Draw(Graphics& graphics) {
+    for (auto& c : state().drawn) DrawCommand(graphics, c);
+}
+
+void Hash(Hasher& hash) {
+    for (auto& c : state().drawn) {
+        hash.Add(c.rect);
+        hash.Add(std::string_view(c.text));
+        hash.Add(c.pressed);
+        const GUIStyle& st = c.style;
+        hash.Add(st.fontSize);
+        hash.Add(st.wordWrap);
+        hash.Add(st.textColor);
+        hash.Add(st.backgroundColor);
+        hash.Add(st.background.get());
+        hash.Add(st.background ? st.background->version : 0);
+        hash.Add(st.border);
+        hash.Add(st.alignment);
+    }
+}
+
+void Reset() {
+    state() = State{};
+}
+
+std::vector<Rect> lastRects() { return state().last; }
+}  // namespace gui
+
+namespace GUI {
+GUISkin* skin() { return state().skin ? state().skin : &defaultSkin(); }
+void SetSkin(GUISkin* s) { state().skin = s; }
+
+void Label(Rect rect, std::string_view text, const GUIStyle& style) { Record(Resolve(rect, style), text, style, false); }
+
+bool Button(Rect rect, std::string_view text, const GUIStyle& style) {
+    rect = Resolve(rect, style);
+    State& s = state();
+    bool pressed = std::any_of(s.held.begin(), s.held.end(),
+                               [&](const gui::Click& h) { return rect.Contains(h.start) && rect.Contains(h.end); });
+    Record(rect, text, style, pressed);
+    auto it = std::find_if(s.clicks.begin(), s.clicks.end(),
+                           [&](const gui::Click& c) { return rect.Contains(c.start) && rect.Contains(c.end); });
+    if (it == s.clicks.end()) return false;
+    s.clicks.erase(it);   // one press answers one button
+    return true;
+}
+
+bool Button(Rect rect, std::string_view text) { return Button(rect, text, skin()->button); }
+}  // namespace GUI
+
+}  // namespace engine

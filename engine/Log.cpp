@@ -1,0 +1,21 @@
+#include "engine/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+std::function<void(std::string_view)>& Sink() {
+    static std::function<void(std::string_view)> sink;
+    return sink;
+}
+}  // namespace
+
+void Log(std::string_view line) {
+    if (auto& sink = Sink()) sink(line);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void SetLogSink(std::function<void(std::string_view)> sink) { Sink() = std::move(sink); }
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include "engine/Resources.h"
+
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/internal/AudioBackend.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace engine {
+
+namespace {
+struct Cache {
+    bool pathsSet = false;
+    std::vector<std::filesystem::path> paths;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+// QEL_ASSET_DIR from the environment, the build tree's assets, an installed copy beside the program.
+std::vector<std::filesystem::path> DefaultPaths() {
+    std::vector<std::filesystem::path> paths;
+    if (const char* env = std::getenv("QEL_ASSET_DIR"); env && *env) paths.emplace_back(env);
+#ifdef QEL_BUILD_ASSET_DIR
+    paths.emplace_back(QEL_BUILD_ASSET_DIR);
+#endif
+    if (char* base = SDL_GetBasePath()) {
+        paths.push_back(std::filesystem::path(base) / ".." / "share" / "qel" / "assets");
+        SDL_free(base);
+    }
+    return paths;
+}
+
+std::optional<std::filesystem::path> Locate(std::string_view name, std::string_view extension) {
+    for (auto& folder : Resources::SearchPaths()) {
+        auto file = folder / (std::string(name) + std::string(extension));
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
+
+std::string SearchedFolders() {
+    std::string out;
+    for (auto& folder : Resources::SearchPaths()) out += (out.empty() ? "" : ", ") + folder.string();
+    return out.empty() ? "no folders" : out;
+}
+
+// A grey and magenta check: plainly "something is missing" without breaking the layout.
+std::shared_ptr<Texture> Placeholder() {
+    std::vector<std::uint32_t> pixels(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) pixels[y * 8 + x] = ((x / 4 + y / 4) % 2) ? 0xFFFF00FFu : 0xFF808080u;
+    return std::make_shared<Texture>(8, 8, std::move(pixels));
+}
+
+std::shared_ptr<Texture> ReadTexture(std::string_view name) {
+    auto file = Locate(name, ".png");
+    if (!file) {
+        Log("missing picture '{}' (searched {}): drawing a placeholder", name, SearchedFolders());
+        return Placeholder();
+    }
+    try {
+        auto texture = std::make_shared<Texture>(1, 1);
+        texture->LoadImage(ReadAllBytes(*file));
+        return texture;
+    } catch (const std::exception& e) {
+        Log("broken picture {}: {}: drawing a placeholder", file->string(), e.what());
+        return Placeholder();
+    }
+}
+}  // namespace
+
+namespace Resources {
+
+void SetSearchPaths(std::vector<std::filesystem::path> folders) {
+    cache().paths = std::move(folders);
+    cache().pathsSet = true;
+}
+
+const std::vector<std::filesystem::path>& SearchPaths() {
+    if (!cache().pathsSet) SetSearchPaths(DefaultPaths());
+    return cache().paths;
+}
+
+bool Exists(std::string_view name) { return Locate(name, ".png") || Locate(name, ".wav"); }
+
+std::shared_ptr<Texture> LoadTexture(std::string_view name) {
+    auto& textures = cache().textures;
+    if (auto it = textures.find(name); it != textures.end()) return it->second;
+    auto texture = ReadTexture(name);
+    texture->name = std::string(name);
+    textures.emplace(std::string(name), texture);
+    return texture;
+}
+
+std::shared_ptr<Sprite> LoadSprite(std::string_view name) {
+    auto& sprites = cache().sprites;
+    if (auto it = sprites.find(name); it != sprites.end()) return it->second;
+    auto sprite = std::make_shared<Sprite>(Sprite{std::string(name), LoadTexture(name)});
+    sprites.emplace(std::string(name), sprite);
+    return sprite;
+}
+
+std::shared_ptr<AudioClip> LoadAudioClip(std::string_view name) {
+    auto& clips = cache().clips;
+    if (auto it = clips.find(name); it != clips.end()) return it->second;
+    std::shared_ptr<AudioClip> clip;
+    if (auto file = Locate(name, ".wav")) {
+        clip = audio::LoadClip(*file);
+    } else {
+        Log("missing sound '{}' (searched {}): it stays silent", name, SearchedFolders());
+        clip = std::make_shared<AudioClip>();
+    }
+    clip->name = std::string(name);
+    clips.emplace(std::string(name), clip);
+    return clip;
+}
+
+void ClearCache() {
+    cache().textures.clear();
+    cache().sprites.clear();
+    cache().clips.clear();
+}
+
+}  // namespace Resources
+}  // namespace engine

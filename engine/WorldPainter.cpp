@@ -1,0 +1,107 @@
+#include "engine/internal/WorldPainter.h"
+
+#include "engine/internal/Graphics.h"
+#include "engine/internal/Screen.h"
+#include "engine/internal/World.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+float WorldRotation(const GameObject& o) {
+    float r = 0;
+    for (const GameObject* p = &o; p; p = p->transform.parent()) r += p->transform.rotation;
+    return r;
+}
+
+struct View {
+    Vec3 eye;
+    float pixelsPerUnit;
+    float cx, cy;
+    Vec2 ToScreen(Vec3 w) const { return {cx + (w.x - eye.x) * pixelsPerUnit, cy - (w.y - eye.y) * pixelsPerUnit}; }
+};
+
+View ViewOf(const WorldScene& scene) {
+    auto s = screen::size();
+    float ortho = scene.orthographicSize > 0 ? scene.orthographicSize : 5;
+    return {scene.eye, s.height / (2 * ortho), s.width / 2.f, s.height / 2.f};
+}
+
+void DrawQuad(Graphics& g, const View& view, const GameObject& o, const Renderer& r) {
+    const Material& m = r.material;
+    Vec2 size = r.WorldSize() * view.pixelsPerUnit;
+    float rotation = WorldRotation(o);
+    bool opaque = m.shader && m.shader->name == "Standard";
+    if (m.shader && m.shader->name == "Custom/Rotate90m" && m.GetInt("_isRotat") != 0) {
+        // The picture turns inside the same rectangle: draw it with swapped sides, a quarter turn further.
+        std::swap(size.x, size.y);
+        rotation += 90;
+    }
+    g.DrawQuad(m.mainTexture.get(), view.ToScreen(o.transform.position()), size, rotation, m.color,
+               opaque ? Blend::Opaque : Blend::Alpha);
+}
+
+void DrawLine(Graphics& g, const View& view, const LineRenderer& line) {
+    g.DrawLine(view.ToScreen(line.points[0]), view.ToScreen(line.points[1]), line.width * view.pixelsPerUnit, line.color,
+               line.texture.get());
+}
+}  // namespace
+
+WorldScene CollectWorld() {
+    WorldScene scene;
+    if (Camera* camera = Camera::main()) {
+        scene.background = camera->background;
+        scene.eye = camera->transform().position();
+        scene.orthographicSize = camera->orthographicSize;
+    }
+    std::size_t order = 0;
+    for (auto& o : World::Get().objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) {
+            if (auto* r = dynamic_cast<const Renderer*>(c.get()))
+                scene.items.push_back({o->transform.position().z, order++, o.get(), r, nullptr});
+            else if (auto* l = dynamic_cast<const LineRenderer*>(c.get()))
+                scene.items.push_back({o->transform.position().z, order++, o.get(), nullptr, l});
+        }
+    }
+    std::sort(scene.items.begin(), scene.items.end(),
+              [](const auto& a, const auto& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; });
+    return scene;
+}
+
+void HashWorld(Hasher& hash, const WorldScene& scene) {
+    hash.Add(scene.background);
+    hash.Add(scene.eye);
+    hash.Add(scene.orthographicSize);
+    for (auto& item : scene.items) {
+        hash.Add(item.object);
+        hash.Add(item.object->transform.position());
+        hash.Add(WorldRotation(*item.object));
+        if (item.quad) {
+            const Material& m = item.quad->material;
+            hash.Add(item.quad->WorldSize());
+            hash.Add(m.shader);
+            hash.Add(m.mainTexture.get());
+            hash.Add(m.mainTexture ? m.mainTexture->version : 0);
+            hash.Add(m.color);
+            hash.Add(m.GetInt("_isRotat"));
+        } else {
+            hash.Add(item.line->points);
+            hash.Add(item.line->width);
+            hash.Add(item.line->color);
+            hash.Add(item.line->texture.get());
+        }
+    }
+}
+
+void DrawWorld(Graphics& g, const WorldScene& scene) {
+    g.Clear(scene.background);
+    View view = ViewOf(scene);
+    for (auto& item : scene.items) {
+        if (item.quad) DrawQuad(g, view, *item.object, *item.quad);
+        else DrawLine(g, view, *item.line);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// The immediate-mode GUI's per-frame state: the presses it may answer, the rectangles
+// its last pass drew (they take presses first in the next frame) and what to draw.
+#include "engine/GUI.h"
+#include "engine/internal/Hasher.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Graphics;
+}
+
+namespace engine::gui {
+
+struct Click {
+    Vec2 start, end;
+};
+
+void BeginInput();                 // forgets last frame's clicks
+void AddClick(Click click);        // a press and release completed this frame
+void SetHeld(std::vector<Click> held);  // fingers down now: where they started and are
+bool Blocks(Vec2 screen);          // inside a rectangle of the last completed pass
+void BeginPass();
+void EndPass();
+void Draw(Graphics& graphics);
+void Hash(Hasher& hash);
+void Reset();
+std::vector<Rect> lastRects();
+
+}  // namespace engine::gui

@@ -1,0 +1,79 @@
+#pragma once
+// The drawing backend over one SDL_Renderer: uploads textures on first use, draws
+// quads, lines, nine-sliced boxes and cached text. Coordinates are screen pixels.
+#include "engine/Math.h"
+#include "engine/Texture.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+enum class Blend { Opaque, Alpha };
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextLook {
+    int pixelSize = 20;
+    bool bold = false;
+    bool wrap = true;
+    Color color{20, 20, 20, 255};
+    HAlign hAlign = HAlign::Center;
+    VAlign vAlign = VAlign::Middle;
+};
+
+// Finds DejaVu Sans (regular or bold) through fontconfig; throws std::runtime_error
+// naming the font package when it is not installed.
+std::string FindFontFile(bool bold);
+
+class Graphics {
+public:
+    explicit Graphics(SDL_Renderer* renderer);   // throws when the font is missing
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    static Graphics* current();
+    static void Forget(Texture* texture);        // a texture died: free its copy
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    void Clear(Color color);
+    // A textured rectangle centred at `center`, turned counter-clockwise by degrees.
+    // Negative sizes mirror the picture. Without a texture it is filled with `tint`.
+    void DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees, Color tint, Blend blend);
+    void FillRect(Rect rect, Color color);
+    void DrawLine(Vec2 a, Vec2 b, float width, Color color, Texture* texture);
+    void DrawNineSlice(Texture& texture, Rect rect, int border, Color tint);
+    Vec2 MeasureText(std::string_view text, const TextLook& look, float wrapWidth);
+    void DrawText(std::string_view text, Rect rect, const TextLook& look);
+    void EndFrame();                             // forgets text not drawn for a while
+    std::size_t cachedTexts() const { return texts_.size(); }
+
+private:
+    struct TextImage {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    SDL_Texture* Native(Texture& texture);
+    TTF_Font* Font(int pixelSize, bool bold);
+    TextImage* RenderText(std::string_view text, const TextLook& look, int wrapWidth);
+
+    SDL_Renderer* renderer_;
+    std::string regularFile_, boldFile_;
+    std::unordered_map<Texture*, int> uploaded_;             // texture -> uploaded version
+    std::unordered_map<int, TTF_Font*> fonts_;               // key: size * 2 + bold
+    std::unordered_map<std::string, TextImage> texts_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine
