@@ -1,0 +1,59 @@
+#include "app/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace qel {
+
+namespace {
+// "WxH" with both sides between 16 and 8192 pixels.
+std::pair<int, int> ParseSize(const std::string& text) {
+    auto x = text.find_first_of("xX");
+    int w = 0, h = 0;
+    auto parse = [](std::string_view s, int& out) {
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && end == s.data() + s.size();
+    };
+    if (x == std::string::npos || !parse(std::string_view(text).substr(0, x), w) ||
+        !parse(std::string_view(text).substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+        throw std::invalid_argument(fmt::format("--size expects WIDTHxHEIGHT (16 to 8192 pixels), not '{}'", text));
+    return {w, h};
+}
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(fmt::format("{} needs a value", a));
+            return args[++i];
+        };
+        if (a == "--headless") c.headless = true;
+        else if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--size") std::tie(c.width, c.height) = ParseSize(value());
+        else if (a == "--scene") c.scene = value();
+        else if (a == "--script") c.script = value();
+        else if (a == "--shot-path") c.shotPath = value();
+        else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
+    }
+    return c;
+}
+
+std::string UsageText() {
+    return "Usage: qel [options]\n"
+           "  --headless          draw offscreen, no window and no sound device\n"
+           "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
+           "  --scene NAME        start in this scene\n"
+           "  --script FILE       play a script of taps and checks (frames last 1/60 s)\n"
+           "  --shot-path FILE    save the last frame as PNG when the run ends\n"
+           "  --help              this text\n"
+           "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | frames N | shot FILE.png |\n"
+           "  expect NAME active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
+           "  quit | # comment\n"
+           "Exit status: 0 done, 1 a script check failed or the script is wrong, 2 bad options or no display.\n";
+}
+
+}  // namespace qel

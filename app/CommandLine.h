@@ -1,0 +1,23 @@
+#pragma once
+// The options of the qel program.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+struct CommandLine {
+    bool headless = false;
+    int width = 540, height = 960;
+    std::string scene;                    // empty: the first scene of the game
+    std::filesystem::path script;         // empty: interactive
+    std::filesystem::path shotPath;       // the last frame is saved here at the end
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user on a bad option.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace qel
