@@ -33,11 +33,14 @@ void LnNetPlaerHelperBehaviour::Awake() {
     // A scene that brings its own copy must not add a third clock to a running match.
     auto* self = &gameObject();
     if (Ln_GlMbr::LocalNetPlaerHelper && Ln_GlMbr::OpponentNetPlaerHelper &&
-        !(Ln_GlMbr::LocalNetPlaerHelper == self) && !(Ln_GlMbr::OpponentNetPlaerHelper == self))
+        !(Ln_GlMbr::LocalNetPlaerHelper == self) && !(Ln_GlMbr::OpponentNetPlaerHelper == self)) {
+        isDuplicate_ = true;
         engine::Destroy(*self);
+    }
 }
 
 void LnNetPlaerHelperBehaviour::Start() {
+    if (isDuplicate_) return;
     PlaerMatchTime = 0;
     auto* local = Local();
     // Without a registered local helper there are no local settings to link with; the
@@ -71,6 +74,7 @@ void LnNetPlaerHelperBehaviour::TakeMatchSettingsFromOpponent(LnNetPlaerHelperBe
 }
 
 void LnNetPlaerHelperBehaviour::Update() {
+    if (isDuplicate_) return;
     if (TxtNumVic) TxtNumVic->text = fmt::format("{:02}", numVictory);
     if (Ln_Ai::isGameOver) return;   // the clock and the bar keep their last values
 

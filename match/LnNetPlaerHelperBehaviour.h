@@ -43,6 +43,9 @@ private:
     void UpdateTimeBar(float remaining);
 
     float wightBar = 0;
+    // Set when the duplicate check removed this copy: it is gone at the end of the frame
+    // and must not link itself into the match or run a clock before then.
+    bool isDuplicate_ = false;
 };
 
 }  // namespace qel

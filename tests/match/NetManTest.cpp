@@ -382,7 +382,10 @@ TEST_F(NetManTest, MatchStateDisplayOfTheOnlineScene) {
         EXPECT_FLOAT_EQ(Rotation("BtnIconListMatchs"), std::isnan(row.listIcon) ? 42.f : row.listIcon) << at;
         EXPECT_EQ(Shown("CanvasMatchsList"), row.window) << at;
         EXPECT_EQ(Shown("TextHostInfo"), row.info) << at;
-        for (const auto& name : OptionControls()) EXPECT_EQ(Shown(name), row.options) << name << " " << at;
+        // Joining with no opponent known yet hides the option buttons the match will fix.
+        const bool buttonsShown = row.options && row.state != MatchState::JoinSet;
+        for (const auto& name : OptionButtons()) EXPECT_EQ(Shown(name), buttonsShown) << name << " " << at;
+        for (const auto& name : kTitlesAndSeparators) EXPECT_EQ(Shown(name), row.options) << name << " " << at;
         if (row.options) {
             EXPECT_EQ(Chosen(kSideGroup).size(), 1u) << at;
             EXPECT_EQ(Chosen(kBoardGroup).size(), 1u) << at;
