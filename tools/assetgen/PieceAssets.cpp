@@ -1,0 +1,159 @@
+// Piece textures, turn indicators, the board markers and the winning line.
+#include "tools/assetgen/AssetCatalog.h"
+#include "tools/assetgen/DominoLooks.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel::assetgen {
+
+namespace {
+
+constexpr int kPieceLong = 256, kPieceShort = 128;
+
+// The last-move marker: gold corner brackets and a fine glowing outline around the
+// piece, open in the middle so the piece stays readable.
+void PaintLastMoveMarker(Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const double s = kPieceShort;
+    const double m = s * kPieceMargin * 0.35;
+    const Box body{m, m, c.Width() - 2 * m, c.Height() - 2 * m};
+    auto outline = [&](cairo_t* k) {
+        cairo_new_path(k);
+        TraceBodyOutline(k, body);
+        cairo_set_line_width(k, s * 0.05);
+        cairo_stroke(k);
+    };
+    Glow(cr, outline, 6, Hex(0x00E5FF, 0.9));
+    cairo_new_path(cr);
+    TraceBodyOutline(cr, body);
+    SetColor(cr, Rgba{1, 1, 1, 0.95});
+    cairo_set_line_width(cr, s * 0.03);
+    cairo_stroke(cr);
+    // Corner brackets.
+    const double L = s * 0.28, w = s * 0.075, in = m + w / 2;
+    const double x0 = in, y0 = in, x1 = c.Width() - in, y1 = c.Height() - in;
+    auto bracket = [&](double x, double y, double dx, double dy) {
+        cairo_move_to(cr, x + dx * L, y);
+        cairo_line_to(cr, x, y);
+        cairo_line_to(cr, x, y + dy * L);
+    };
+    cairo_new_path(cr);
+    bracket(x0, y0, 1, 1);
+    bracket(x1, y0, -1, 1);
+    bracket(x0, y1, 1, -1);
+    bracket(x1, y1, -1, -1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, w + 4);
+    SetColor(cr, Hex(0x5A3B00, 0.6));
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, w);
+    SetColor(cr, Hex(0xFFD23F));
+    cairo_stroke(cr);
+}
+
+// The cannot-place marker: a red, half-transparent domino with a prohibition sign; its
+// X end (a small cross) lies toward +x like a piece of orientation 1.
+void PaintNoPlaceMarker(Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const double s = kPieceShort, m = s * kPieceMargin;
+    const Box body{m, m, c.Width() - 2 * m, c.Height() - 2 * m};
+    cairo_new_path(cr);
+    TraceBodyOutline(cr, body);
+    SetColor(cr, Hex(0xE0182D, 0.5));
+    cairo_fill_preserve(cr);
+    SetColor(cr, Hex(0xFF3347));
+    cairo_set_line_width(cr, s * 0.06);
+    cairo_stroke(cr);
+    // Hatching, so the marker reads as "blocked" even without colour.
+    cairo_save(cr);
+    cairo_new_path(cr);
+    TraceBodyOutline(cr, body);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    for (double x = -c.Height(); x < c.Width(); x += s * 0.2) {
+        cairo_move_to(cr, x, c.Height());
+        cairo_line_to(cr, x + c.Height(), 0);
+    }
+    SetColor(cr, Rgba{1, 1, 1, 0.18});
+    cairo_set_line_width(cr, s * 0.05);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    auto mark = [&](Half h, double cx) {
+        cairo_new_path(cr);
+        if (h == Half::X) TraceX(cr, cx, body.Cy(), s * 0.8);
+        else TraceO(cr, cx, body.Cy(), s * 0.8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(cr, s * 0.09);
+        SetColor(cr, Rgba{1, 1, 1, 0.85});
+        cairo_stroke(cr);
+    };
+    mark(Half::O, body.x + body.w * 0.25);
+    mark(Half::X, body.x + body.w * 0.75);
+    // The prohibition sign over the joint.
+    const double r = s * 0.3, cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColor(cr, Rgba{1, 1, 1, 1});
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r * 0.78, 0, 2 * M_PI);
+    cairo_move_to(cr, cx - r * 0.55, cy - r * 0.55);
+    cairo_line_to(cr, cx + r * 0.55, cy + r * 0.55);
+    SetColor(cr, Hex(0xD0102A));
+    cairo_set_line_width(cr, r * 0.24);
+    cairo_stroke(cr);
+}
+
+// The winning line: a gold beam with a white core, meant to be stretched along the line.
+void PaintWinLine(Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const double h = c.Height(), w = c.Width(), cy = h / 2;
+    auto beam = [&](cairo_t* k, double width) {
+        cairo_new_path(k);
+        cairo_move_to(k, h * 0.5, cy);
+        cairo_line_to(k, w - h * 0.5, cy);
+        cairo_set_line_cap(k, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(k, width);
+        cairo_stroke(k);
+    };
+    Glow(cr, [&](cairo_t* k) { beam(k, h * 0.45); }, static_cast<int>(h * 0.18), Hex(0xFF9500, 0.95));
+    SetColor(cr, Hex(0xFFD23F));
+    beam(cr, h * 0.36);
+    SetColor(cr, Hex(0xFFF6C8));
+    beam(cr, h * 0.16);
+}
+
+}  // namespace
+
+void AddPieceAssets(AssetCatalog& catalog) {
+    for (int look = 1; look <= kLookCount; ++look) {
+        for (int k = 1; k <= 4; ++k) {
+            const bool lying = k <= 2;
+            const int w = lying ? kPieceLong : kPieceShort, h = lying ? kPieceShort : kPieceLong;
+            for (bool chosen : {false, true}) {
+                catalog.AddPicture(fmt::format("Domino_T{}_O{}{}", look, k, chosen ? "_Sel" : ""), w, h, "Pieces",
+                                   [=](Canvas& c) { PaintDomino(c.Cr(), look, Box{0, 0, double(w), double(h)}, k, chosen); });
+            }
+        }
+    }
+    for (int look = 1; look <= kLookCount; ++look) {
+        for (bool chosen : {false, true}) {
+            const char* sel = chosen ? "_Sel" : "";
+            catalog.AddPicture(fmt::format("Domino2X_0{}{}", look, sel), 192, 192, "Turn indicators",
+                               [=](Canvas& c) { PaintToken(c.Cr(), look, Box{0, 0, 192, 192}, Half::X, chosen); });
+            catalog.AddPicture(fmt::format("Domino2O_0{}{}", look, sel), 192, 192, "Turn indicators",
+                               [=](Canvas& c) { PaintToken(c.Cr(), look, Box{0, 0, 192, 192}, Half::O, chosen); });
+            catalog.AddPicture(fmt::format("Zunder_Auto_0{}{}", look, sel), 192, 192, "Turn indicators",
+                               [=](Canvas& c) { PaintAlternateToken(c.Cr(), look, Box{0, 0, 192, 192}, chosen); });
+        }
+    }
+    catalog.AddPicture("Marker_LastMove", kPieceLong, kPieceShort, "Markers", PaintLastMoveMarker);
+    catalog.AddPicture("Marker_NoPlace", kPieceLong, kPieceShort, "Markers", PaintNoPlaceMarker);
+    catalog.AddPicture("Line_Win", 512, 64, "Markers", PaintWinLine);
+}
+
+}  // namespace qel::assetgen
