@@ -142,6 +142,11 @@ void WriteBoardPreviews(const std::filesystem::path& assetDir, const std::filesy
             cairo_set_source_surface(crop.Cr(), screen.Surface(), -20, -(420 + 1040 - 540));
             cairo_paint(crop.Cr());
             crop.SavePng(outDir / fmt::format("preview_theme{}_{}_crop.png", theme, n));
+            // And of its upper-right corner, where the last looks and the markers lie.
+            Canvas top(540, 540);
+            cairo_set_source_surface(top.Cr(), screen.Surface(), -(kScreenW - 20 - 540), -400);
+            cairo_paint(top.Cr());
+            top.SavePng(outDir / fmt::format("preview_theme{}_{}_crop_top.png", theme, n));
         }
 }
 

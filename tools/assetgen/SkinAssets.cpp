@@ -123,11 +123,11 @@ void Logo(Canvas& c) {
     st.shadow = Rgba{0, 0, 0.1, 0.6};
     st.shadowOffset = h * 0.03;
     // Gold letters: paint the outlined text, then overlay a gradient through the letters.
-    DrawText(cr, "QEL", w / 2, h * 0.44, st);
+    DrawText(cr, "QEL", w / 2, h * 0.4, st);
     cairo_push_group(cr);
     st.shadow = Rgba{0, 0, 0, 0};
     st.outline = Rgba{0, 0, 0, 0};
-    DrawText(cr, "QEL", w / 2, h * 0.44, st);
+    DrawText(cr, "QEL", w / 2, h * 0.4, st);
     cairo_pattern_t* mask = cairo_pop_group(cr);
     cairo_pattern_t* gold = VerticalGradient(h * 0.1, h * 0.8, Hex(0xFFF4C2), Hex(0xF2A516));
     AddStop(gold, 0.5, Hex(0xFFD95A));
@@ -136,7 +136,7 @@ void Logo(Canvas& c) {
     cairo_pattern_destroy(gold);
     cairo_pattern_destroy(mask);
     // A row of three small dominoes underlines the name.
-    const double pw = w * 0.17, ph = pw / 2, y = h * 0.8;
+    const double pw = w * 0.15, ph = pw / 2, y = h * 0.86;
     for (int i = 0; i < 3; ++i)
         PaintDomino(cr, 1 + i, Box{w / 2 - pw * 1.5 + i * pw, y - ph / 2, pw, ph}, 1 + i % 2, false);
 }
