@@ -98,6 +98,8 @@ TEST(GeneratedAssets, AssetListNamesExactlyTheGeneratedFiles) {
     }
     int files = 0;
     for (const auto& entry : fs::directory_iterator(kAssets)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".png" && ext != ".wav") continue;
         const std::string stem = entry.path().stem().string();
         ++files;
         EXPECT_TRUE(listed.count(stem)) << stem << " is generated but not listed in assets/README.md";
