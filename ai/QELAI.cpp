@@ -49,9 +49,20 @@ QELAI::Dominoes QELAI::FilterCellsStageTwo(QelDominoType DType) {
 }
 
 QELAI::Dominoes QELAI::FilterCellsStageThree(QelDominoType DType) {
-    return FilterCellsDominoCore(
-        FilterCellsStageTwo(DType), [this](QELPoint& p, QelDominoType t) { return EstimateForStageThree(p, t); },
+    QELCells::GetOpponentDType(DType);  // X or O only, whatever the board holds
+    // Stages two and three rate a domino by its own half alone and only read the board,
+    // and every best cell of stage one yields at least one domino on two free cells. So
+    // narrowing the cells first and making dominoes only for the survivors gives the
+    // very list that stage three would keep from stage two's dominoes, in the same
+    // order, without making and rating the dominoes that would be thrown away.
+    const auto stageOne = [this](QELPoint& p, QelDominoType t) { return EstimateForStageOne(p, t); };
+    const auto stageTwo = [this](QELPoint& p, QelDominoType t) { return EstimateForStageTwo(p, t); };
+    const auto stageThree = [this](QELPoint& p, QelDominoType t) { return EstimateForStageThree(p, t); };
+    const Points best = FilterCellsCore(
+        FilterCellsCore(FilterCellsCore(cells_->EnumerateCells(), stageOne, DType), stageTwo, DType), stageThree,
         DType);
+    return FilterDominoCore(
+        best, [this](QELPoint& p, QelDominoType t) { return EstimateForDominoOne(p, t); }, DType);
 }
 
 std::int32_t QELAI::EstimateForStageOne(QELPoint& location, QelDominoType DType) {
@@ -59,15 +70,16 @@ std::int32_t QELAI::EstimateForStageOne(QELPoint& location, QelDominoType DType)
     if (cells.isSinglCell(location)) return -1;
     const QelDominoType opponent = QELCells::GetOpponentDType(DType);
     const std::int32_t five = cells.GameSize();
-    const std::int32_t my = cells.CalcScore(location, DType);
-    const std::int32_t op = cells.CalcScore(location, opponent);
+    const QELLineScores scores = cells.CalcScores(location);
+    const std::int32_t my = scores.Score(DType);
+    const std::int32_t op = scores.Score(opponent);
     std::int32_t myValue = kFive;
     if (my + 1 < five) {
         // Wherever the other half went, it would give the opponent a strong point.
         if (cells.CalcScoreNear(location, DType) >= five) return 0;
-        myValue = my + cells.CalcScoreExt(location, DType) + 2;
+        myValue = my + scores.Ext(DType) + 2;
     }
-    const std::int32_t opValue = op + 1 >= five ? kFive : op + cells.CalcScoreExt(location, opponent) + 2;
+    const std::int32_t opValue = op + 1 >= five ? kFive : op + scores.Ext(opponent) + 2;
     location.LengMy = myValue;
     location.LengOp = opValue;
     return std::max(myValue, opValue);
@@ -79,8 +91,9 @@ std::int32_t QELAI::EstimateForStageOne(std::int32_t x, std::int32_t y, QelDomin
 }
 
 std::int32_t QELAI::EstimateForDominoOne(QELPoint& location, QelDominoType DType) {
-    const std::int32_t given = cells_->CalcScoreExt(location, DType);
-    const std::int32_t gained = cells_->CalcScoreExt(location, QELCells::GetOpponentDType(DType));
+    const QELLineScores scores = cells_->CalcScores(location);
+    const std::int32_t given = scores.Ext(DType);
+    const std::int32_t gained = scores.Ext(QELCells::GetOpponentDType(DType));
     location.LengMy = given + 1;
     location.LengOp = gained + 1;
     return given + 1;
@@ -88,14 +101,21 @@ std::int32_t QELAI::EstimateForDominoOne(QELPoint& location, QelDominoType DType
 
 std::int32_t QELAI::EstimateForStageTwo(QELPoint& location, QelDominoType DType) {
     const QelDominoType opponent = QELCells::GetOpponentDType(DType);
+    const QELGrid& grid = cells_->MassiveCells();
     std::int32_t own = 0;
     std::int32_t opp = 0;
-    for (std::int32_t x = location.X - 1; x <= location.X + 1; ++x) {
-        for (std::int32_t y = location.Y - 1; y <= location.Y + 1; ++y) {
-            const QelDominoType value = cells_->GetCellValue(x, y);
-            own += value == DType ? 1 : 0;
-            opp += value == opponent ? 1 : 0;
-        }
+    const auto count = [&](QelDominoType value) {
+        own += value == DType ? 1 : 0;
+        opp += value == opponent ? 1 : 0;
+    };
+    if (grid.Contains(location.X, location.Y)) {
+        // The block stays within the grid's None frame, which counts for neither side.
+        const QelDominoType* middle = grid.Data() + grid.Index(location.X, location.Y);
+        for (std::int32_t dx = -1; dx <= 1; ++dx)
+            for (std::int32_t dy = -1; dy <= 1; ++dy) count(middle[grid.Offset(dx, dy)]);
+    } else {
+        for (std::int32_t x = location.X - 1; x <= location.X + 1; ++x)
+            for (std::int32_t y = location.Y - 1; y <= location.Y + 1; ++y) count(cells_->GetCellValue(x, y));
     }
     return opp + 2 * own;
 }

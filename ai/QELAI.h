@@ -47,7 +47,8 @@ public:
     // neighbour, Owner DType, not yet on the board; EmptyDomino when nothing fits.
     DominoPtr SelectBestCell(QelDominoType DType);
 
-    // The candidates after each stage; every stage runs the ones before it.
+    // The candidates after each stage; every stage runs the ones before it. Stage three
+    // narrows the cells before it makes dominoes, which gives the same list faster.
     Dominoes FilterCellsStageOne(QelDominoType DType);
     Dominoes FilterCellsStageTwo(QelDominoType DType);
     Dominoes FilterCellsStageThree(QelDominoType DType);
@@ -140,7 +141,7 @@ template <class Estimator>
 QELAI::Dominoes QELAI::FilterDominoCore(const Points& source, Estimator&& estimator, QelDominoType DType) {
     constexpr std::int32_t kUnrated = std::numeric_limits<std::int32_t>::max();
     Dominoes result;
-    result.reserve(source.size() * 2);
+    result.reserve(source.size() * 4);
     for (const QELPoint& c : source) {
         QELPoint neighbours[4] = {{c.X + 1, c.Y}, {c.X, c.Y + 1}, {c.X - 1, c.Y}, {c.X, c.Y - 1}};
         bool free[4] = {};
@@ -178,6 +179,7 @@ QELAI::Dominoes QELAI::FilterCellsDominoCore(const Dominoes& srcDominos, Estimat
     using Value = std::invoke_result_t<Estimator&, QELPoint&, QelDominoType>;
     const QelDominoType opponent = QELCells::GetOpponentDType(DType);
     Dominoes best;
+    best.reserve(srcDominos.size());
     Value bestValue{};
     bool haveBest = false;
     for (const QELDomino& domino : srcDominos) {

@@ -42,19 +42,6 @@ void QELCells::ResetCells() {
     dominoList_.clear();
 }
 
-QelDominoType QELCells::GetCellValue(std::int32_t X, std::int32_t Y) const {
-    return CheckIndex(X, Y) ? grid_(X, Y) : QelDominoType::None;
-}
-
-void QELCells::SetCellValue(std::int32_t X, std::int32_t Y, QelDominoType DType) {
-    if (CheckIndex(X, Y)) grid_(X, Y) = DType;
-}
-
-bool QELCells::isSinglCell(std::int32_t x, std::int32_t y) const {
-    return GetCellValue(x + 1, y) != QelDominoType::Empty && GetCellValue(x - 1, y) != QelDominoType::Empty &&
-           GetCellValue(x, y + 1) != QelDominoType::Empty && GetCellValue(x, y - 1) != QelDominoType::Empty;
-}
-
 bool QELCells::IsSetDomino(const DominoPtr& domino) const {
     if (!domino) return false;
     const std::int32_t n = Ln_GlMbr::BoardSizeX;

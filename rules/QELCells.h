@@ -7,6 +7,7 @@
 // domino has that half there, Empty otherwise; no cell ever holds None. Only the line
 // scoring and the computer opponent write single cells, for a trial stone that they
 // take back before returning.
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -59,6 +60,17 @@ private:
     const QELCells* cells_;
 };
 
+// CalcScore and CalcScoreExt of one cell for both stone kinds at once.
+struct QELLineScores {
+    std::int32_t scoreO = 0;
+    std::int32_t scoreX = 0;
+    std::int32_t extO = 0;
+    std::int32_t extX = 0;
+    // kind is X or O.
+    std::int32_t Score(QelDominoType kind) const { return kind == QelDominoType::X ? scoreX : scoreO; }
+    std::int32_t Ext(QelDominoType kind) const { return kind == QelDominoType::X ? extX : extO; }
+};
+
 class QELCells {
 public:
     using DominoPtr = std::shared_ptr<QELDomino>;
@@ -71,6 +83,7 @@ public:
     std::int32_t SizeRow() const { return grid_.Rows(); }
     std::int32_t SizeCol() const { return grid_.Cols(); }
     std::int32_t GameSize() const { return gameSize_; }
+    static constexpr std::int32_t gameSize_ = 5;  // the length of a winning line, fixed
     QelRuleType Rule() const { return rule_; }
     // NumMove of the most recently added domino; 0 on a new board, kept by ResetCells.
     std::int32_t NumMove() const { return numMove_; }
@@ -84,14 +97,21 @@ public:
     void ResetCells();
 
     // The cell's value, None outside the grid.
-    QelDominoType GetCellValue(std::int32_t X, std::int32_t Y) const;
+    QelDominoType GetCellValue(std::int32_t X, std::int32_t Y) const {
+        return CheckIndex(X, Y) ? grid_(X, Y) : QelDominoType::None;
+    }
     QelDominoType GetCellValue(const QELPoint& location) const { return GetCellValue(location.X, location.Y); }
     // Writes one cell; outside the grid nothing happens.
-    void SetCellValue(std::int32_t X, std::int32_t Y, QelDominoType DType);
+    void SetCellValue(std::int32_t X, std::int32_t Y, QelDominoType DType) {
+        if (CheckIndex(X, Y)) grid_(X, Y) = DType;
+    }
     void SetCellValue(const QELPoint& location, QelDominoType DType) { SetCellValue(location.X, location.Y, DType); }
 
     // True when no orthogonal neighbour is free: no domino can ever cover the cell.
-    bool isSinglCell(std::int32_t x, std::int32_t y) const;
+    bool isSinglCell(std::int32_t x, std::int32_t y) const {
+        return GetCellValue(x + 1, y) != QelDominoType::Empty && GetCellValue(x - 1, y) != QelDominoType::Empty &&
+               GetCellValue(x, y + 1) != QelDominoType::Empty && GetCellValue(x, y - 1) != QelDominoType::Empty;
+    }
     bool isSinglCell(const QELPoint& location) const { return isSinglCell(location.X, location.Y); }
 
     // Whether the player may lay this domino: both halves within 0..Ln_GlMbr::BoardSizeX-1
@@ -123,6 +143,9 @@ public:
     std::int32_t CalcScore(const QELPoint& location, QelDominoType DType) const;
     // The same counting an open end (a free cell ending a short run) as one more.
     std::int32_t CalcScoreExt(const QELPoint& location, QelDominoType DType) const;
+    // Both scores for both kinds from one walk per direction: the first cell of a
+    // direction decides whose run it can be, so one walk serves X and O alike.
+    QELLineScores CalcScores(const QELPoint& location) const;
     // The cheapest open-run score (+1) that DType's stone here would hand the opponent
     // through the domino's other half, over the free neighbours; 2147483647 with none
     // free, 0 at once while NumMove is 0. The cell holds a trial stone during the call
@@ -130,9 +153,17 @@ public:
     std::int32_t CalcScoreNear(const QELPoint& location, QelDominoType DType);
 
     // X <-> O; Empty and None raise std::invalid_argument.
-    static QelDominoType GetOpponentDType(QelDominoType myDType);
+    static QelDominoType GetOpponentDType(QelDominoType myDType) {
+        if (myDType == QelDominoType::O) return QelDominoType::X;
+        if (myDType == QelDominoType::X) return QelDominoType::O;
+        ThrowNoOpponent(myDType);
+    }
     // A fresh point on the domino's DType half; nothing for kinds other than X and O.
-    static std::optional<QELPoint> getPointFromDomiono(const QELDomino& domino, QelDominoType DType);
+    static std::optional<QELPoint> getPointFromDomiono(const QELDomino& domino, QelDominoType DType) {
+        if (DType == QelDominoType::O) return QELPoint(domino.Row0, domino.Col0);
+        if (DType == QelDominoType::X) return QELPoint(domino.RowX, domino.ColX);
+        return std::nullopt;
+    }
 
     // Judges a domino just laid: true when it made gameSize or more in a row for either
     // kind. When it did for both, the side that did not lay it wins. line is the winner's
@@ -148,6 +179,7 @@ private:
     static constexpr Axis kAxes[4] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
 
     bool CheckIndex(std::int32_t x, std::int32_t y) const { return grid_.Contains(x, y); }
+    [[noreturn]] static void ThrowNoOpponent(QelDominoType myDType);
 
     std::int32_t CountStonesInDirection(const QELPoint& start, std::int32_t dx, std::int32_t dy,
                                         QelDominoType DType) const;
@@ -161,7 +193,19 @@ private:
     Run WalkRun(const QELPoint& start, std::int32_t dx, std::int32_t dy, QelDominoType DType) const;
     std::shared_ptr<QELLine> GetwinLine(QelDominoType DType, const QELPoint& location) const;
 
-    std::int32_t gameSize_ = 5;
+    // What a walk in one direction met: the first cell's value and, when that is a stone,
+    // how many stones of its kind follow in a row (at most gameSize-1) and whether a free
+    // cell ended them.
+    struct StoneRun {
+        QelDominoType first;
+        std::int32_t stones;
+        bool openEnd;
+    };
+    template <class Read>
+    static StoneRun WalkStones(Read read);
+    static void AddRun(QELLineScores& axisSum, const StoneRun& run);
+    QELLineScores CalcScoresOutside(const QELPoint& location) const;
+
     std::vector<DominoPtr> dominoList_;
     QELGrid grid_;
     QelRuleType rule_;
@@ -169,5 +213,52 @@ private:
 
     friend class QELCellsTestAccess;
 };
+
+// The line scores sit on the computer's hottest path, so they are inline here.
+
+template <class Read>
+QELCells::StoneRun QELCells::WalkStones(Read read) {
+    const QelDominoType first = read(1);
+    if (first != QelDominoType::X && first != QelDominoType::O) return {first, 0, first == QelDominoType::Empty};
+    for (std::int32_t k = 2; k < gameSize_; ++k) {
+        const QelDominoType value = read(k);
+        if (value != first) return {first, k - 1, value == QelDominoType::Empty};
+    }
+    return {first, gameSize_ - 1, false};
+}
+
+inline void QELCells::AddRun(QELLineScores& axisSum, const StoneRun& run) {
+    const std::int32_t open = run.openEnd ? 1 : 0;
+    if (run.first == QelDominoType::X) {
+        axisSum.scoreX += run.stones;
+        axisSum.extX += run.stones + open;
+    } else if (run.first == QelDominoType::O) {
+        axisSum.scoreO += run.stones;
+        axisSum.extO += run.stones + open;
+    } else {
+        axisSum.extX += open;  // a free first cell is an open end for both kinds
+        axisSum.extO += open;
+    }
+}
+
+inline QELLineScores QELCells::CalcScores(const QELPoint& location) const {
+    static_assert(gameSize_ - 1 <= QELGrid::Frame, "a walk must stay within the grid's frame");
+    if (!CheckIndex(location.X, location.Y)) return CalcScoresOutside(location);
+    // From a cell inside the grid every walk stays within the None frame, so it reads
+    // the flat storage directly; the steps are the axes' positive directions.
+    const QelDominoType* base = grid_.Data() + grid_.Index(location.X, location.Y);
+    const std::int32_t steps[4] = {grid_.Offset(1, 0), grid_.Offset(0, 1), grid_.Offset(1, 1), grid_.Offset(1, -1)};
+    QELLineScores best;
+    for (const std::int32_t step : steps) {
+        QELLineScores axisSum;
+        AddRun(axisSum, WalkStones([base, step](std::int32_t k) { return base[-k * step]; }));
+        AddRun(axisSum, WalkStones([base, step](std::int32_t k) { return base[k * step]; }));
+        best.scoreO = std::max(best.scoreO, axisSum.scoreO);
+        best.scoreX = std::max(best.scoreX, axisSum.scoreX);
+        best.extO = std::max(best.extO, axisSum.extO);
+        best.extX = std::max(best.extX, axisSum.extX);
+    }
+    return best;
+}
 
 }  // namespace qel

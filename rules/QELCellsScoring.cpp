@@ -49,7 +49,27 @@ std::int32_t QELCells::CountStonesInDirectionExt(const QELPoint& start, std::int
     return run.stones + (run.openEnd ? 1 : 0);
 }
 
+QELLineScores QELCells::CalcScoresOutside(const QELPoint& location) const {
+    QELLineScores best;
+    for (const Axis& axis : kAxes) {
+        QELLineScores axisSum;
+        for (const std::int32_t sign : {-1, 1}) {
+            const std::int32_t dx = sign * axis.dx;
+            const std::int32_t dy = sign * axis.dy;
+            AddRun(axisSum, WalkStones([&](std::int32_t k) {
+                       return GetCellValue(location.X + k * dx, location.Y + k * dy);
+                   }));
+        }
+        best.scoreO = std::max(best.scoreO, axisSum.scoreO);
+        best.scoreX = std::max(best.scoreX, axisSum.scoreX);
+        best.extO = std::max(best.extO, axisSum.extO);
+        best.extX = std::max(best.extX, axisSum.extX);
+    }
+    return best;
+}
+
 std::int32_t QELCells::CalcScore(const QELPoint& location, QelDominoType DType) const {
+    if (DType == QelDominoType::X || DType == QelDominoType::O) return CalcScores(location).Score(DType);
     std::int32_t best = 0;
     for (const Axis& axis : kAxes) {
         best = std::max(best, CountStonesInDirection(location, -axis.dx, -axis.dy, DType) +
@@ -59,6 +79,7 @@ std::int32_t QELCells::CalcScore(const QELPoint& location, QelDominoType DType) 
 }
 
 std::int32_t QELCells::CalcScoreExt(const QELPoint& location, QelDominoType DType) const {
+    if (DType == QelDominoType::X || DType == QelDominoType::O) return CalcScores(location).Ext(DType);
     std::int32_t best = 0;
     for (const Axis& axis : kAxes) {
         best = std::max(best, CountStonesInDirectionExt(location, -axis.dx, -axis.dy, DType) +
@@ -80,28 +101,15 @@ std::int32_t QELCells::CalcScoreNear(const QELPoint& location, QelDominoType DTy
                                     {location.X - 1, location.Y},
                                     {location.X, location.Y - 1}};
     for (const QELPoint& n : neighbours) {
-        if (GetCellValue(n) == QelDominoType::Empty) cheapest = std::min(cheapest, CalcScoreExt(n, opponent) + 1);
+        if (GetCellValue(n) == QelDominoType::Empty) cheapest = std::min(cheapest, CalcScores(n).Ext(opponent) + 1);
     }
     SetCellValue(location, before);
     return cheapest;
 }
 
-QelDominoType QELCells::GetOpponentDType(QelDominoType myDType) {
-    switch (myDType) {
-        case QelDominoType::O: return QelDominoType::X;
-        case QelDominoType::X: return QelDominoType::O;
-        default:
-            throw std::invalid_argument(
-                fmt::format("{} has no opponent: only X and O are sides", QelDominoTypeName(myDType)));
-    }
-}
-
-std::optional<QELPoint> QELCells::getPointFromDomiono(const QELDomino& domino, QelDominoType DType) {
-    switch (DType) {
-        case QelDominoType::O: return QELPoint(domino.Row0, domino.Col0);
-        case QelDominoType::X: return QELPoint(domino.RowX, domino.ColX);
-        default: return std::nullopt;
-    }
+void QELCells::ThrowNoOpponent(QelDominoType myDType) {
+    throw std::invalid_argument(
+        fmt::format("{} has no opponent: only X and O are sides", QelDominoTypeName(myDType)));
 }
 
 std::shared_ptr<QELLine> QELCells::GetwinLine(QelDominoType DType, const QELPoint& location) const {

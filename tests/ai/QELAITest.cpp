@@ -258,9 +258,44 @@ TEST_F(ChoiceTest, StagesNarrowAndTheBoardIsLeftAsFound) {
 
 class QELAIProbe : public QELAI {
 public:
+    using QELAI::FilterCellsDominoCore;
     using QELAI::FilterDominoCore;
     using QELAI::QELAI;
+
+    // Stage three the long way: rating stage two's dominoes one by one.
+    Dominoes StageThreeDominoByDomino(QelDominoType type) {
+        return FilterCellsDominoCore(
+            FilterCellsStageTwo(type), [this](QELPoint& p, QelDominoType t) { return EstimateForStageThree(p, t); },
+            type);
+    }
 };
+
+bool SameDominoes(const QELAI::Dominoes& a, const QELAI::Dominoes& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const QELDomino& x, const QELDomino& y) {
+        return std::tie(x.NumMove, x.RowX, x.ColX, x.Row0, x.Col0, x.Owner) ==
+               std::tie(y.NumMove, y.RowX, y.ColX, y.Row0, y.Col0, y.Owner);
+    });
+}
+
+TEST_F(ChoiceTest, StageThreeNarrowingCellsFirstKeepsTheDominoByDominoList) {
+    int compared = 0;
+    for (const std::int32_t size : {15, 25}) {
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            for (const std::int32_t dominoes : {0, 1, 5, 20, 45, 90}) {
+                const auto board = MakeSelfPlayPosition(size, seed, dominoes);
+                for (bool isX : {true, false}) {
+                    QELAIProbe probe(isX, board);
+                    const auto fast = probe.FilterCellsStageThree(probe.CurType());
+                    const auto slow = probe.StageThreeDominoByDomino(probe.CurType());
+                    EXPECT_TRUE(SameDominoes(fast, slow))
+                        << size << "x" << size << " seed " << seed << ", " << dominoes << " dominoes";
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 144);
+}
 
 class NeighbourRuleTest : public AiTest {
 protected:

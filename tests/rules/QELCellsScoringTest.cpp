@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <memory>
+#include <random>
+#include <algorithm>
 #include <stdexcept>
 
 #include "BoardFixture.h"
@@ -59,6 +61,41 @@ TEST_F(ScoringTest, ScoresTakeTheBestAxisAndNeverTheStartCell) {
     EXPECT_EQ(board.CalcScore(p, O), 0);
     EXPECT_EQ(board.CalcScoreExt(QELPoint(7, 0), X), 2);
     EXPECT_EQ(board.CalcScoreExt(QELPoint(0, 0), X), 1);  // corner: three open directions, one per axis
+}
+
+// Both kinds' scores come from one walk per direction; they must equal the per-kind
+// counts, direction by direction, on boards of every density and at the border.
+TEST_F(ScoringTest, OneWalkScoresMatchThePerKindCounts) {
+    std::mt19937 random(77);
+    const std::pair<int, int> axes[4] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    int checked = 0;
+    for (int density = 0; density <= 100; density += 20) {
+        QELCells cells(15, 15, QelRuleType::Free);
+        for (const QELPoint p : cells.EnumerateCells()) {
+            if (static_cast<int>(random() % 100) < density) cells.SetCellValue(p, random() % 2 ? X : O);
+        }
+        for (int row = -2; row < 17; ++row) {
+            for (int col = -2; col < 17; ++col) {
+                const QELPoint p(row, col);
+                for (const QelDominoType kind : {X, O}) {
+                    int score = 0;
+                    int ext = 0;
+                    for (const auto& [dx, dy] : axes) {
+                        score = std::max(score, QELCellsTestAccess::Count(cells, p, -dx, -dy, kind) +
+                                                    QELCellsTestAccess::Count(cells, p, dx, dy, kind));
+                        ext = std::max(ext, QELCellsTestAccess::CountExt(cells, p, -dx, -dy, kind) +
+                                                QELCellsTestAccess::CountExt(cells, p, dx, dy, kind));
+                    }
+                    ASSERT_EQ(cells.CalcScores(p).Score(kind), score) << row << "," << col << " density " << density;
+                    ASSERT_EQ(cells.CalcScores(p).Ext(kind), ext) << row << "," << col << " density " << density;
+                    ASSERT_EQ(cells.CalcScore(p, kind), score);
+                    ASSERT_EQ(cells.CalcScoreExt(p, kind), ext);
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 6 * 19 * 19 * 2);
 }
 
 TEST_F(ScoringTest, CalcScoreNearIsZeroOnANewBoard) {

@@ -1,0 +1,80 @@
+// The cost of the computer's move on both board sizes, empty and a quarter and half
+// full (positions from a fixed-seed self-play game), of the win test, and of a whole
+// 25 x 25 game of the computer against itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "ai/SelfPlay.h"
+#include "state/Ln_GlMbr.h"
+
+namespace {
+
+using qel::QELAI;
+using qel::QELCells;
+
+constexpr std::uint32_t kSeed = 4242;
+
+// args: board side, dominoes on the board.
+void BM_SelectBestCell(benchmark::State& state) {
+    const auto size = static_cast<std::int32_t>(state.range(0));
+    const auto dominoes = static_cast<std::int32_t>(state.range(1));
+    const auto board = qel::MakeSelfPlayPosition(size, kSeed, dominoes);
+    const bool xToMove = board->DominoList().size() % 2 == 0;
+    QELAI ai(xToMove, board);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ai.SelectBestCell(ai.CurType()));
+    }
+    state.counters["dominoes"] = static_cast<double>(board->DominoList().size());
+}
+BENCHMARK(BM_SelectBestCell)
+    ->ArgNames({"size", "dominoes"})
+    ->Args({15, 0})
+    ->Args({15, 28})
+    ->Args({15, 56})
+    ->Args({25, 0})
+    ->Args({25, 78})
+    ->Args({25, 156})
+    ->Unit(benchmark::kMicrosecond);
+
+// An empty board after an earlier game: NumMove is no longer 0, so every cell's
+// near-cell score is worked out.
+void BM_SelectBestCellEmptyAfterAGame(benchmark::State& state) {
+    const auto size = static_cast<std::int32_t>(state.range(0));
+    const auto board = qel::MakeSelfPlayPosition(size, kSeed, 10);
+    board->ResetCells();
+    QELAI ai(true, board);
+    for (auto _ : state) benchmark::DoNotOptimize(ai.SelectBestCell(qel::QelDominoType::X));
+}
+BENCHMARK(BM_SelectBestCellEmptyAfterAGame)->ArgName("size")->Arg(15)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// The win test after each domino of a half-full 25 x 25 board, per domino.
+void BM_CheckForWin(benchmark::State& state) {
+    const auto board = qel::MakeSelfPlayPosition(25, kSeed, 156);
+    const auto& list = board->DominoList();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::shared_ptr<qel::QELLine> line;
+        bool isWinX = false;
+        bool isWin0 = false;
+        benchmark::DoNotOptimize(board->CheckForWin(*list[i], line, isWinX, isWin0));
+        i = (i + 1) % list.size();
+    }
+}
+BENCHMARK(BM_CheckForWin)->Unit(benchmark::kNanosecond);
+
+// One whole 25 x 25 game, the same seed every time, with the per-move rule checks.
+void BM_SelfPlayGame25(benchmark::State& state) {
+    std::int64_t dominoes = 0;
+    for (auto _ : state) {
+        QELAI::SeedRandom(kSeed);
+        qel::SelfPlayGame game(25);
+        dominoes += game.Play().dominoes;
+    }
+    state.counters["dominoes/game"] =
+        benchmark::Counter(static_cast<double>(dominoes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SelfPlayGame25)->Unit(benchmark::kMillisecond);
+
+}  // namespace
