@@ -62,6 +62,34 @@ void Record(Rect rect, std::string_view text, const GUIStyle& style, bool presse
     s.commands.push_back({rect, std::string(text), style, pressed});
 }
 
+Rect TextArea(Rect rect, const GUIStyle& st) {
+    const GUIStyle::RectOffset& p = st.padding;
+    if (p.left == 0 && p.right == 0 && p.top == 0 && p.bottom == 0) {
+        float pad = static_cast<float>(std::max(st.border, 4));
+        return {rect.x + pad, rect.y + pad / 2, std::max(rect.width - 2 * pad, 1.f), std::max(rect.height - pad, 1.f)};
+    }
+    return {rect.x + p.left, rect.y + p.top, std::max(rect.width - p.left - p.right, 1.f),
+            std::max(rect.height - p.top - p.bottom, 1.f)};
+}
+
+// Binary search over the sizes: the wrapped height only grows with the size. Every size
+// tried stays in the text cache, so later frames find them without rendering again.
+int FittingSize(Graphics& g, std::string_view text, TextLook look, Rect area) {
+    constexpr int kSmallestFit = 8;
+    auto fits = [&](int size) {
+        look.pixelSize = size;
+        return g.MeasureText(text, look, area.width).y <= area.height;
+    };
+    const int wanted = look.pixelSize;
+    if (wanted <= kSmallestFit || fits(wanted)) return wanted;
+    int low = kSmallestFit, high = wanted - 1;   // low is the answer when nothing fits
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (fits(mid)) low = mid; else high = mid - 1;
+    }
+    return low;
+}
+
 void DrawCommand(Graphics& g, const Command& c) {
     const GUIStyle& st = c.style;
     Color tint = c.pressed ? Color{190, 190, 190, 255} : Color{255, 255, 255, 255};
@@ -74,14 +102,14 @@ void DrawCommand(Graphics& g, const Command& c) {
         g.FillRect(c.rect, bg);
     }
     if (c.text.empty()) return;
-    float pad = static_cast<float>(std::max(st.border, 4));
-    Rect inner{c.rect.x + pad, c.rect.y + pad / 2, std::max(c.rect.width - 2 * pad, 1.f), std::max(c.rect.height - pad, 1.f)};
+    const Rect inner = TextArea(c.rect, st);
     TextLook look;
     look.pixelSize = st.fontSize > 0 ? st.fontSize : kDefaultFontSize;
     look.wrap = st.wordWrap;
     look.color = st.textColor;
     look.hAlign = st.alignment == GUIStyle::Align::Left ? HAlign::Left : HAlign::Center;
     look.vAlign = VAlign::Middle;
+    if (st.shrinkToFit) look.pixelSize = FittingSize(g, c.text, look, inner);
     g.DrawText(c.text, inner, look);
 }
 }  // namespace
@@ -125,6 +153,11 @@ void Hash(Hasher& hash) {
         hash.Add(st.background ? st.background->version : 0);
         hash.Add(st.border);
         hash.Add(st.alignment);
+        hash.Add(st.padding.left);
+        hash.Add(st.padding.right);
+        hash.Add(st.padding.top);
+        hash.Add(st.padding.bottom);
+        hash.Add(st.shrinkToFit);
     }
 }
 

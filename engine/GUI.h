@@ -24,6 +24,11 @@ struct GUIStyle {
     std::shared_ptr<Texture> background;         // nine-sliced by border
     int border = 0;                              // pixels of the picture kept unscaled at each edge
     enum class Align { Left, Center } alignment = Align::Center;
+    // Inset of the text from the rectangle, pixels. All zero: the border (at least 4 px).
+    struct RectOffset { int left = 0, right = 0, top = 0, bottom = 0; } padding;
+    // Text too tall for its area is drawn at the largest smaller size that fits (not
+    // below 8 px) instead of spilling out; fontSize itself is left as set.
+    bool shrinkToFit = false;
 };
 
 struct GUISkin {

@@ -5,9 +5,20 @@
 #include "state/LnGameMainState.h"
 #include "state/Ln_GlMbr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace qel {
+
+namespace {
+// Generated pictures of the dialog and the edge of each that is kept unstretched.
+constexpr const char* kFramePicture = "Msg_Frame";
+constexpr int kFrameBorder = 50;
+constexpr int kFrameRim = 14;   // the gold rim and the inner line, drawn unscaled
+constexpr const char* kButtonPicture = "Msg_Button";
+constexpr int kButtonBorder = 40;
+}  // namespace
 
 void Ln_msg::Open(std::string msgText, int typeAns, int doAnsYes) {
     ErrorTxt = std::move(msgText);
@@ -69,6 +80,7 @@ void Ln_msg::OnGUI() {
     curHeightBtn = l.heightBtn;
     ErrSkin.box.fontSize = l.boxFontSize;
     ErrSkin.button.fontSize = l.buttonFontSize;
+    FitTextArea(l);
     engine::GUI::Label({curXPos, curYPos, curWidthBox, curHeightBox}, ErrorTxt, ErrSkin.box);
     DoMsgWindow(l);
 }
@@ -76,8 +88,10 @@ void Ln_msg::OnGUI() {
 void Ln_msg::DoMsgWindow(const BoxLayout& l) {
     curXPos = l.rowX;
     curYPos = l.rowY;
+    // Whole pixels: a picture stretched from a fractional edge shows a seam.
     auto buttonAt = [this](float x, const TextTable& caption) {
-        return engine::GUI::Button({x, curYPos, curWidthBtn, curHeightBtn}, Ln_GlMbr::Txt(caption), ErrSkin.button);
+        const engine::Rect rect{std::round(x), std::round(curYPos), std::round(curWidthBtn), std::round(curHeightBtn)};
+        return engine::GUI::Button(rect, Ln_GlMbr::Txt(caption), ErrSkin.button);
     };
     if (ErrorTypeAns == kTextOnly) return;
     if (ErrorTypeAns == kYesNo) {
@@ -105,18 +119,45 @@ void Ln_msg::OnYes() {
 
 namespace qel {
 
-// A deep night-blue panel with light text and warm amber buttons with dark captions:
-// high contrast at every size, and the amber ties the box to the game's buttons.
+// The game's dialog look: the generated night-blue panel with its gold rim and the blue
+// tile buttons, with light text. Without the pictures (a bare test set-up) the same
+// colours as plain rectangles.
 engine::GUISkin Ln_msg::DefaultSkin() {
     engine::GUISkin skin;
-    skin.box.wordWrap = true;
-    skin.box.alignment = engine::GUIStyle::Align::Center;
-    skin.box.textColor = {244, 246, 252, 255};
-    skin.box.backgroundColor = {24, 38, 70, 242};
-    skin.button.alignment = engine::GUIStyle::Align::Center;
-    skin.button.textColor = {34, 26, 10, 255};
-    skin.button.backgroundColor = {246, 190, 64, 255};
+    engine::GUIStyle& box = skin.box;
+    box.wordWrap = true;
+    box.shrinkToFit = true;   // a long message stays inside its frame instead of spilling out
+    box.alignment = engine::GUIStyle::Align::Center;
+    box.textColor = {246, 244, 236, 255};
+    box.backgroundColor = {30, 42, 96, 245};
+    engine::GUIStyle& button = skin.button;
+    button.alignment = engine::GUIStyle::Align::Center;
+    button.textColor = {255, 255, 255, 255};
+    button.backgroundColor = {52, 120, 226, 255};
+    if (engine::Resources::Exists(kFramePicture)) {
+        box.background = engine::Resources::LoadTexture(kFramePicture);
+        box.border = kFrameBorder;
+    }
+    if (engine::Resources::Exists(kButtonPicture)) {
+        button.background = engine::Resources::LoadTexture(kButtonPicture);
+        button.border = kButtonBorder;
+    }
     return skin;
+}
+
+// The text keeps clear of the frame's rim and of the button row; the insets follow the
+// box so small screens keep their room for text.
+void Ln_msg::FitTextArea(const BoxLayout& l) {
+    // Full-size corners would turn a short box (small screens) into a pill whose ends eat
+    // the text; up to a quarter of the box's height they keep their shape.
+    if (ErrSkin.box.background)
+        ErrSkin.box.border = std::clamp(static_cast<int>(l.heightBox * 0.25f), 12, kFrameBorder);
+    const int rim = ErrSkin.box.background ? kFrameRim : 0;
+    const int side = std::max(static_cast<int>(l.widthBox * 0.06f), rim);
+    const int top = std::max(static_cast<int>(l.heightBox * 0.08f), rim);
+    const int aboveButtons = static_cast<int>(l.yPos + l.heightBox - l.rowY + l.heightBox * 0.04f);
+    ErrSkin.box.padding = {side, side, top, ErrorTypeAns == kTextOnly ? top : aboveButtons};
+    ErrSkin.button.padding = {2, 2, 1, 1};
 }
 
 }  // namespace qel

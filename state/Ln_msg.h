@@ -65,6 +65,7 @@ private:
     // The button row of the box; afterwards curXPos/curYPos hold the row's origin.
     void DoMsgWindow(const BoxLayout& layout);
     void OnYes();
+    void FitTextArea(const BoxLayout& layout);
 };
 
 }  // namespace qel
