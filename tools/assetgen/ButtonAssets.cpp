@@ -130,6 +130,9 @@ void AddGameButtons(AssetCatalog& catalog) {
     AddIconButton(catalog, "Btn_Shop", TileColour::Orange, glyph::Bag);
     AddIconButton(catalog, "Btn_Exit", TileColour::Red, glyph::Exit);
     AddIconButton(catalog, "Btn_PickPicture", TileColour::Teal, glyph::Picture, 0.6);
+    AddIconButton(catalog, "Btn_Help", TileColour::Sky, glyph::Letters("?", 1.6, 0.02), 0.6);
+    AddIconButton(catalog, "Btn_Share", TileColour::Rose, glyph::Share, 0.6);
+    AddIconButton(catalog, "Btn_Play", TileColour::Green, glyph::Play, 0.55);
     catalog.AddPicture("Btn_AudioMute_true", kIcon, kIcon, "Icon buttons", [](Canvas& c) {
         PaintTile(c.Cr(), kIcon, TileColour::Teal, TileState::Normal, [](cairo_t* k) { glyph::Speaker(k, true); }, 0.6);
     });

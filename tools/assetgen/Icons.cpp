@@ -203,35 +203,45 @@ void Speaker(cairo_t* cr, bool on) {
 }
 
 void Envelope(cairo_t* cr) {
+    // Drawn in a group so the flap can be cut out of the envelope only.
+    cairo_push_group(cr);
     cairo_new_path(cr);
     RoundedRect(cr, -0.78, -0.52, 1.56, 1.04, 0.12);
     cairo_fill(cr);
-    cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     cairo_new_path(cr);
     cairo_move_to(cr, -0.7, -0.42);
     cairo_line_to(cr, 0, 0.12);
     cairo_line_to(cr, 0.7, -0.42);
     Stroke(cr, 0.12);
-    cairo_restore(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void PhoneBubble(cairo_t* cr) {
+    // A plain rectangular chat bubble, so the glyph stays generic.
     cairo_new_path(cr);
-    cairo_arc(cr, 0.02, -0.05, 0.72, 0, 2 * M_PI);
-    Stroke(cr, 0.14);
-    Triangle(cr, -0.62, 0.3, -0.78, 0.8, -0.25, 0.62);
-    // A handset inside the bubble.
+    RoundedRect(cr, -0.8, -0.68, 1.6, 1.2, 0.3);
+    Stroke(cr, 0.13);
+    Triangle(cr, -0.5, 0.45, -0.62, 0.88, -0.12, 0.45);
+    // A handset inside the bubble: a curved grip with an ear and a mouth piece.
     cairo_save(cr);
     cairo_translate(cr, 0.02, -0.05);
     cairo_rotate(cr, -M_PI / 4);
     cairo_new_path(cr);
-    RoundedRect(cr, -0.12, -0.42, 0.24, 0.84, 0.1);
-    cairo_fill(cr);
-    RoundedRect(cr, -0.22, -0.46, 0.44, 0.2, 0.08);
-    cairo_fill(cr);
-    RoundedRect(cr, -0.22, 0.26, 0.44, 0.2, 0.08);
-    cairo_fill(cr);
+    cairo_arc(cr, 0.3, 0, 0.42, M_PI * 0.68, M_PI * 1.32);
+    Stroke(cr, 0.17);
+    for (double a : {M_PI * 0.68, M_PI * 1.32}) {
+        const double x = 0.3 + 0.42 * std::cos(a), y = 0.42 * std::sin(a);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, a);
+        cairo_new_path(cr);
+        RoundedRect(cr, -0.09, -0.16, 0.18, 0.32, 0.08);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     cairo_restore(cr);
 }
 
@@ -331,6 +341,29 @@ void Exit(cairo_t* cr) {
     cairo_move_to(cr, 0, -0.78);
     cairo_line_to(cr, 0, -0.05);
     Stroke(cr, 0.18);
+}
+
+void Share(cairo_t* cr) {
+    const double pts[3][2] = {{0.5, -0.5}, {-0.5, 0.0}, {0.5, 0.5}};
+    cairo_new_path(cr);
+    cairo_move_to(cr, pts[0][0], pts[0][1]);
+    cairo_line_to(cr, pts[1][0], pts[1][1]);
+    cairo_line_to(cr, pts[2][0], pts[2][1]);
+    Stroke(cr, 0.12);
+    for (const auto& p : pts) {
+        cairo_new_path(cr);
+        cairo_arc(cr, p[0], p[1], 0.22, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void Play(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, -0.42, -0.62);
+    cairo_line_to(cr, 0.62, 0);
+    cairo_line_to(cr, -0.42, 0.62);
+    cairo_close_path(cr);
+    cairo_fill(cr);
 }
 
 Glyph Letters(std::string text, double size, double dy) {

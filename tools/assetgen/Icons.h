@@ -33,6 +33,8 @@ void TwoPeople(cairo_t* cr);
 void Grid(cairo_t* cr, int lines);
 void Clock(cairo_t* cr);
 void Exit(cairo_t* cr);
+void Share(cairo_t* cr);
+void Play(cairo_t* cr);
 // Text as a glyph (letters of the share buttons, numbers), centred, height ~ size.
 Glyph Letters(std::string text, double size, double dy = 0);
 }  // namespace glyph
