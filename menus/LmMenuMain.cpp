@@ -1,0 +1,166 @@
+#include "menus/LmMenuMain.h"
+
+#include "engine/Audio.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/UI.h"
+#include "state/ClickSound.h"
+#include "state/LnGameMainState.h"
+#include "state/Ln_Ai.h"
+#include "state/Ln_GlMbr.h"
+
+namespace qel {
+
+namespace {
+void SetInteractable(engine::Button* button, bool interactable) {
+    if (button != nullptr) button->interactable = interactable;
+}
+}  // namespace
+
+void LmMenuMain::Start() {
+    Ln_Ai::LoadOptions();
+    if (DropdownLang != nullptr && Ln_GlMbr::language >= 0)
+        DropdownLang->SetValueWithoutNotify(Ln_GlMbr::GetLangNum(Ln_GlMbr::language));
+    setAudioState();
+    if (SldrAudioVol != nullptr) {
+        SldrAudioVol->minValue = 0;
+        SldrAudioVol->maxValue = 1;
+        SldrAudioVol->SetValueWithoutNotify(Ln_Ai::AudioVol);
+    }
+    engine::AudioListener::SetVolume(Ln_Ai::AudioVol);
+    setUnitTypeButtons();
+    setTemaButtons();
+}
+
+void LmMenuMain::Update() {
+    // The one text that follows a language change at once.
+    if (TextBack != nullptr) TextBack->text = Ln_GlMbr::Txt(Ln_GlMbr::LGS_BTN_BACK);
+}
+
+void LmMenuMain::PlayButton(bool IsSleap) { PlayMenuClick(MenuCanvas, IsSleap); }
+
+void LmMenuMain::setAudioState() {
+    const bool on = LnGameMainState::isAudioPlay;
+    if (BtnAudMt != nullptr)
+        if (auto* image = BtnAudMt->gameObject().GetComponent<engine::Image>())
+            image->overrideSprite = engine::Resources::LoadSprite(on ? "Btn_AudioMute_true" : "Btn_AudioMute_false");
+    engine::AudioListener::SetPause(!on);
+}
+
+std::array<engine::Button*, 5> LmMenuMain::unitTypeButtons() const {
+    return {BtnUType1, BtnUType2, BtnUType3, BtnUType4, BtnUType5};
+}
+
+void LmMenuMain::setUnitTypeButtons() {
+    const auto buttons = unitTypeButtons();
+    for (int look = 1; look <= 5; ++look) SetInteractable(buttons[look - 1], look != Ln_Ai::UnitType);
+}
+
+void LmMenuMain::setUnitType(int unitType) {
+    PlayButton(false);
+    Ln_Ai::UnitType = unitType;
+    setUnitTypeButtons();
+}
+
+void LmMenuMain::onButtonUType1() { setUnitType(1); }
+void LmMenuMain::onButtonUType2() { setUnitType(2); }
+void LmMenuMain::onButtonUType3() { setUnitType(3); }
+void LmMenuMain::onButtonUType4() { setUnitType(4); }
+void LmMenuMain::onButtonUType5() { setUnitType(5); }
+
+void LmMenuMain::setTemaButtons() {
+    // Theme 2 has no button reference: it stays pressable so another picture can be chosen.
+    SetInteractable(BtnUTema1, Ln_Ai::CurTema == 2 || Ln_Ai::CurTema == 3);
+    SetInteractable(BtnUTema3, Ln_Ai::CurTema != 3);
+}
+
+void LmMenuMain::setTema(int tema) {
+    Ln_Ai::CurTema = tema;
+    setTemaButtons();
+}
+
+void LmMenuMain::onButtonUTema1() {
+    PlayButton(false);
+    setTema(1);
+}
+
+void LmMenuMain::onButtonUTema2() {
+    PlayButton(true);
+    setTema(2);
+    if (Ln_Ai::BgrFileStr.empty()) {
+        showWait();
+        engine::SceneManager::LoadScene("ImageSelect");
+    }
+}
+
+void LmMenuMain::onButtonUTema3() {
+    PlayButton(false);
+    setTema(3);
+}
+
+void LmMenuMain::onButtonUTema2_S() {
+    PlayButton(true);
+    async = engine::SceneManager::LoadSceneAsync("ImageSelect");
+    if (async) async->allowSceneActivation = true;
+    showWait();
+}
+
+void LmMenuMain::showWait() {
+    if (ButtonWait == nullptr) return;
+    ButtonWait->gameObject().SetActive(true);
+    ButtonWait->interactable = true;
+}
+
+void LmMenuMain::onButtonAudioMute() {
+    LnGameMainState::isAudioPlay = !LnGameMainState::isAudioPlay;
+    setAudioState();
+    PlayButton(false);   // heard only when sound has just been switched on
+}
+
+void LmMenuMain::onSldrAudioVol() {
+    if (SldrAudioVol == nullptr) return;
+    Ln_Ai::AudioVol = SldrAudioVol->value();
+    engine::AudioListener::SetVolume(Ln_Ai::AudioVol);
+}
+
+void LmMenuMain::onChgLanguage() {
+    if (DropdownLang == nullptr) return;
+    const int position = DropdownLang->value();
+    if (position < 0 || position >= static_cast<int>(Ln_GlMbr::LangNum.size())) return;
+    Ln_GlMbr::language = Ln_GlMbr::LangNum[static_cast<std::size_t>(position)];
+}
+
+void LmMenuMain::onButtonNewGame() {
+    PlayButton(true);
+    LnGameMainState::isNewGame = true;
+    engine::SceneManager::LoadScene("Game01");
+}
+
+void LmMenuMain::onButtonContGame() {
+    PlayButton(true);
+    LnGameMainState::isNewGame = false;
+    engine::SceneManager::LoadScene(PrevScene.empty() ? std::string("Game01") : PrevScene);
+}
+
+void LmMenuMain::onButtonHelp() {
+    PlayButton(true);
+    engine::SceneManager::LoadScene("Help01");
+}
+
+void LmMenuMain::onButtonFeedBack() {
+    PlayButton(true);
+    engine::SceneManager::LoadScene("FeedBack01");
+}
+
+void LmMenuMain::onButtonShop() {
+    PlayButton(false);
+    engine::OpenURL(Ln_GlMbr::UrlShopGooglPlay);
+}
+
+void LmMenuMain::onButtonTitle() {
+    PlayButton(false);
+    engine::OpenURL(Ln_GlMbr::UrlHome);
+}
+
+}  // namespace qel

@@ -1,0 +1,40 @@
+#include "menus/LnFeebBackMain.h"
+
+#include "engine/Platform.h"
+#include "engine/SceneManager.h"
+#include "engine/UI.h"
+#include "state/Ln_GlMbr.h"
+
+namespace qel {
+
+namespace {
+engine::GameObject* ObjectOf(engine::Button* button) {
+    return button != nullptr ? &button->gameObject() : nullptr;
+}
+}  // namespace
+
+void LnFeebBackMain::Start() { Ln_Ai::setCurTemaBg(gameObject()); }
+
+void LnFeebBackMain::share(engine::Button* button, ShareService service) {
+    Ln_GlMbr::PlayButton(ObjectOf(button));
+    engine::OpenURL(ShareAddress(service, Ln_GlMbr::Txt(Ln_GlMbr::TITLE), Ln_GlMbr::UrlHome));
+}
+
+void LnFeebBackMain::onButtonMainMenu() {
+    Ln_GlMbr::PlayButton(ObjectOf(BtnMMenu));
+    engine::SceneManager::LoadScene("Menu01");
+}
+
+void LnFeebBackMain::onButtonTitle() {
+    Ln_GlMbr::PlayButton(ObjectOf(BtnUTitle));
+    engine::OpenURL(Ln_GlMbr::UrlHome);
+}
+
+void LnFeebBackMain::onButtonFaceBook() { share(BtnUFaceBook, ShareService::FaceBook); }
+void LnFeebBackMain::onButtonGooglPlus() { share(BtnUGooglPlus, ShareService::GooglPlus); }
+void LnFeebBackMain::onButtonTwiter() { share(BtnUTwiter, ShareService::Twiter); }
+void LnFeebBackMain::onButtonWhatsApp() { share(BtnUWhatsApp, ShareService::WhatsApp); }
+void LnFeebBackMain::onButtonLinkedIn() { share(BtnULinkedIn, ShareService::LinkedIn); }
+void LnFeebBackMain::onButtonMailTo() { share(BtnUMailTo, ShareService::MailTo); }
+
+}  // namespace qel

@@ -1,0 +1,35 @@
+#pragma once
+// The help pages ("Help01"): a fixed series of full-screen pictures, leafed through with
+// Previous and Next. The picture is shown by the image on the controller's own object.
+#include "engine/GameObject.h"
+#include "state/Ln_Ai.h"
+
+namespace engine {
+class Button;
+class Image;
+}
+
+namespace qel {
+
+class LnHelpMain : public engine::ComponentOf<LnHelpMain, engine::Behaviour> {
+public:
+    int curNumPage = 1;
+    int maxNumPage = 4;
+    engine::Button* BtnMMenu = nullptr;
+    engine::Button* BtnUTitle = nullptr;
+    engine::Button* BtnUPrev = nullptr;
+    engine::Button* BtnUNext = nullptr;
+    Ln_Ai LAi;
+
+    void Start() override;
+
+    void onButtonPrev();
+    void onButtonNext();
+    void onButtonMainMenu();
+    void onButtonTitle();
+
+private:
+    void setHelpPage();
+};
+
+}  // namespace qel

@@ -1,0 +1,129 @@
+#include "menus/LnOnePayerMenu.h"
+
+#include "engine/Platform.h"
+#include "engine/SceneManager.h"
+#include "engine/UI.h"
+#include "state/ClickSound.h"
+#include "state/LnGameMainState.h"
+#include "state/Ln_Ai.h"
+#include "state/Ln_GlMbr.h"
+
+namespace qel {
+
+namespace {
+void SetLabel(engine::Text* label, const TextTable& table) {
+    if (label != nullptr) label->text = Ln_GlMbr::Txt(table);
+}
+void SetInteractable(engine::Button* button, bool interactable) {
+    if (button != nullptr) button->interactable = interactable;
+}
+}  // namespace
+
+void LnOnePayerMenu::Start() {
+    Ln_Ai::LoadOptionsOnePlayer();
+    oldBoardSizeX = Ln_GlMbr::BoardSizeX;
+    oldisUseAI = Ln_GlMbr::isUseAI;
+    oldisAI_X = Ln_GlMbr::isAI_X;
+    Ln_GlMbr::isUseNet = false;
+    setLabels();
+    setBoardSize();
+    setOpponent();
+}
+
+void LnOnePayerMenu::setLabels() {
+    SetLabel(TextPlayFor, Ln_GlMbr::LGS_TIT_PLAYWITH);
+    SetLabel(TextBoardSize, Ln_GlMbr::LGS_TIT_BOARDSIZE);
+    SetLabel(TextContGame, Ln_GlMbr::LGS_BTN_CONTGAME);
+    SetLabel(TextNewGame, Ln_GlMbr::LGS_BTN_NEWGAME);
+    SetLabel(TextMainMenu, Ln_GlMbr::LGS_BTN_MAINMENU);
+}
+
+void LnOnePayerMenu::setBoardSize() {
+    const bool big = Ln_GlMbr::BoardSizeX == 25;
+    SetInteractable(BtnBoard15, big);
+    SetInteractable(BtnBoard25, !big);
+}
+
+void LnOnePayerMenu::setOpponent() {
+    if (Ln_GlMbr::isUseAI) {
+        SetInteractable(BtnAIH, true);
+        SetInteractable(BtnAI1, !Ln_GlMbr::isAI_X);
+        SetInteractable(BtnAI2, Ln_GlMbr::isAI_X);
+    } else {
+        SetInteractable(BtnAI1, true);
+        SetInteractable(BtnAI2, true);
+        SetInteractable(BtnAIH, false);
+    }
+}
+
+void LnOnePayerMenu::Update() {
+    // Continue restores the saved game, which only makes sense with the choices it was
+    // played with; the values are compared, not whether a button was pressed.
+    const bool unchanged = Ln_GlMbr::BoardSizeX == oldBoardSizeX && Ln_GlMbr::isUseAI == oldisUseAI &&
+                           Ln_GlMbr::isAI_X == oldisAI_X;
+    if (BtnContGame != nullptr) BtnContGame->gameObject().SetActive(unchanged);
+}
+
+void LnOnePayerMenu::OnDestroy() {
+    Ln_Ai::SaveOption();
+    Ln_Ai::SaveOptionOnePlayer();
+}
+
+void LnOnePayerMenu::PlayButton(bool IsSleap) { PlayMenuClick(MenuCanvas, IsSleap); }
+
+void LnOnePayerMenu::onButtonBoard25() {
+    PlayButton(false);
+    Ln_GlMbr::BoardSize = 625;
+    Ln_GlMbr::BoardSizeX = 25;
+    setBoardSize();
+}
+
+void LnOnePayerMenu::onButtonBoard15() {
+    PlayButton(false);
+    Ln_GlMbr::BoardSize = 225;
+    Ln_GlMbr::BoardSizeX = 15;
+    setBoardSize();
+}
+
+void LnOnePayerMenu::onButtonAI1() {
+    PlayButton(false);
+    Ln_GlMbr::isUseAI = true;
+    Ln_GlMbr::isAI_X = true;
+    setOpponent();
+}
+
+void LnOnePayerMenu::onButtonAI2() {
+    PlayButton(false);
+    Ln_GlMbr::isUseAI = true;
+    Ln_GlMbr::isAI_X = false;
+    setOpponent();
+}
+
+void LnOnePayerMenu::onButtonAIH() {
+    PlayButton(false);
+    Ln_GlMbr::isUseAI = false;   // isAI_X keeps its value for the next game against the computer
+    setOpponent();
+}
+
+void LnOnePayerMenu::startGame(bool newGame) {
+    PlayButton(true);
+    LnGameMainState::isNewGame = newGame;
+    Ln_GlMbr::isUseNet = false;
+    engine::SceneManager::LoadScene("Game01");
+}
+
+void LnOnePayerMenu::onButtonNewGame() { startGame(true); }
+
+void LnOnePayerMenu::onButtonContGame() { startGame(false); }
+
+void LnOnePayerMenu::onButtonMainMenu() {
+    PlayButton(true);
+    engine::SceneManager::LoadScene("StartMenu");
+}
+
+void LnOnePayerMenu::onButtonTitle() {
+    PlayButton(false);
+    engine::OpenURL(Ln_GlMbr::UrlHome);
+}
+
+}  // namespace qel

@@ -1,0 +1,81 @@
+#include "menus/LnSartMenu.h"
+
+#include "engine/Platform.h"
+#include "engine/SceneManager.h"
+#include "engine/UI.h"
+#include "state/ClickSound.h"
+#include "state/LmMenuMainState.h"
+#include "state/Ln_Ai.h"
+#include "state/Ln_GlMbr.h"
+
+namespace qel {
+
+namespace {
+void SetLabel(engine::Text* label, const TextTable& table) {
+    if (label != nullptr) label->text = Ln_GlMbr::Txt(table);
+}
+}  // namespace
+
+void LnSartMenu::Start() {
+    // The language comes first: the options load may open a message, and every label
+    // below is looked up in it.
+    if (Ln_GlMbr::language < 0) Ln_GlMbr::language = Ln_GlMbr::GetLangNumForLangCod();
+    Ln_Ai::LoadOptions();
+    setLabels();
+}
+
+void LnSartMenu::setLabels() {
+    SetLabel(TextOnePlaer, Ln_GlMbr::LGS_BTN_ONEPLAER);
+    SetLabel(TextNetPlaer, Ln_GlMbr::LGS_BTN_NETPLAER);
+    SetLabel(TextInternetPlaer, Ln_GlMbr::LGS_BTN_INTERNETPLAER);
+    SetLabel(TextOption, Ln_GlMbr::LGS_BTN_OPTIONS);
+    SetLabel(TextHelp, Ln_GlMbr::LGS_BTN_HELP);
+    SetLabel(TextExit, Ln_GlMbr::LGS_BTN_EXIT);
+}
+
+void LnSartMenu::OnDestroy() { Ln_Ai::SaveOption(); }
+
+void LnSartMenu::PlayButton(bool IsSleap) { PlayMenuClick(MenuCanvas, IsSleap); }
+
+void LnSartMenu::onButtonOnePlayer() {
+    PlayButton(true);
+    Ln_GlMbr::isUseNet = false;
+    engine::SceneManager::LoadScene("OnePlayer");
+}
+
+void LnSartMenu::onButtonNetPlayer() {
+    PlayButton(true);
+    Ln_GlMbr::isUseNet = true;
+    Ln_GlMbr::isUseMatch = false;
+    engine::SceneManager::LoadScene("NetPlayer");
+}
+
+void LnSartMenu::onButtonNetMatchPlayer() {
+    PlayButton(true);
+    Ln_GlMbr::isUseNet = true;
+    Ln_GlMbr::isUseMatch = true;
+    engine::SceneManager::LoadScene("MatchPlayer");
+}
+
+void LnSartMenu::onButtonOptions() {
+    PlayButton(true);
+    LmMenuMainState::PrevScene = "StartMenu";
+    engine::SceneManager::LoadScene("Menu01");
+}
+
+void LnSartMenu::onButtonHelp() {
+    PlayButton(true);
+    engine::SceneManager::LoadScene("Help01");
+}
+
+void LnSartMenu::onButtonExit() {
+    PlayButton(true);
+    engine::Quit();
+}
+
+void LnSartMenu::onButtonTitle() {
+    PlayButton(false);
+    engine::OpenURL(Ln_GlMbr::UrlHome);
+}
+
+}  // namespace qel

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace qel {
+
+// Builds the scene "FeedBack01" in the current world.
+void BuildFeedBack01();
+
+}  // namespace qel

@@ -1,0 +1,46 @@
+// The help pages: the page picture fills the window above a row of buttons, fitted
+// without distortion whatever the window's shape.
+#include "scenes/Help01.h"
+
+#include "engine/Resources.h"
+#include "engine/UI.h"
+#include "menus/LnHelpMain.h"
+#include "menus/MenuWidgets.h"
+
+namespace qel {
+
+namespace {
+constexpr float kButtonRow = 230;   // reference units kept free below the page
+constexpr engine::Vec2 kRoundSize{170, 170};
+
+engine::Button* ButtonOf(engine::GameObject& object) { return object.GetComponent<engine::Button>(); }
+}  // namespace
+
+void BuildHelp01() {
+    engine::GameObject& canvas = menu::CreateMenuCanvas();
+    auto& backdrop = menu::CreateFullFrameImage(canvas, "Background", nullptr, false);
+    backdrop.GetComponent<engine::Image>()->color = {16, 24, 40, 255};
+
+    // The page is the controller's own image.
+    auto& page = menu::CreateFullFrameImage(canvas, "HelpPage", nullptr, true);
+    page.GetComponent<menu::FrameFitter>()->bottomReserve = kButtonRow;
+    auto& help = page.AddComponent<LnHelpMain>();
+
+    const float rowY = -kButtonRow / 2;   // from the bottom edge
+    auto& prev = menu::CreateMenuButton(canvas, "BtnUPrev", {0.5f, 1}, {-370, rowY}, kRoundSize,
+                                        menu::IconArt("Btn_Prev"), [&help] { help.onButtonPrev(); });
+    auto& mainMenu = menu::CreateMenuButton(canvas, "BtnMMenu", {0.5f, 1}, {-150, rowY}, kRoundSize,
+                                            menu::IconArt("Btn_Home"), [&help] { help.onButtonMainMenu(); });
+    auto& title = menu::CreateMenuButton(canvas, "BtnUTitle", {0.5f, 1}, {120, rowY}, {300, 107},
+                                         menu::ButtonArt{"Logo_QEL", "", ""}, [&help] { help.onButtonTitle(); });
+    auto& next = menu::CreateMenuButton(canvas, "BtnUNext", {0.5f, 1}, {370, rowY}, kRoundSize,
+                                        menu::IconArt("Btn_Next"), [&help] { help.onButtonNext(); });
+    help.BtnUPrev = ButtonOf(prev);
+    help.BtnMMenu = ButtonOf(mainMenu);
+    help.BtnUTitle = ButtonOf(title);
+    help.BtnUNext = ButtonOf(next);
+
+    menu::CreateMessageBox();
+}
+
+}  // namespace qel
