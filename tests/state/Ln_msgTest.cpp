@@ -6,7 +6,13 @@
 #include "state/Ln_msg.h"
 #include "tests/state/SharedStatics.h"
 
+#include "tests/state/TempDir.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace qel {
 namespace {
@@ -182,6 +188,35 @@ TEST_F(MessageBox, ButtonsSpeakTheInterfaceLanguage) {
     EXPECT_EQ(Ln_GlMbr::Txt(Ln_GlMbr::LGS_BTN_OK), "Ok");
     Ln_GlMbr::language = 0;
     EXPECT_EQ(Ln_GlMbr::Txt(Ln_GlMbr::LGS_BTN_OK), "Да");
+}
+
+// Counts the pixels outside the box that differ from the empty screen.
+int PixelsOutside(const std::filesystem::path& png, engine::Rect box) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const auto* pixels = static_cast<const std::uint32_t*>(frame->pixels);
+    const int stride = frame->pitch / 4;
+    const std::uint32_t empty = pixels[0];
+    int differing = 0;
+    for (int y = 0; y < frame->h; ++y)
+        for (int x = 0; x < frame->w; ++x) {
+            const bool inside = x >= box.x - 1 && x <= box.x + box.width && y >= box.y - 1 && y <= box.y + box.height;
+            if (!inside && pixels[y * stride + x] != empty) ++differing;
+        }
+    SDL_FreeSurface(frame);
+    return differing;
+}
+
+TEST_F(MessageBox, LongTextWrapsAndStaysInsideTheBox) {
+    std::string longText = "System Error: ";
+    for (int i = 0; i < 12; ++i) longText += "the preference file could not be read and was kept aside; ";
+    Ln_msg::msgBox(longText);
+    driver.RunFrames(2);
+    test::TempDir dir;
+    ASSERT_TRUE(driver.SaveFrame(dir / "box.png"));
+    EXPECT_EQ(PixelsOutside(dir / "box.png", {layout.xPos, layout.yPos, layout.widthBox, layout.heightBox}), 0);
 }
 
 }  // namespace
