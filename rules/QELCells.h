@@ -29,7 +29,8 @@ class QELCells;
 // A lazy walk over every cell: the outer loop runs the column Y over the rows count, the
 // inner loop the row X over the columns count, so the row index changes fastest:
 // (0,0), (1,0), ..., (N-1,0), (0,1), ... The computer opponent depends on this order.
-// Each step yields a fresh point with both estimates at -1.
+// Each step yields a fresh point with both estimates at -1. The walk reads the board
+// as it goes, so the board must outlive it.
 class QELCellRange {
 public:
     class Iterator {
@@ -83,7 +84,6 @@ public:
     std::int32_t SizeRow() const { return grid_.Rows(); }
     std::int32_t SizeCol() const { return grid_.Cols(); }
     std::int32_t GameSize() const { return gameSize_; }
-    static constexpr std::int32_t gameSize_ = 5;  // the length of a winning line, fixed
     QelRuleType Rule() const { return rule_; }
     // NumMove of the most recently added domino; 0 on a new board, kept by ResetCells.
     std::int32_t NumMove() const { return numMove_; }
@@ -206,6 +206,7 @@ private:
     static void AddRun(QELLineScores& axisSum, const StoneRun& run);
     QELLineScores CalcScoresOutside(const QELPoint& location) const;
 
+    static constexpr std::int32_t gameSize_ = 5;  // the length of a winning line, fixed
     std::vector<DominoPtr> dominoList_;
     QELGrid grid_;
     QelRuleType rule_;
