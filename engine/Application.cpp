@@ -231,7 +231,7 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()) {
     m.options.width = std::max(m.options.width, 1);
     m.options.height = std::max(m.options.height, 1);
     if (m.options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, getenv("QEL_NEAREST") ? "0" : "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     m.sdlSystems = m.options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_InitSubSystem(m.sdlSystems) != 0) {

@@ -52,16 +52,20 @@ Graphics::Graphics(SDL_Renderer* renderer) : renderer_(renderer) {
     } catch (const std::runtime_error&) {
         boldFile_ = regularFile_;
     }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
     currentGraphics = this;
 }
 
 Graphics::~Graphics() {
-    for (auto& [texture, version] : uploaded_) {
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(texture->native));
+    for (auto& [texture, copies] : uploaded_) {
+        for (auto& copy : copies)
+            if (copy.texture) SDL_DestroyTexture(copy.texture);
         texture->native = nullptr;
     }
     for (auto& [key, image] : texts_) SDL_DestroyTexture(image.texture);
+    for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     TTF_Quit();
     if (currentGraphics == this) currentGraphics = nullptr;
@@ -73,33 +77,152 @@ void Graphics::Forget(Texture* texture) {
     if (!currentGraphics) return;
     auto it = currentGraphics->uploaded_.find(texture);
     if (it == currentGraphics->uploaded_.end()) return;
-    SDL_DestroyTexture(static_cast<SDL_Texture*>(texture->native));
+    for (auto& copy : it->second)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
     texture->native = nullptr;
     currentGraphics->uploaded_.erase(it);
+    currentGraphics->ForgetScaled(texture);
 }
 
-SDL_Texture* Graphics::Native(Texture& texture) {
-    auto it = uploaded_.find(&texture);
-    if (it != uploaded_.end() && it->second == texture.version) return static_cast<SDL_Texture*>(texture.native);
+void Graphics::ForgetScaled(Texture* texture) {
+    std::erase_if(scaled_, [&](auto& entry) {
+        if (entry.first.texture != texture) return false;
+        SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+}
+
+namespace {
+// The pixels turned counter-clockwise on screen (y down) by quarterTurns * 90 degrees.
+std::vector<std::uint32_t> Turned(const Texture& t, int q, int& w, int& h) {
+    int W = t.width(), H = t.height();
+    w = q % 2 ? H : W;
+    h = q % 2 ? W : H;
+    const auto& src = t.pixels();
+    std::vector<std::uint32_t> out(src.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sx = q == 0 ? x : q == 1 ? W - 1 - y : q == 2 ? W - 1 - x : y;
+            int sy = q == 0 ? y : q == 1 ? x : q == 2 ? H - 1 - y : H - 1 - x;
+            out[static_cast<std::size_t>(y) * w + x] = src[static_cast<std::size_t>(sy) * W + sx];
+        }
+    return out;
+}
+
+// Shrinks straight-alpha pixels by area averaging (weighted by alpha, so transparent
+// pixels do not darken the edges), one axis at a time.
+std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& src, int sw, int sh, int dw, int dh) {
+    auto axis = [](int from, int to, int i, auto&& each) {
+        double a = static_cast<double>(i) * from / to, b = static_cast<double>(i + 1) * from / to;
+        for (int s = static_cast<int>(a); s < b && s < from; ++s) {
+            double w = std::min<double>(s + 1, b) - std::max<double>(s, a);
+            if (w > 0) each(s, w);
+        }
+    };
+    std::vector<float> rows(static_cast<std::size_t>(dw) * sh * 4);   // premultiplied, shrunk across
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            axis(sw, dw, x, [&](int s, double w) {
+                std::uint32_t p = src[static_cast<std::size_t>(y) * sw + s];
+                float alpha = static_cast<float>(p >> 24) * static_cast<float>(w);
+                acc[0] += (p & 0xFF) * alpha;
+                acc[1] += ((p >> 8) & 0xFF) * alpha;
+                acc[2] += ((p >> 16) & 0xFF) * alpha;
+                acc[3] += alpha;
+            });
+            std::copy(acc, acc + 4, &rows[(static_cast<std::size_t>(y) * dw + x) * 4]);
+        }
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(dw) * dh);
+    double area = static_cast<double>(sw) / dw * sh / dh;
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            axis(sh, dh, y, [&](int s, double w) {
+                const float* p = &rows[(static_cast<std::size_t>(s) * dw + x) * 4];
+                for (int c = 0; c < 4; ++c) acc[c] += p[c] * static_cast<float>(w);
+            });
+            std::uint32_t a = static_cast<std::uint32_t>(std::clamp(acc[3] / area + 0.5, 0.0, 255.0));
+            std::uint32_t px = a << 24;
+            if (acc[3] > 0)
+                for (int c = 0; c < 3; ++c)
+                    px |= static_cast<std::uint32_t>(std::clamp(acc[c] / acc[3] + 0.5f, 0.f, 255.f)) << (8 * c);
+            out[static_cast<std::size_t>(y) * dw + x] = px;
+        }
+    return out;
+}
+
+// Whole quarter turns of an angle, or -1 when it is not one.
+int QuarterTurns(float degrees) {
+    float q = std::round(degrees / 90);
+    if (std::abs(degrees - q * 90) > 0.01f) return -1;
+    return ((static_cast<int>(q) % 4) + 4) % 4;
+}
+}  // namespace
+
+// SDL's software renderer scales a picture that sticks out of the screen into a temporary
+// surface of its whole size first; a zoomed-in board makes those huge. Copy only the source
+// pixels that reach the screen, widened to whole pixels so the picture stays in place.
+void Graphics::CopyClipped(SDL_Texture* native, SDL_FRect dst, int sw, int sh) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(native, nullptr, nullptr, &tw, &th);
+    bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= sw && dst.y + dst.h <= sh;
+    if (inside || tw <= 0 || th <= 0) {
+        SDL_RenderCopyF(renderer_, native, nullptr, &dst);
+        return;
+    }
+    float kx = dst.w / tw, ky = dst.h / th;   // screen pixels per source pixel
+    int x0 = std::clamp(static_cast<int>(std::floor(-dst.x / kx)), 0, tw);
+    int y0 = std::clamp(static_cast<int>(std::floor(-dst.y / ky)), 0, th);
+    int x1 = std::clamp(static_cast<int>(std::ceil((sw - dst.x) / kx)), 0, tw);
+    int y1 = std::clamp(static_cast<int>(std::ceil((sh - dst.y) / ky)), 0, th);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    SDL_FRect part{dst.x + x0 * kx, dst.y + y0 * ky, src.w * kx, src.h * ky};
+    SDL_RenderCopyF(renderer_, native, &src, &part);
+}
+
+SDL_Texture* Graphics::ScaledCopy(Texture& texture, int q, int w, int h) {
+    Scaled& copy = scaled_[{&texture, q, w, h}];
+    copy.lastUsed = frame_;
+    if (copy.texture && copy.version == texture.version) return copy.texture;
+    int tw = texture.width(), th = texture.height();
+    std::vector<std::uint32_t> turned;
+    const std::vector<std::uint32_t>* pixels = &texture.pixels();
+    if (q != 0) {
+        turned = Turned(texture, q, tw, th);
+        pixels = &turned;
+    }
+    std::vector<std::uint32_t> small = Shrink(*pixels, tw, th, w, h);
+    if (!copy.texture) copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy.texture) return nullptr;
+    SDL_UpdateTexture(copy.texture, nullptr, small.data(), w * 4);
+    copy.version = texture.version;
+    return copy.texture;
+}
+
+SDL_Texture* Graphics::Native(Texture& texture, int q) {
     if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
-    auto* native = it != uploaded_.end() ? static_cast<SDL_Texture*>(texture.native) : nullptr;
-    int w = 0, h = 0;
-    if (native) SDL_QueryTexture(native, nullptr, nullptr, &w, &h);
-    if (!native || w != texture.width() || h != texture.height()) {
-        if (native) SDL_DestroyTexture(native);
-        native = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                   texture.width(), texture.height());
-        if (!native) {
-            Log("cannot create a texture of {}x{}: {}", texture.width(), texture.height(), SDL_GetError());
-            uploaded_.erase(&texture);
-            texture.native = nullptr;
+    auto& copies = uploaded_[&texture];
+    Uploaded& copy = copies[static_cast<std::size_t>(q)];
+    if (copy.texture && copy.version == texture.version) return copy.texture;
+    int w = texture.width(), h = texture.height();
+    std::vector<std::uint32_t> turned;
+    if (q != 0) turned = Turned(texture, q, w, h);
+    int cw = 0, ch = 0;
+    if (copy.texture) SDL_QueryTexture(copy.texture, nullptr, nullptr, &cw, &ch);
+    if (!copy.texture || cw != w || ch != h) {
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+        copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!copy.texture) {
+            Log("cannot create a texture of {}x{}: {}", w, h, SDL_GetError());
             return nullptr;
         }
     }
-    SDL_UpdateTexture(native, nullptr, texture.pixels().data(), texture.width() * 4);
-    texture.native = native;
-    uploaded_[&texture] = texture.version;
-    return native;
+    SDL_UpdateTexture(copy.texture, nullptr, q == 0 ? texture.pixels().data() : turned.data(), w * 4);
+    copy.version = texture.version;
+    if (q == 0) texture.native = copy.texture;
+    return copy.texture;
 }
 
 void Graphics::Clear(Color c) {
@@ -108,14 +231,42 @@ void Graphics::Clear(Color c) {
 }
 
 void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees, Color tint, Blend blend) {
-    SDL_Texture* native = texture ? Native(*texture) : nullptr;
     int flip = SDL_FLIP_NONE;
     if (size.x < 0) { size.x = -size.x; flip |= SDL_FLIP_HORIZONTAL; }
     if (size.y < 0) { size.y = -size.y; flip |= SDL_FLIP_VERTICAL; }
     if (size.x <= 0 || size.y <= 0) return;
+    // Nothing of it on screen: skip (a zoomed-in board has most cells outside).
+    int sw = 0, sh = 0;
+    SDL_GetRendererOutputSize(renderer_, &sw, &sh);
+    float reach = std::hypot(size.x, size.y) / 2;
+    if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > sw || center.y - reach > sh) return;
+    int q = QuarterTurns(degrees);
+    if (q > 0 && flip == SDL_FLIP_NONE) {
+        if (q % 2) std::swap(size.x, size.y);
+        degrees = 0;
+    } else {
+        q = 0;
+    }
     SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
+    SDL_Texture* native = nullptr;
+    if (texture && software_ && degrees == 0 && flip == SDL_FLIP_NONE) {
+        // Whole pixels, so neighbouring cells meet without gaps.
+        float x0 = std::round(dst.x), y0 = std::round(dst.y), x1 = std::round(dst.x + dst.w), y1 = std::round(dst.y + dst.h);
+        int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+        int tw = q % 2 ? texture->height() : texture->width(), th = q % 2 ? texture->width() : texture->height();
+        // Within a pixel of the picture's own size: copy it unscaled.
+        if (std::abs(w - tw) <= 1 && std::abs(h - th) <= 1) {
+            w = tw;
+            h = th;
+            native = Native(*texture, q);
+        } else if (w > 0 && h > 0 && w <= tw && h <= th && static_cast<long long>(w) * h <= 4'000'000) {
+            native = ScaledCopy(*texture, q, w, h);
+        }
+        if (native) dst = {x0, y0, static_cast<float>(w), static_cast<float>(h)};
+    }
+    if (!native && texture) native = Native(*texture, q);
     if (!native) {
-        if (std::fmod(degrees, 180.f) == 0) {
+        if (degrees == 0) {
             FillRect({dst.x, dst.y, dst.w, dst.h}, tint);
             return;
         }
@@ -131,6 +282,7 @@ void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees,
             v[i].tex_coord = {0, 0};
         }
         const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
         return;
     }
@@ -138,7 +290,7 @@ void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees,
     SDL_SetTextureColorMod(native, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(native, blend == Blend::Opaque ? 255 : tint.a);
     if (degrees == 0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, native, nullptr, &dst);
+        CopyClipped(native, dst, sw, sh);
     else
         SDL_RenderCopyExF(renderer_, native, nullptr, &dst, -degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
@@ -156,7 +308,7 @@ void Graphics::DrawLine(Vec2 a, Vec2 b, float width, Color color, Texture* textu
     float length = std::hypot(d.x, d.y);
     if (length <= 0 || width <= 0) return;
     Vec2 n{-d.y / length * width / 2, d.x / length * width / 2};
-    SDL_Texture* native = texture ? Native(*texture) : nullptr;
+    SDL_Texture* native = texture ? Native(*texture, 0) : nullptr;
     SDL_Color c{color.r, color.g, color.b, color.a};
     SDL_Vertex v[4] = {
         {{a.x + n.x, a.y + n.y}, c, {0, 0}},
@@ -170,7 +322,7 @@ void Graphics::DrawLine(Vec2 a, Vec2 b, float width, Color color, Texture* textu
 }
 
 void Graphics::DrawNineSlice(Texture& texture, Rect rect, int border, Color tint) {
-    SDL_Texture* native = Native(texture);
+    SDL_Texture* native = Native(texture, 0);
     if (!native || rect.width <= 0 || rect.height <= 0) return;
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(native, tint.r, tint.g, tint.b);
@@ -211,8 +363,8 @@ TTF_Font* Graphics::Font(int pixelSize, bool bold) {
 
 Graphics::TextImage* Graphics::RenderText(std::string_view text, const TextLook& look, int wrapWidth) {
     if (text.empty()) return nullptr;
-    std::string key = std::to_string(look.pixelSize) + (look.bold ? "b" : "r") + std::to_string(wrapWidth) + "/" +
-                      std::to_string(static_cast<int>(look.hAlign)) + "/";
+    std::string key = fmt::format("{}{}{}/{}/{:02x}{:02x}{:02x}/", look.pixelSize, look.bold ? 'b' : 'r', wrapWidth,
+                                  static_cast<int>(look.hAlign), look.color.r, look.color.g, look.color.b);
     key.append(text);
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -224,8 +376,9 @@ Graphics::TextImage* Graphics::RenderText(std::string_view text, const TextLook&
                                   : look.hAlign == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                   : TTF_WRAPPED_ALIGN_RIGHT);
     std::string owned(text);
-    // White text, tinted per draw, so one picture serves every colour.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{255, 255, 255, 255},
+    // The colour is drawn in, not tinted per draw: SDL's software blending with a colour
+    // modulation costs several times a plain blend.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{look.color.r, look.color.g, look.color.b, 255},
                                                           static_cast<Uint32>(std::max(wrapWidth, 0)));
     if (!surface) return nullptr;
     TextImage image;
@@ -253,13 +406,18 @@ void Graphics::DrawText(std::string_view text, Rect rect, const TextLook& look) 
     float x = look.hAlign == HAlign::Left ? rect.x : look.hAlign == HAlign::Center ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
     float y = look.vAlign == VAlign::Top ? rect.y : look.vAlign == VAlign::Middle ? rect.y + (rect.height - h) / 2 : rect.y + rect.height - h;
     SDL_FRect dst{std::round(x), std::round(y), w, h};
-    SDL_SetTextureColorMod(image->texture, look.color.r, look.color.g, look.color.b);
     SDL_SetTextureAlphaMod(image->texture, look.color.a);
     SDL_RenderCopyF(renderer_, image->texture, nullptr, &dst);
 }
 
 void Graphics::EndFrame() {
     ++frame_;
+    // A pinch makes new sizes every frame: keep only what the last frames drew.
+    std::erase_if(scaled_, [&](auto& entry) {
+        if (frame_ - entry.second.lastUsed <= 2) return false;
+        SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.texture);

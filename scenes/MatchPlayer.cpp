@@ -1,7 +1,6 @@
 #include "scenes/MatchPlayer.h"
 
 #include "engine/Camera.h"
-#include "engine/Resources.h"
 #include "engine/UI.h"
 #include "match/LNNetMan.h"
 #include "match/LnMatchsList.h"
@@ -25,7 +24,10 @@ std::string MatchInfoText() {
 void BuildMatchList(engine::GameObject& canvas, LNNetMan& c) {
     // The window covers the option groups, which the online menu hides while it is open.
     auto& window = engine::ui::CreateImage(canvas, "CanvasMatchsList", {0.5f, 0.5f}, twoplayer::At(540, 1060),
-                                           {980, 860}, engine::Resources::LoadSprite("MatchListWindow"));
+                                           {980, 860}, nullptr);
+    window.GetComponent<engine::Image>()->color = {255, 244, 214, 170};   // the frame
+    auto& inside = engine::ui::CreateImage(window, "MatchsListInside", {0.5f, 0.5f}, {0, 0}, {968, 848}, nullptr);
+    inside.GetComponent<engine::Image>()->color = {12, 28, 64, 230};
     auto& list = window.AddComponent<LnMatchsList>();
     list.MainCam = engine::Camera::main();
     window.SetActive(false);
@@ -45,8 +47,8 @@ void BuildMatchPlayer() {
     c->TitleNetMatchPswrd = password.title;
 
     // Shown once a match is created, where the name and password fields were.
-    c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {0.5f, 0.5f}, twoplayer::At(540, 260),
-                                           {1000, 200}, MatchInfoText(), 42);
+    c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, 260}, {1000, 200},
+                                            MatchInfoText(), 42);
 
     const auto create = twoplayer::MakeArrowButton(*canvas, "BtnNetMatch", "BtnIconNetMatch", "TextNetMatch",
                                                    {285, 470}, [c] { c->onButtonCreateMatch(); });

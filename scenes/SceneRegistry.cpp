@@ -4,7 +4,9 @@
 #include "scenes/FeedBack01.h"
 #include "scenes/Help01.h"
 #include "scenes/ImageSelect.h"
+#include "scenes/MatchPlayer.h"
 #include "scenes/Menu01.h"
+#include "scenes/NetPlayer.h"
 #include "scenes/OnePlayer.h"
 #include "scenes/StartMenu.h"
 
@@ -18,6 +20,8 @@ void RegisterAllScenes() {
     engine::SceneManager::Register("Help01", BuildHelp01);
     engine::SceneManager::Register("FeedBack01", BuildFeedBack01);
     engine::SceneManager::Register("ImageSelect", BuildImageSelect);
+    engine::SceneManager::Register("NetPlayer", BuildNetPlayer);
+    engine::SceneManager::Register("MatchPlayer", BuildMatchPlayer);
 }
 
 const char* FirstSceneName() {

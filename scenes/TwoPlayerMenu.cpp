@@ -1,71 +1,81 @@
 #include "scenes/TwoPlayerMenu.h"
 
-#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
 #include "match/LNNetMan.h"
+#include "menus/MenuWidgets.h"
 #include "state/Ln_GlMbr.h"
-#include "state/Ln_msg.h"
 
+#include <algorithm>
 #include <array>
-#include <string_view>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace qel::twoplayer {
 
 namespace {
 
-// Pictures and sounds of the two-player menus (generated into the assets folder).
-namespace art {
-constexpr std::string_view Background = "MenuBackground";
-constexpr std::string_view Button = "MenuButton";
-constexpr std::string_view Option = "OptionButton";
-constexpr std::string_view OptionSelected = "OptionButton_Sel";
-constexpr std::string_view Separator = "MenuSeparator";
-constexpr std::string_view Arrow = "MenuArrow";
-constexpr std::string_view Click = "MenuClick";
-}  // namespace art
-
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
-constexpr float kTitleFont = 52;
-constexpr float kCaptionFont = 50;
+constexpr float kTitleFont = 54;
+constexpr float kOptionFont = 54;
 
-std::shared_ptr<engine::Sprite> Sprite(std::string_view name) {
-    return engine::Resources::LoadSprite(name);
+// A white arrow pointing right (rotation 0), drawn with 4x4 supersampling so its edges
+// stay smooth; the connection buttons turn it to show their state.
+std::shared_ptr<engine::Sprite> ArrowSprite() {
+    static std::shared_ptr<engine::Sprite> sprite = [] {
+        constexpr int kSize = 96, kSamples = 4;
+        std::vector<std::uint32_t> pixels(kSize * kSize);
+        auto inside = [](double x, double y) {   // x, y in 0..1, y down
+            const bool shaft = x >= 0.12 && x <= 0.56 && std::abs(y - 0.5) <= 0.11;
+            const bool head = x >= 0.5 && x <= 0.9 && std::abs(y - 0.5) <= (0.9 - x) * 0.95;
+            return shaft || head;
+        };
+        for (int py = 0; py < kSize; ++py)
+            for (int px = 0; px < kSize; ++px) {
+                int hits = 0;
+                for (int sy = 0; sy < kSamples; ++sy)
+                    for (int sx = 0; sx < kSamples; ++sx)
+                        hits += inside((px + (sx + 0.5) / kSamples) / kSize, (py + (sy + 0.5) / kSamples) / kSize);
+                const auto alpha = static_cast<std::uint32_t>(hits * 255 / (kSamples * kSamples));
+                pixels[py * kSize + px] = (alpha << 24) | 0x00FFFFFFu;
+            }
+        return menu::SpriteOf(std::make_shared<engine::Texture>(kSize, kSize, std::move(pixels)), "TwoPlayerArrow");
+    }();
+    return sprite;
 }
 
-// An option button: its disabled picture is the selected one, so the chosen option of a
-// group (the one button that is not interactable) looks selected.
+// An option of a group: its chosen face is its disabled picture, so the one button of the
+// group that is not interactable looks selected.
 engine::GameObject& MakeOption(engine::GameObject& parent, std::string name, engine::Vec2 topLeftCentre,
                                engine::Vec2 size, std::string caption, std::function<void()> onClick) {
-    auto& object = engine::ui::CreateButton(parent, std::move(name), kCentre, At(topLeftCentre.x, topLeftCentre.y),
-                                            size, Sprite(art::Option), std::move(onClick), std::move(caption));
-    object.GetComponent<engine::Button>()->spriteState.disabledSprite = Sprite(art::OptionSelected);
-    for (auto* child : object.children())
-        if (auto* text = child->GetComponent<engine::Text>()) text->fontSize = kCaptionFont;
+    auto& object = menu::CreateMenuButton(parent, name, kCentre, At(topLeftCentre.x, topLeftCentre.y), size,
+                                          menu::Face::Choice, std::move(onClick));
+    if (!caption.empty()) menu::CreateCaption(object, name + "Text", std::move(caption), kOptionFont);
     return object;
 }
 
 engine::GameObject& MakeSeparator(engine::GameObject& parent, std::string name, float y) {
-    return engine::ui::CreateImage(parent, std::move(name), kCentre, At(540, y), {940, 10}, Sprite(art::Separator));
+    auto& object = engine::ui::CreateImage(parent, std::move(name), kCentre, At(540, y), {900, 6}, nullptr);
+    object.GetComponent<engine::Image>()->color = {255, 244, 214, 150};
+    return object;
 }
 
 engine::Text& MakeTitle(engine::GameObject& parent, std::string name, float y) {
-    auto& title = MakeLabel(parent, std::move(name), kCentre, At(540, y), {980, 110}, "", kTitleFont);
-    title.bold = true;
-    return title;
+    return menu::CreateLabel(parent, std::move(name), kCentre, At(540, y), {980, 100}, "", kTitleFont);
 }
 
 void BuildBoardGroup(engine::GameObject& canvas, LNNetMan& c) {
-    c.TextBoardSize = &MakeTitle(canvas, "TextBoardSize", 660);
-    c.BtnBoard15 = &MakeOption(canvas, "BtnBoard15", {350, 790}, {300, 130}, "15 × 15", [&c] { c.onButtonBoard15(); });
-    c.BtnBoard25 = &MakeOption(canvas, "BtnBoard25", {730, 790}, {300, 130}, "25 × 25", [&c] { c.onButtonBoard25(); });
-    c.ImageSepar01 = &MakeSeparator(canvas, "ImageSepar01", 900);
+    c.TextBoardSize = &MakeTitle(canvas, "TextBoardSize", 670);
+    c.BtnBoard15 = &MakeOption(canvas, "BtnBoard15", {355, 790}, {320, 120}, "15 × 15", [&c] { c.onButtonBoard15(); });
+    c.BtnBoard25 = &MakeOption(canvas, "BtnBoard25", {725, 790}, {320, 120}, "25 × 25", [&c] { c.onButtonBoard25(); });
+    c.ImageSepar01 = &MakeSeparator(canvas, "ImageSepar01", 890);
 }
 
 void BuildTimeGroup(engine::GameObject& canvas, LNNetMan& c) {
-    c.TextTimer = &MakeTitle(canvas, "TextTimer", 960);
+    c.TextTimer = &MakeTitle(canvas, "TextTimer", 950);
     struct TimeButton {
         const char* name;
         const char* minutes;
@@ -80,36 +90,36 @@ void BuildTimeGroup(engine::GameObject& canvas, LNNetMan& c) {
         TimeButton{"BtnMatchTime090", "90", &LNNetMan::onButtonMatchTime090, &LNNetMan::BtnMatchTime090},
         TimeButton{"BtnMatchTime120", "120", &LNNetMan::onButtonMatchTime120, &LNNetMan::BtnMatchTime120},
     };
-    constexpr float kPitch = 166, kFirstX = 540 - 2.5f * kPitch;
+    constexpr float kPitch = 160, kFirstX = 540 - 2.5f * kPitch;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const auto& b = buttons[i];
         const auto handler = b.onClick;
-        c.*b.field = &MakeOption(canvas, b.name, {kFirstX + kPitch * static_cast<float>(i), 1090}, {150, 130},
+        c.*b.field = &MakeOption(canvas, b.name, {kFirstX + kPitch * static_cast<float>(i), 1070}, {148, 120},
                                  b.minutes, [&c, handler] { (c.*handler)(); });
     }
-    c.ImageSepar02 = &MakeSeparator(canvas, "ImageSepar02", 1200);
+    c.ImageSepar02 = &MakeSeparator(canvas, "ImageSepar02", 1170);
 }
 
 void BuildSideGroup(engine::GameObject& canvas, LNNetMan& c) {
-    c.TextPlayFor = &MakeTitle(canvas, "TextPlayFor", 1260);
-    // The side pictures follow the domino look; the controller sets them at start.
-    auto side = [&](std::string name, float x, std::function<void()> onClick) {
-        return &engine::ui::CreateButton(canvas, std::move(name), kCentre, At(x, 1390), {280, 140},
-                                         Sprite(art::Option), std::move(onClick));
+    c.TextPlayFor = &MakeTitle(canvas, "TextPlayFor", 1230);
+    // The pictures follow the domino look; the controller sets them when it starts.
+    auto side = [&](const char* name, float x, std::function<void()> onClick) {
+        return &MakeOption(canvas, name, {x, 1370}, {180, 180}, "", std::move(onClick));
     };
-    c.BtnX = side("BtnX", 230, [&c] { c.onButtonX(); });
+    c.BtnX = side("BtnX", 300, [&c] { c.onButtonX(); });
     c.BtnO = side("BtnO", 540, [&c] { c.onButtonO(); });
-    c.BtnX_O = side("BtnX_O", 850, [&c] { c.onButtonX_O(); });
-    c.ImageSepar03 = &MakeSeparator(canvas, "ImageSepar03", 1505);
+    c.BtnX_O = side("BtnX_O", 780, [&c] { c.onButtonX_O(); });
+    c.ImageSepar03 = &MakeSeparator(canvas, "ImageSepar03", 1500);
 }
 
 void BuildMenuButtons(engine::GameObject& canvas, LNNetMan& c) {
-    auto& play = MakeButton(canvas, "BtnNewGame", {540, 1630}, {640, 150}, art::Button, [&c] { c.onButtonNewGame(); });
+    auto& play = menu::CreateMenuButton(canvas, "BtnNewGame", kCentre, At(540, 1630), {680, 150}, menu::Face::Wide,
+                                        [&c] { c.onButtonNewGame(); });
     c.BtnNewGame = &play;
-    c.TextNewGame = &MakeLabel(play, "TextNewGame", kCentre, {0, 0}, {600, 140}, "", 64);
-    c.TextNewGame->bold = true;
-    auto& menu = MakeButton(canvas, "BtnMainMenu", {540, 1810}, {640, 130}, art::Button, [&c] { c.onButtonMainMenu(); });
-    c.TextMainMenu = &MakeLabel(menu, "TextMainMenu", kCentre, {0, 0}, {600, 120}, "", 54);
+    c.TextNewGame = &menu::CreateCaption(play, "TextNewGame", "", 66);
+    auto& mainMenu = menu::CreateMenuButton(canvas, "BtnMainMenu", kCentre, At(540, 1805), {680, 130},
+                                            menu::Face::Wide, [&c] { c.onButtonMainMenu(); });
+    c.TextMainMenu = &menu::CreateCaption(mainMenu, "TextMainMenu", "", 54);
 }
 
 }  // namespace
@@ -118,62 +128,57 @@ engine::Vec2 At(float x, float y) {
     return {x - engine::Canvas::kReferenceWidth / 2, y - engine::Canvas::kReferenceHeight / 2};
 }
 
-engine::GameObject& MakeButton(engine::GameObject& parent, std::string name, engine::Vec2 topLeftCentre,
-                               engine::Vec2 size, std::string_view sprite, std::function<void()> onClick) {
-    return engine::ui::CreateButton(parent, std::move(name), kCentre, At(topLeftCentre.x, topLeftCentre.y), size,
-                                    Sprite(sprite), std::move(onClick));
-}
-
-engine::Text& MakeLabel(engine::GameObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
-                        engine::Vec2 size, std::string text, float fontSize) {
-    auto& object = engine::ui::CreateText(parent, std::move(name), anchor, position, size, std::move(text), fontSize);
-    return *object.GetComponent<engine::Text>();
+engine::Text& MakeLabel(engine::GameObject& parent, std::string name, engine::Vec2 topLeftCentre, engine::Vec2 size,
+                        std::string text, float fontSize) {
+    auto& label = menu::CreateLabel(parent, std::move(name), kCentre, At(topLeftCentre.x, topLeftCentre.y), size,
+                                    std::move(text), fontSize);
+    label.bold = false;
+    return label;
 }
 
 ArrowButton MakeArrowButton(engine::GameObject& parent, std::string name, std::string iconName,
                             std::string labelName, engine::Vec2 topLeftCentre, std::function<void()> onClick) {
-    constexpr engine::Vec2 kSize{480, 130};
-    auto& button = MakeButton(parent, std::move(name), topLeftCentre, kSize, art::Button, std::move(onClick));
-    // The icon's rotation tells the connection state: 180 idle, 0 connected, 270 list open.
-    auto& icon = engine::ui::CreateImage(button, std::move(iconName), {0, 0.5f}, {60, 0}, {70, 70}, Sprite(art::Arrow));
+    constexpr engine::Vec2 kSize{490, 140};
+    auto& button = menu::CreateMenuButton(parent, std::move(name), kCentre, At(topLeftCentre.x, topLeftCentre.y), kSize,
+                                          menu::Face::Wide, std::move(onClick));
+    // The icon's turn tells the state: 180 idle, 0 connected, 270 list open.
+    auto& icon = engine::ui::CreateImage(button, std::move(iconName), {0, 0.5f}, {56, 0}, {60, 60}, ArrowSprite());
     icon.GetComponent<engine::RectTransform>()->rotation = 180;
-    auto& label = MakeLabel(button, std::move(labelName), kCentre, {40, 0}, {370, 124}, "", 42);
-    return {&button, &icon, &label};
+    // Sized for the longest captions ("Присоединиться", "Schließen Sie\ndie Liste") on one or two lines.
+    auto& labelObject = engine::ui::CreateText(button, std::move(labelName), kCentre, {44, 0}, {380, 126}, "", 36);
+    auto* label = labelObject.GetComponent<engine::Text>();
+    label->color = menu::kCaptionColor;
+    label->bold = true;
+    return {&button, &icon, label};
 }
 
 TitledField MakeTitledField(engine::GameObject& parent, std::string name, std::string titleName, float y) {
-    auto& object = engine::ui::CreateInputField(parent, std::move(name), kCentre, At(690, y), {640, 100});
+    auto& object = engine::ui::CreateInputField(parent, std::move(name), kCentre, At(700, y), {620, 100});
     auto& field = *object.GetComponent<engine::InputField>();
-    field.fontSize = 48;
-    auto& title = MakeLabel(object, std::move(titleName), {0, 0.5f}, {-160, 0}, {300, 110}, "", 42);
+    field.fontSize = 46;
+    // Anchored at the field's left edge and standing outside it, so it hides with the field.
+    auto& title = menu::CreateLabel(object, std::move(titleName), {0, 0.5f}, {-170, 0}, {320, 116}, "", 40);
     title.alignment = engine::TextAnchor::MiddleRight;
     return {&field, &title};
 }
 
 Menu BuildCommon() {
-    auto& canvas = engine::ui::CreateCanvas("MenuCanvas");
-    auto& click = canvas.AddComponent<engine::AudioSource>();
-    click.clip = engine::Resources::LoadAudioClip(art::Click);
-
-    // Wide enough to fill any window shape the canvas frame widens to.
-    engine::ui::CreateImage(canvas, "Background", kCentre, {0, 0}, {4000, 4000}, Sprite(art::Background));
-
     engine::CreateObject("Main Camera").AddComponent<engine::Camera>();
+    auto& canvas = menu::CreateMenuCanvas();
+    menu::CreateFullFrameImage(canvas, "Background", engine::Resources::LoadSprite("Bg_Menu"), false);
 
-    auto& manager = engine::CreateObject("NetManager");
-    auto& controller = manager.AddComponent<LNNetMan>();
+    auto& controller = engine::CreateObject("NetManager").AddComponent<LNNetMan>();
     controller.MenuCanvas = &canvas;
 
-    auto& title = MakeLabel(canvas, "TextTitle", kCentre, At(540, 90), {900, 130}, Ln_GlMbr::TITLE[1], 96);
-    title.bold = true;
+    auto& title = menu::CreateLabel(canvas, "TextTitle", kCentre, At(540, 80), {600, 120}, Ln_GlMbr::TITLE[1], 96);
+    title.color = menu::kTitleColor;
 
+    controller.ImageSepar04 = &MakeSeparator(canvas, "ImageSepar04", 610);
     BuildBoardGroup(canvas, controller);
     BuildTimeGroup(canvas, controller);
     BuildSideGroup(canvas, controller);
-    controller.ImageSepar04 = &MakeSeparator(canvas, "ImageSepar04", 600);
     BuildMenuButtons(canvas, controller);
-
-    engine::CreateObject("MsgBox").AddComponent<Ln_msg>();
+    menu::CreateMessageBox();
     return {&canvas, &controller};
 }
 

@@ -30,14 +30,14 @@ struct Menu {
     LNNetMan* controller = nullptr;
 };
 
-// Builds the shared part of the scene and returns its canvas and controller.
+// Builds the shared part of the scene and returns its canvas and controller; the scene
+// then adds its connection controls.
 Menu BuildCommon();
 
-// Scene-building helpers shared by the two scenes.
-engine::GameObject& MakeButton(engine::GameObject& parent, std::string name, engine::Vec2 topLeftCentre,
-                               engine::Vec2 size, std::string_view sprite, std::function<void()> onClick);
-engine::Text& MakeLabel(engine::GameObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
-                        engine::Vec2 size, std::string text, float fontSize);
+// Scene-building helpers shared by the two scenes. Positions name the control's centre,
+// measured from the top-left of the reference frame.
+engine::Text& MakeLabel(engine::GameObject& parent, std::string name, engine::Vec2 topLeftCentre, engine::Vec2 size,
+                        std::string text, float fontSize);
 // A button with an arrow icon at its left and a label beside it (host, join, create, list).
 struct ArrowButton {
     engine::GameObject* button;

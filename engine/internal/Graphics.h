@@ -4,6 +4,7 @@
 #include "engine/Math.h"
 #include "engine/Texture.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -14,6 +15,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -64,13 +66,42 @@ private:
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };
-    SDL_Texture* Native(Texture& texture);
+    // The renderer's copy of a texture, turned by quarterTurns * 90 degrees counter-clockwise.
+    // Quarter turns are pre-turned copies, so the software renderer only scales and clips them.
+    SDL_Texture* Native(Texture& texture, int quarterTurns = 0);
+    void CopyClipped(SDL_Texture* native, SDL_FRect dst, int screenWidth, int screenHeight);
     TTF_Font* Font(int pixelSize, bool bold);
     TextImage* RenderText(std::string_view text, const TextLook& look, int wrapWidth);
 
     SDL_Renderer* renderer_;
     std::string regularFile_, boldFile_;
-    std::unordered_map<Texture*, int> uploaded_;             // texture -> uploaded version
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;
+        int version = 0;
+    };
+    std::unordered_map<Texture*, std::array<Uploaded, 4>> uploaded_;   // by quarter turns
+    // Software rendering only: pictures pre-shrunk to the exact pixel size they are drawn at,
+    // because SDL's software scaling per draw costs several times a plain blend.
+    struct ScaledKey {
+        Texture* texture;
+        int quarterTurns, width, height;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& k) const {
+            return std::hash<void*>()(k.texture) ^ (static_cast<std::size_t>(k.quarterTurns) << 1) ^
+                   (static_cast<std::size_t>(k.width) << 8) ^ (static_cast<std::size_t>(k.height) << 24);
+        }
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        int version = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    SDL_Texture* ScaledCopy(Texture& texture, int quarterTurns, int width, int height);
+    void ForgetScaled(Texture* texture);
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+    bool software_ = false;
     std::unordered_map<int, TTF_Font*> fonts_;               // key: size * 2 + bold
     std::unordered_map<std::string, TextImage> texts_;
     std::uint64_t frame_ = 0;

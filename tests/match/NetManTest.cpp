@@ -14,6 +14,8 @@
 #include "tests/match/MatchTestSupport.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -204,7 +206,7 @@ TEST_F(NetManTest, ClickSoundPlaysAndOnlySceneChangesWait) {
     EXPECT_EQ(click->playCount(), 1);
     EXPECT_FLOAT_EQ(click->volume, 0.25f);
     EXPECT_EQ(clock_.TotalSleptMilliseconds(), slept);
-    ASSERT_TRUE(driver().Press("BtnNewGame"));
+    Controller().onButtonNewGame();   // the canvas goes with the scene load, at the end of the next frame
     EXPECT_EQ(click->playCount(), 2);
     EXPECT_EQ(clock_.TotalSleptMilliseconds(), slept + 500);
 }
@@ -497,6 +499,26 @@ TEST_F(NetManTest, FirstStartOfARunLoadsTheStoredOptions) {
     EXPECT_FALSE(LnGameMainState::isLoadApp);
     EXPECT_EQ(Chosen(kTimeGroup), Names{"BtnMatchTime120"});
     EXPECT_EQ(Obj("FieldHostName").GetComponent<engine::InputField>()->text, "10.0.0.7");
+}
+
+TEST_F(NetManTest, ADamagedPreferenceFileIsReportedAndTheMenuGoesOn) {
+    std::ofstream(engine::PlayerPrefs::Path()) << "{ \"matchTime\": 15";   // cut off mid-write
+    LnGameMainState::isLoadApp = true;
+    Open(false);
+    driver().RunFrames(1);
+    EXPECT_EQ(Ln_msg::text().rfind("System Error: ", 0), 0u) << Ln_msg::text();
+    for (const auto& name : OptionControls()) EXPECT_FALSE(Shown(name)) << name;
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        keptAside |= entry.path().filename().string().rfind("prefs.json.", 0) == 0;
+    EXPECT_TRUE(keptAside) << "the damaged file is kept for the player";
+
+    Ln_msg::reset();
+    while (Ln_msg::isShowMsg) driver().RunFrames(1);
+    driver().RunFrames(1);
+    for (const auto& name : OptionControls()) EXPECT_TRUE(Shown(name)) << name;
+    ASSERT_TRUE(driver().Press("BtnBoard15"));
+    EXPECT_EQ(Ln_GlMbr::BoardSizeX, 15);
 }
 
 }  // namespace
