@@ -84,8 +84,6 @@ protected:
     template <class Estimator>
     Dominoes FilterCellsDominoCore(const Dominoes& srcDominos, Estimator&& estimator, QelDominoType DType);
 
-    std::int32_t CandidateNumMove() const { return NumMove_; }
-
 private:
     static std::mt19937& Random();
 
