@@ -16,5 +16,5 @@ if [ -x "$bin" ]; then
   "$bin" --headless --script "$root/scripts/demo.qel" --shot-path "$shot" "$@" || true
   echo "Screenshot of the demo: $shot"
 else
-  exec "$root/build-release/tools/qel-selfplay" --size 15 --games 1
+  exec "$root/build-release/tools/selfplay/qel-selfplay" --size 15 --games 1
 fi
