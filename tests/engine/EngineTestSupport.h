@@ -1,0 +1,92 @@
+#pragma once
+// Shared pieces of the engine tests: a behaviour that writes its callbacks to a journal,
+// and pixel helpers for headless frames.
+#include "engine/Engine.h"
+#include "engine/TestDriver.h"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+inline std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+class Recorder : public engine::ComponentOf<Recorder, engine::Behaviour> {
+public:
+    std::string tag = "r";
+    void Awake() override { Journal().push_back(tag + ".Awake"); }
+    void Start() override { Journal().push_back(tag + ".Start"); }
+    void Update() override { Journal().push_back(tag + ".Update"); }
+    void OnGUI() override { Journal().push_back(tag + ".OnGUI"); }
+    void OnDestroy() override { Journal().push_back(tag + ".OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Journal().push_back(tag + (paused ? ".Pause" : ".Resume")); }
+    void OnPointerClick() override { Journal().push_back(tag + ".Click"); }
+};
+
+inline engine::GameObject& RecordedObject(const std::string& name, engine::GameObject* parent = nullptr) {
+    auto& o = engine::CreateObject(name, parent);
+    o.AddComponent<Recorder>().tag = name;
+    return o;
+}
+
+inline std::vector<std::string> Only(const std::string& suffix) {
+    std::vector<std::string> out;
+    for (auto& line : Journal())
+        if (line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(line);
+    return out;
+}
+
+// A temporary folder removed at the end of the test.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        path = std::filesystem::temp_directory_path() / ("qel-engine-test-" + std::to_string(::getpid()) + "-" +
+                                                         std::to_string(counter()++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+};
+
+// The frame as RGBA pixels, read back from a PNG the driver saved.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<engine::Color> pixels;
+    engine::Color at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+inline Frame LoadFrame(const std::filesystem::path& png) {
+    engine::Texture t(1, 1);
+    t.LoadImage(engine::ReadAllBytes(png));
+    Frame f{t.width(), t.height(), {}};
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = 0; x < t.width(); ++x) f.pixels.push_back(t.GetPixel(x, y));
+    return f;
+}
+
+inline Frame Capture(engine::TestDriver& driver) {
+    TempDir dir;
+    auto file = dir.path / "frame.png";
+    driver.SaveFrame(file);
+    return LoadFrame(file);
+}
+
+inline std::shared_ptr<engine::Texture> SolidTexture(int w, int h, engine::Color c) {
+    std::uint32_t p = c.r | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24;
+    return std::make_shared<engine::Texture>(w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, p));
+}
+
+}  // namespace enginetest

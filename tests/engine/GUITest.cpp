@@ -1,0 +1,153 @@
+// The immediate-mode GUI: each style field changes what is drawn, buttons answer a
+// completed press, and the skin can be swapped.
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+class Pass : public ComponentOf<Pass, Behaviour> {
+public:
+    std::function<void()> draw;
+    void OnGUI() override {
+        if (draw) draw();
+    }
+};
+
+struct Ink {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+// Where pixels of this colour lie (within a tolerance per channel).
+Ink FindInk(const Frame& f, Color c, int tolerance = 60) {
+    Ink ink;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            Color p = f.at(x, y);
+            if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        }
+    return ink;
+}
+
+class GUITest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& cam = CreateObject("cam").AddComponent<Camera>();
+        cam.background = {0, 0, 0, 255};
+    }
+    Frame Draw(std::function<void()> draw) {
+        pass.draw = std::move(draw);
+        driver.app().RequestRedraw();
+        driver.RunFrames(1);
+        return Capture(driver);
+    }
+    TestDriver driver{400, 300};
+    Pass& pass = CreateObject("pass").AddComponent<Pass>();
+    GUIStyle style = [] {
+        GUIStyle s;
+        s.textColor = {255, 255, 255, 255};
+        s.backgroundColor = {0, 0, 255, 255};
+        return s;
+    }();
+};
+}  // namespace
+
+TEST_F(GUITest, BackgroundColourFillsTheRectangle) {
+    Frame f = Draw([&] { GUI::Label({10, 20, 100, 50}, "", style); });
+    Ink blue = FindInk(f, {0, 0, 255, 255}, 10);
+    EXPECT_EQ(blue.left, 10);
+    EXPECT_EQ(blue.top, 20);
+    EXPECT_EQ(blue.width(), 100);
+    EXPECT_EQ(blue.height(), 50);
+}
+
+TEST_F(GUITest, FixedWidthAndHeightReplaceTheRectanglesSize) {
+    style.fixedWidth = 60;
+    style.fixedHeight = 30;
+    style.stretchWidth = true;   // a fixed size wins over stretching
+    Frame f = Draw([&] { GUI::Label({10, 20, 200, 100}, "", style); });
+    Ink blue = FindInk(f, {0, 0, 255, 255}, 10);
+    EXPECT_EQ(blue.width(), 60);
+    EXPECT_EQ(blue.height(), 30);
+}
+
+TEST_F(GUITest, FontSizeIsInPixels) {
+    style.fontSize = 20;
+    Ink small = FindInk(Draw([&] { GUI::Label({0, 0, 400, 300}, "H", style); }), {255, 255, 255, 255});
+    style.fontSize = 40;
+    Ink big = FindInk(Draw([&] { GUI::Label({0, 0, 400, 300}, "H", style); }), {255, 255, 255, 255});
+    EXPECT_NEAR(big.height(), 2 * small.height(), 3);
+    EXPECT_NEAR(small.height(), 15, 3) << "a capital of a 20-pixel font";
+}
+
+TEST_F(GUITest, WordWrapBreaksLongTextIntoLines) {
+    style.fontSize = 20;
+    const char* text = "one two three four five six seven eight nine ten";
+    Ink line = FindInk(Draw([&] { GUI::Label({0, 0, 200, 300}, text, style); }), {255, 255, 255, 255});
+    style.wordWrap = true;
+    Ink wrapped = FindInk(Draw([&] { GUI::Label({0, 0, 200, 300}, text, style); }), {255, 255, 255, 255});
+    EXPECT_GT(wrapped.height(), 2 * line.height());
+    EXPECT_LE(wrapped.right, 200);
+}
+
+TEST_F(GUITest, TextColourAndAlignment) {
+    style.fontSize = 20;
+    style.textColor = {255, 0, 0, 255};
+    style.alignment = GUIStyle::Align::Left;
+    Ink left = FindInk(Draw([&] { GUI::Label({0, 0, 400, 100}, "Ok", style); }), {255, 0, 0, 255});
+    style.alignment = GUIStyle::Align::Center;
+    Ink centre = FindInk(Draw([&] { GUI::Label({0, 0, 400, 100}, "Ok", style); }), {255, 0, 0, 255});
+    EXPECT_LT(left.left, 20);
+    EXPECT_NEAR((centre.left + centre.right) / 2.0, 200, 4);
+}
+
+TEST_F(GUITest, NineSlicedBackgroundKeepsItsBorderUnscaled) {
+    // 12 x 12 picture: a 3-pixel green frame around red.
+    std::vector<std::uint32_t> px(144, 0xFF0000FFu);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (x < 3 || y < 3 || x >= 9 || y >= 9) px[static_cast<std::size_t>(y) * 12 + x] = 0xFF00FF00u;
+    style.background = std::make_shared<Texture>(12, 12, px);
+    style.border = 3;
+    Frame f = Draw([&] { GUI::Label({50, 50, 200, 100}, "", style); });
+    EXPECT_EQ(f.at(51, 100).g, 255) << "left border";
+    EXPECT_EQ(f.at(53, 100).g, 0) << "3 pixels in, the middle starts";
+    EXPECT_EQ(f.at(53, 100).r, 255);
+    EXPECT_EQ(f.at(248, 148).g, 255) << "bottom-right corner";
+    EXPECT_EQ(f.at(150, 60).r, 255);
+}
+
+TEST_F(GUITest, ButtonAnswersOncePerCompletedPressInsideIt) {
+    int answers = 0;
+    pass.draw = [&] {
+        if (GUI::Button({100, 100, 100, 50}, "Ok")) ++answers;
+    };
+    driver.RunFrames(1);
+    driver.Tap({150, 120});
+    EXPECT_EQ(answers, 1);
+    driver.Drag({150, 120}, {350, 250}, 2);
+    EXPECT_EQ(answers, 1) << "released outside";
+    driver.Tap({10, 10});
+    EXPECT_EQ(answers, 1);
+}
+
+TEST_F(GUITest, CurrentSkinCanBeReplacedAndRestored) {
+    GUISkin* standard = GUI::skin();
+    GUISkin mine;
+    mine.button.fontSize = 33;
+    GUI::SetSkin(&mine);
+    EXPECT_EQ(GUI::skin()->button.fontSize, 33);
+    GUI::SetSkin(nullptr);
+    EXPECT_EQ(GUI::skin(), standard);
+}
