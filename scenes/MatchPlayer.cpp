@@ -23,7 +23,7 @@ std::string MatchInfoText() {
 
 void BuildMatchList(engine::GameObject& canvas, LNNetMan& c) {
     // The window covers the option groups, which the online menu hides while it is open.
-    auto& window = engine::ui::CreateImage(canvas, "CanvasMatchsList", {0.5f, 0.5f}, twoplayer::At(540, 1060),
+    auto& window = engine::ui::CreateImage(canvas, "CanvasMatchsList", {0.5f, 0.5f}, twoplayer::At(540, 1015),
                                            {980, 860}, nullptr);
     window.GetComponent<engine::Image>()->color = {255, 244, 214, 170};   // the frame
     auto& inside = engine::ui::CreateImage(window, "MatchsListInside", {0.5f, 0.5f}, {0, 0}, {968, 848}, nullptr);
@@ -39,19 +39,19 @@ void BuildMatchList(engine::GameObject& canvas, LNNetMan& c) {
 void BuildMatchPlayer() {
     auto [canvas, c] = twoplayer::BuildCommon();
 
-    const auto name = twoplayer::MakeTitledField(*canvas, "FieldMatchName", "TitleNetMatchName", 200);
+    const auto name = twoplayer::MakeTitledField(*canvas, "FieldMatchName", "TitleNetMatchName", 205);
     c->FieldMatchName = name.field;
     c->TitleNetMatchName = name.title;
-    const auto password = twoplayer::MakeTitledField(*canvas, "FieldMatchPswrd", "TitleNetMatchPswrd", 320);
+    const auto password = twoplayer::MakeTitledField(*canvas, "FieldMatchPswrd", "TitleNetMatchPswrd", 318);
     c->FieldMatchPswrd = password.field;
     c->TitleNetMatchPswrd = password.title;
 
     // Shown once a match is created, where the name and password fields were.
-    c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, 260}, {1000, 200},
+    c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, 262}, {1000, 200},
                                             MatchInfoText(), 42);
 
     const auto create = twoplayer::MakeArrowButton(*canvas, "BtnNetMatch", "BtnIconNetMatch", "TextNetMatch",
-                                                   {285, 470}, [c] { c->onButtonCreateMatch(); });
+                                                   {285, 458}, [c] { c->onButtonCreateMatch(); });
     c->BtnNetMatch = create.button;
     c->BtnIconNetMatch = create.icon;
     c->TextNetMatch = create.label;
@@ -59,7 +59,7 @@ void BuildMatchPlayer() {
     // Opening and closing the list is the connection layer's request; the button only
     // carries the state the layer sets.
     const auto list = twoplayer::MakeArrowButton(*canvas, "BtnListMatchs", "BtnIconListMatchs", "TextListMatchs",
-                                                 {795, 470}, [] {});
+                                                 {795, 458}, [] {});
     c->BtnListMatchs = list.button;
     c->BtnIconListMatchs = list.icon;
     c->TextListMatchs = list.label;

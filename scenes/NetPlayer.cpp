@@ -11,23 +11,23 @@ namespace qel {
 void BuildNetPlayer() {
     auto [canvas, c] = twoplayer::BuildCommon();
 
-    const auto address = twoplayer::MakeTitledField(*canvas, "FieldHostName", "TitleHostName", 250);
+    const auto address = twoplayer::MakeTitledField(*canvas, "FieldHostName", "TitleHostName", 240);
     c->FieldHostName = address.field;
     c->TitleHostName = address.title;
 
     // Shown while hosting, in the place of the address field it replaces; a connection
     // layer completes it with the address the opponent must use.
-    c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, 250}, {1000, 150},
+    c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, 240}, {1000, 150},
                                             MatchText(Ln_GlMbr::LGS_INF_HOSTINFO), 42);
 
-    const auto host = twoplayer::MakeArrowButton(*canvas, "BtnNetHost", "BtnIconNetHost", "TextNetHost", {285, 440},
+    const auto host = twoplayer::MakeArrowButton(*canvas, "BtnNetHost", "BtnIconNetHost", "TextNetHost", {285, 420},
                                                  [c] { c->onButtonStartHost(); });
     c->BtnNetHost = host.button;
     c->BtnIconNetHost = host.icon;
     c->TextNetHost = host.label;
 
     const auto client = twoplayer::MakeArrowButton(*canvas, "BtnNetClient", "BtnIconNetClient", "TextNetClient",
-                                                   {795, 440}, [c] { c->onButtonStartClient(); });
+                                                   {795, 420}, [c] { c->onButtonStartClient(); });
     c->BtnNetClient = client.button;
     c->BtnIconNetClient = client.icon;
     c->TextNetClient = client.label;

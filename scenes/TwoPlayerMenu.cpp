@@ -19,7 +19,7 @@ namespace qel::twoplayer {
 namespace {
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
-constexpr float kTitleFont = 54;
+constexpr float kTitleFont = 48;
 constexpr float kOptionFont = 54;
 
 // A white arrow pointing right (rotation 0), drawn with 4x4 supersampling so its edges
@@ -64,18 +64,18 @@ engine::GameObject& MakeSeparator(engine::GameObject& parent, std::string name, 
 }
 
 engine::Text& MakeTitle(engine::GameObject& parent, std::string name, float y) {
-    return menu::CreateLabel(parent, std::move(name), kCentre, At(540, y), {980, 100}, "", kTitleFont);
+    return menu::CreateLabel(parent, std::move(name), kCentre, At(540, y), {980, 118}, "", kTitleFont);
 }
 
 void BuildBoardGroup(engine::GameObject& canvas, LNNetMan& c) {
-    c.TextBoardSize = &MakeTitle(canvas, "TextBoardSize", 670);
-    c.BtnBoard15 = &MakeOption(canvas, "BtnBoard15", {355, 790}, {320, 120}, "15 × 15", [&c] { c.onButtonBoard15(); });
-    c.BtnBoard25 = &MakeOption(canvas, "BtnBoard25", {725, 790}, {320, 120}, "25 × 25", [&c] { c.onButtonBoard25(); });
-    c.ImageSepar01 = &MakeSeparator(canvas, "ImageSepar01", 890);
+    c.TextBoardSize = &MakeTitle(canvas, "TextBoardSize", 625);
+    c.BtnBoard15 = &MakeOption(canvas, "BtnBoard15", {355, 750}, {320, 120}, "15 × 15", [&c] { c.onButtonBoard15(); });
+    c.BtnBoard25 = &MakeOption(canvas, "BtnBoard25", {725, 750}, {320, 120}, "25 × 25", [&c] { c.onButtonBoard25(); });
+    c.ImageSepar01 = &MakeSeparator(canvas, "ImageSepar01", 850);
 }
 
 void BuildTimeGroup(engine::GameObject& canvas, LNNetMan& c) {
-    c.TextTimer = &MakeTitle(canvas, "TextTimer", 950);
+    c.TextTimer = &MakeTitle(canvas, "TextTimer", 910);
     struct TimeButton {
         const char* name;
         const char* minutes;
@@ -94,22 +94,22 @@ void BuildTimeGroup(engine::GameObject& canvas, LNNetMan& c) {
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const auto& b = buttons[i];
         const auto handler = b.onClick;
-        c.*b.field = &MakeOption(canvas, b.name, {kFirstX + kPitch * static_cast<float>(i), 1070}, {148, 120},
+        c.*b.field = &MakeOption(canvas, b.name, {kFirstX + kPitch * static_cast<float>(i), 1030}, {148, 120},
                                  b.minutes, [&c, handler] { (c.*handler)(); });
     }
-    c.ImageSepar02 = &MakeSeparator(canvas, "ImageSepar02", 1170);
+    c.ImageSepar02 = &MakeSeparator(canvas, "ImageSepar02", 1130);
 }
 
 void BuildSideGroup(engine::GameObject& canvas, LNNetMan& c) {
-    c.TextPlayFor = &MakeTitle(canvas, "TextPlayFor", 1230);
+    c.TextPlayFor = &MakeTitle(canvas, "TextPlayFor", 1195);
     // The pictures follow the domino look; the controller sets them when it starts.
     auto side = [&](const char* name, float x, std::function<void()> onClick) {
-        return &MakeOption(canvas, name, {x, 1370}, {180, 180}, "", std::move(onClick));
+        return &MakeOption(canvas, name, {x, 1345}, {180, 180}, "", std::move(onClick));
     };
     c.BtnX = side("BtnX", 300, [&c] { c.onButtonX(); });
     c.BtnO = side("BtnO", 540, [&c] { c.onButtonO(); });
     c.BtnX_O = side("BtnX_O", 780, [&c] { c.onButtonX_O(); });
-    c.ImageSepar03 = &MakeSeparator(canvas, "ImageSepar03", 1500);
+    c.ImageSepar03 = &MakeSeparator(canvas, "ImageSepar03", 1470);
 }
 
 void BuildMenuButtons(engine::GameObject& canvas, LNNetMan& c) {
@@ -170,10 +170,10 @@ Menu BuildCommon() {
     auto& controller = engine::CreateObject("NetManager").AddComponent<LNNetMan>();
     controller.MenuCanvas = &canvas;
 
-    auto& title = menu::CreateLabel(canvas, "TextTitle", kCentre, At(540, 80), {600, 120}, Ln_GlMbr::TITLE[1], 96);
+    auto& title = menu::CreateLabel(canvas, "TextTitle", kCentre, At(540, 72), {600, 120}, Ln_GlMbr::TITLE[1], 92);
     title.color = menu::kTitleColor;
 
-    controller.ImageSepar04 = &MakeSeparator(canvas, "ImageSepar04", 610);
+    controller.ImageSepar04 = &MakeSeparator(canvas, "ImageSepar04", 560);
     BuildBoardGroup(canvas, controller);
     BuildTimeGroup(canvas, controller);
     BuildSideGroup(canvas, controller);
