@@ -33,6 +33,8 @@ void BuildFeedBack01() {
     auto& renderer = background.AddComponent<engine::Renderer>();
     renderer.size = {kBackgroundSide, kBackgroundSide};
     renderer.heightFromZ = true;
+    // The theme pictures are portrait; the player's own picture sets its own aspect.
+    background.transform.localScale = {1, 1, engine::Canvas::kReferenceHeight / engine::Canvas::kReferenceWidth};
     auto& page = background.AddComponent<LnFeebBackMain>();
 
     engine::GameObject& canvas = menu::CreateMenuCanvas();

@@ -1,0 +1,103 @@
+// The help pages and the share page, driven through their scenes.
+#include "MenuTestSupport.h"
+
+#include "engine/Renderer.h"
+#include "menus/LnHelpMain.h"
+
+namespace qel::test {
+namespace {
+
+using HelpPages = MenuTest;
+
+TEST_F(HelpPages, PreviousAndNextShowExactlyWhereThereIsAPageToGoTo) {
+    Load("Help01");
+    struct Page {
+        int number;
+        bool prev, next;
+    };
+    const Page pages[] = {{1, false, true}, {2, true, true}, {3, true, true}, {4, true, false}};
+    for (const Page& page : pages) {
+        EXPECT_EQ(Prop("HelpPage", "sprite"), "HelpScr_" + std::to_string(page.number));
+        EXPECT_EQ(Active("BtnUPrev"), page.prev) << page.number;
+        EXPECT_EQ(Active("BtnUNext"), page.next) << page.number;
+        if (page.next) Press("BtnUNext");
+    }
+    for (int number = 3; number >= 1; --number) {
+        Press("BtnUPrev");
+        EXPECT_EQ(Prop("HelpPage", "sprite"), "HelpScr_" + std::to_string(number));
+    }
+}
+
+TEST_F(HelpPages, AHiddenButtonsHandlerAtALimitChangesOnlyTheClick) {
+    LnGameMainState::isAudioPlay = true;
+    Load("Help01");
+    auto* help = driver().Find("HelpPage")->GetComponent<LnHelpMain>();
+    help->onButtonPrev();
+    EXPECT_EQ(help->curNumPage, 1);
+    EXPECT_EQ(clock_.TotalSleptMilliseconds(), 1000);   // the shared click of the help buttons
+    for (int i = 0; i < 5; ++i) help->onButtonNext();
+    EXPECT_EQ(help->curNumPage, 4);
+    EXPECT_FALSE(Active("BtnUNext"));
+}
+
+TEST_F(HelpPages, ThePageKeepsItsShapeInAWideWindow) {
+    driver().app().Resize(1600, 900);
+    Load("Help01");
+    auto* page = driver().Find("HelpPage");
+    const auto* sprite = page->GetComponent<engine::Image>()->ShownSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(page->GetComponent<engine::Image>()->preserveAspect);
+    // The page's rectangle follows the window; the image is fitted into it.
+    const engine::Rect r = page->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(r.width, 1600, 1);
+    EXPECT_LT(r.height, 900);
+}
+
+using SharePage = MenuTest;
+
+TEST_F(SharePage, EveryButtonOpensItsExactShareAddressAndStaysOnThePage) {
+    Load("FeedBack01");
+    const std::pair<const char*, const char*> shares[] = {
+        {"BtnUFaceBook", "https://www.facebook.com/sharer/sharer.php?u=https://qel.games/"},
+        {"BtnUGooglPlus", "https://plus.google.com/share?url=https://qel.games/"},
+        {"BtnUTwiter", "https://twitter.com/intent/tweet?text=QEL&url=https://qel.games/"},
+        {"BtnUWhatsApp", "whatsapp://send?text=QEL%20https://qel.games/"},
+        {"BtnULinkedIn", "https://www.linkedin.com/shareArticle?mini=true&url=https://qel.games/&title=QEL"},
+        {"BtnUMailTo", "mailto:?subject=QEL&body=https://qel.games/"},
+        {"BtnUTitle", "https://qel.games/"},
+    };
+    ASSERT_EQ(Ln_GlMbr::UrlHome, "https://qel.games/");
+    for (const auto& [button, address] : shares) {
+        opened_.clear();
+        Press(button);
+        ASSERT_EQ(opened_.size(), 1u) << button;
+        EXPECT_EQ(opened_[0], address) << button;
+        EXPECT_EQ(Scene(), "FeedBack01");
+    }
+}
+
+TEST_F(SharePage, TheAddressesAreTheSameInEveryLanguage) {
+    std::vector<std::string> first;
+    for (int language = 0; language < 5; ++language) {
+        Ln_GlMbr::language = language;
+        Load("FeedBack01");
+        opened_.clear();
+        Press("BtnUTwiter");
+        ASSERT_EQ(opened_.size(), 1u);
+        if (first.empty()) first = opened_;
+        EXPECT_EQ(opened_, first) << language;
+    }
+}
+
+TEST_F(SharePage, TheBackgroundFollowsTheBoardTheme) {
+    for (auto [tema, texture] : {std::pair{1, "Sky_01"}, std::pair{3, "Blue01_fon"}}) {
+        Ln_Ai::CurTema = tema;
+        Load("FeedBack01");
+        EXPECT_EQ(Prop("Background", "sprite"), texture);
+    }
+    Press("BtnMMenu");
+    EXPECT_EQ(Scene(), "Menu01");
+}
+
+}  // namespace
+}  // namespace qel::test
