@@ -268,6 +268,7 @@ Application::~Application() {
     m.DestroyTarget();
     SDL_QuitSubSystem(m.sdlSystems);
     screen::SetSize(1080, 1920);
+    timing::Restart(0);   // without an application, time follows the clock
     currentApp = nullptr;
 }
 
