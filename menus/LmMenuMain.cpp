@@ -101,8 +101,7 @@ void LmMenuMain::onButtonUTema3() {
 
 void LmMenuMain::onButtonUTema2_S() {
     PlayButton(true);
-    async = engine::SceneManager::LoadSceneAsync("ImageSelect");
-    if (async) async->allowSceneActivation = true;
+    async = engine::SceneManager::LoadSceneAsync("ImageSelect");   // shown as soon as it is loaded
     showWait();
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Renderer.h"
+#include "engine/Resources.h"
 #include "engine/UI.h"
 #include "menus/LnFeebBackMain.h"
 #include "menus/MenuWidgets.h"
@@ -33,6 +34,8 @@ void BuildFeedBack01() {
     auto& renderer = background.AddComponent<engine::Renderer>();
     renderer.size = {kBackgroundSide, kBackgroundSide};
     renderer.heightFromZ = true;
+    // What theme 2 shows until a picture of the player's own is chosen.
+    renderer.material.mainTexture = engine::Resources::LoadTexture("Sky_01");
     // The theme pictures are portrait; the player's own picture sets its own aspect.
     background.transform.localScale = {1, 1, engine::Canvas::kReferenceHeight / engine::Canvas::kReferenceWidth};
     auto& page = background.AddComponent<LnFeebBackMain>();

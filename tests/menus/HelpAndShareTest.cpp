@@ -1,6 +1,7 @@
 // The help pages and the share page, driven through their scenes.
 #include "MenuTestSupport.h"
 
+#include "PictureFiles.h"
 #include "engine/Renderer.h"
 #include "menus/LnHelpMain.h"
 
@@ -97,6 +98,21 @@ TEST_F(SharePage, TheBackgroundFollowsTheBoardTheme) {
     }
     Press("BtnMMenu");
     EXPECT_EQ(Scene(), "Menu01");
+}
+
+TEST_F(SharePage, ThemeTwoShowsThePlayersPictureInItsProportionsOrKeepsTheSky) {
+    Ln_Ai::CurTema = 2;
+    Load("FeedBack01");
+    EXPECT_EQ(Prop("Background", "sprite"), "Sky_01");
+    const std::string picture = (dir_ / "mine.png").string();
+    WritePicture(picture, 64, 32, PictureFormat::Png);
+    Ln_Ai::BgrFileStr = picture;
+    Load("FeedBack01");
+    EXPECT_EQ(Prop("Background", "sprite"), picture);
+    EXPECT_FLOAT_EQ(driver().Find("Background")->transform.localScale.z, 0.5f);
+    std::filesystem::remove(picture);   // gone since it was chosen: the page still opens
+    Load("FeedBack01");
+    EXPECT_EQ(Prop("Background", "sprite"), "Sky_01");
 }
 
 }  // namespace
