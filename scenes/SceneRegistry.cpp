@@ -9,6 +9,7 @@
 #include "scenes/NetPlayer.h"
 #include "scenes/OnePlayer.h"
 #include "scenes/StartMenu.h"
+#include "scenes/Game01.h"
 
 namespace qel {
 
@@ -20,6 +21,7 @@ void RegisterAllScenes() {
     engine::SceneManager::Register("Help01", BuildHelp01);
     engine::SceneManager::Register("FeedBack01", BuildFeedBack01);
     engine::SceneManager::Register("ImageSelect", BuildImageSelect);
+    engine::SceneManager::Register("Game01", BuildGame01);
     engine::SceneManager::Register("NetPlayer", BuildNetPlayer);
     engine::SceneManager::Register("MatchPlayer", BuildMatchPlayer);
 }

@@ -1,0 +1,444 @@
+#include "game/LnGameMain.h"
+
+#include "ai/QELAI.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/UI.h"
+#include "game/LnCellBehaviour.h"
+#include "game/MainCameraBehaviour.h"
+#include "game/QELDominoBehaviour.h"
+#include "game/QELUIDominos.h"
+#include "match/LnNetPlaerHelperBehaviour.h"
+#include "rules/QELCells.h"
+#include "rules/QELDomino.h"
+#include "rules/QELLine.h"
+#include "state/LmMenuMainState.h"
+#include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
+
+#include <fmt/format.h>
+
+namespace qel {
+
+namespace {
+
+void SetShown(engine::Button* button, bool shown) {
+    if (button) button->gameObject().SetActive(shown);
+}
+
+// The click of a button through its own sound source.
+void Click(engine::Button* button) {
+    if (button) Ln_GlMbr::PlayButton(&button->gameObject());
+}
+
+LnNetPlaerHelperBehaviour* HelperOf(const engine::ObjectRef& ref) {
+    return ref ? ref->GetComponent<LnNetPlaerHelperBehaviour>() : nullptr;
+}
+
+}  // namespace
+
+// ---- Layout ---------------------------------------------------------------------------
+
+engine::Vec3 LnGameMain::CellPosition(std::int32_t row, std::int32_t col, float pitch, std::int32_t Nsize) {
+    const float b = CellOffset(Nsize);
+    return {(static_cast<float>(col) - b) * pitch, (static_cast<float>(row) - b) * pitch, 0};
+}
+
+engine::Vec3 LnGameMain::TapCentre(std::int32_t iCell, std::int32_t orientation) const {
+    const engine::Vec3 p = Cells[static_cast<std::size_t>(iCell)] ? Cells[static_cast<std::size_t>(iCell)]->transform.position()
+                                                                   : engine::Vec3{};
+    return QELUIDominos::PiecePosition(p, orientation, QELUIDominos::curScaleDomino);
+}
+
+engine::Button* LnGameMain::BtnDomino(int k) const {
+    switch (k) {
+    case 1: return BtnDomino1;
+    case 2: return BtnDomino2;
+    case 3: return BtnDomino3;
+    case 4: return BtnDomino4;
+    default: return nullptr;
+    }
+}
+
+std::shared_ptr<engine::Sprite>& LnGameMain::PlainSprite(int k) {
+    std::shared_ptr<engine::Sprite>* sprites[] = {&curBtnDominoImgO1, &curBtnDominoImgO2, &curBtnDominoImgO3, &curBtnDominoImgO4};
+    return *sprites[k - 1];
+}
+
+std::shared_ptr<engine::Sprite>& LnGameMain::ChosenSprite(int k) {
+    std::shared_ptr<engine::Sprite>* sprites[] = {&curBtnDominoSelImgO1, &curBtnDominoSelImgO2, &curBtnDominoSelImgO3,
+                                                  &curBtnDominoSelImgO4};
+    return *sprites[k - 1];
+}
+
+// ---- Start-up -------------------------------------------------------------------------
+
+void LnGameMain::LoadDominoSprites() {
+    const int u = Ln_Ai::UnitType >= 1 && Ln_Ai::UnitType <= 5 ? Ln_Ai::UnitType : 1;
+    for (int k = 1; k <= 4; ++k) {
+        PlainSprite(k) = engine::Resources::LoadSprite(QELDominoBehaviour::TextureName(u, k));
+        ChosenSprite(k) = engine::Resources::LoadSprite(QELDominoBehaviour::TextureName(u, k) + "_Sel");
+        // The chosen button is the one not interactable: it shows its chosen face undimmed.
+        if (engine::Button* button = BtnDomino(k)) button->spriteState.disabledSprite = ChosenSprite(k);
+    }
+    curImgDominoX = engine::Resources::LoadSprite(fmt::format("Domino2X_0{}", u));
+    curImgDomino0 = engine::Resources::LoadSprite(fmt::format("Domino2O_0{}", u));
+}
+
+void LnGameMain::Start() {
+    started_ = true;
+    QELUIDominos::LnGm = this;
+    LAi.LnGm = this;
+    Ln_GlMbr::LnGm = this;
+    Ln_GlMbr::isNetHelperReset = true;
+
+    Ln_Ai::LoadOptions();
+
+    isUseAIPrev = Ln_GlMbr::isUseAI;
+    if (Ln_GlMbr::isUseNet) Ln_GlMbr::isUseAI = false;
+
+    Ln_Ai::InitCurCells();
+    LoadDominoSprites();
+    DrawBoard(Ln_GlMbr::BoardSizeX);
+
+    if (!isNewGame) isNewGame = LAi.LoadGame();
+    if (isNewGame) LAi.NewGame();
+
+    setCurTema(Ln_Ai::CurTema);
+    SetShown(BtnUnDo, !Ln_GlMbr::isUseNet);
+    if (!Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet) isAIStep = false;
+
+    setDominoBtn();
+    SetAudioMute();
+    engine::AudioListener::SetVolume(Ln_Ai::AudioVol);
+}
+
+void LnGameMain::setCurTema(std::int32_t value) {
+    Ln_Ai::CurTema = value;
+    Ln_Ai::setCurTemaBg(gameObject());
+    UpdateBoard(Ln_GlMbr::BoardSizeX);
+}
+
+// ---- Board ----------------------------------------------------------------------------
+
+void LnGameMain::DrawBoard(std::int32_t Nsize) {
+    if (!Tmpl_Cell || Nsize <= 0 || static_cast<std::size_t>(Nsize) * static_cast<std::size_t>(Nsize) > kMaxCells) return;
+    const auto* collider = gameObject().GetComponent<engine::BoxCollider>();
+    const float w = collider ? collider->bounds().size().x : 10.f;
+    const float s = CellPitch(w, Nsize);
+    curScale = {s, s, 0.02f};
+    QELUIDominos::curScaleDomino = {2 * s, s, 0.02f};
+    for (std::int32_t r = 0; r < Nsize; ++r) {
+        for (std::int32_t c = 0; c < Nsize; ++c) {
+            const std::int32_t index = r * Nsize + c;
+            Tmpl_Cell->transform.localScale = curScale;
+            engine::GameObject& cell = engine::Instantiate(*Tmpl_Cell, CellPosition(r, c, s, Nsize));
+            cell.name = fmt::format("Cell{}", index);
+            Cells[static_cast<std::size_t>(index)] = cell.ref();
+            if (auto* behaviour = cell.GetComponent<LnCellBehaviour>()) {
+                behaviour->LnGm = this;
+                behaviour->SetCellNum(index);
+            }
+        }
+    }
+    UpdateBoard(Nsize);
+}
+
+void LnGameMain::UpdateBoard(std::int32_t Nsize) {
+    const engine::Shader* shader =
+        engine::Shader::Find(Ln_Ai::CurTema == 3 ? "Standard" : "Legacy Shaders/Transparent/Diffuse");
+    const std::size_t count = std::min(kMaxCells, static_cast<std::size_t>(std::max(Nsize, 0)) * static_cast<std::size_t>(std::max(Nsize, 0)));
+    for (std::size_t i = 0; i < count; ++i) {
+        engine::GameObject* cell = Cells[i].get();
+        if (!cell) continue;
+        if (auto* renderer = cell->GetComponent<engine::Renderer>()) renderer->material.shader = shader;
+        if (auto* behaviour = cell->GetComponent<LnCellBehaviour>()) behaviour->SetCellNum(static_cast<std::int32_t>(i));
+    }
+}
+
+// ---- Controls -------------------------------------------------------------------------
+
+void LnGameMain::setDominoBtn() {
+    for (int k = 1; k <= 4; ++k) {
+        engine::Button* button = BtnDomino(k);
+        if (!button) continue;
+        if (auto* image = button->gameObject().GetComponent<engine::Image>())
+            image->overrideSprite = k == Ln_GlMbr::OrienDomino ? ChosenSprite(k) : PlainSprite(k);
+    }
+}
+
+void LnGameMain::setBtnDomino4Visible(bool isVisible) {
+    for (int k = 1; k <= 4; ++k)
+        if (engine::Button* button = BtnDomino(k)) button->interactable = isVisible;
+    for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), isVisible);
+}
+
+void LnGameMain::SelectDomino() {
+    for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), false);
+    SetShown(BtnCancel, true);
+    SetShown(BtnOk, true);
+}
+
+void LnGameMain::SetXorO() {
+    if (Ln_Ai::isGameOver || !BtnXorO) return;
+    if (Ln_GlMbr::isUseNet) {
+        BtnXorO->gameObject().SetActive(false);
+        return;
+    }
+    BtnXorO->gameObject().SetActive(true);
+    BtnXorO->overrideSprite = QELUIDominos::isNextDominoX ? curImgDominoX : curImgDomino0;
+}
+
+void LnGameMain::SetAudioMute() {
+    if (BtnAudMt)
+        if (auto* image = BtnAudMt->gameObject().GetComponent<engine::Image>())
+            image->overrideSprite = engine::Resources::LoadSprite(isAudioPlay ? "Btn_AudioMute_true" : "Btn_AudioMute_false");
+    engine::AudioListener::SetPause(!isAudioPlay);
+}
+
+// ---- Turn flow ------------------------------------------------------------------------
+
+void LnGameMain::OnLButtonDown(std::int32_t iCell) {
+    if (MainCameraBehaviour::isDragOrZoom) return;
+    if (iCell < 0 || iCell >= Ln_GlMbr::BoardSize || static_cast<std::size_t>(iCell) >= kMaxCells) return;
+    if (Ln_GlMbr::OrienDomino == 0 || Ln_Ai::isGameOver || !Ln_Ai::curCells) return;
+
+    auto domino = std::make_shared<QELDomino>(0, QelDominoType::None);
+    domino->SetDominoByiCell(iCell, Ln_GlMbr::OrienDomino);
+    if (!Ln_Ai::curCells->IsSetDomino(domino)) {
+        ShowCannotPlace(iCell);
+        return;
+    }
+    if (iSelCell >= 0) QELUIDominos::RmvLastDomino();
+    iSelCell = iCell;
+    QELUIDominos::AddDomino(domino, iCell);
+    if (auto* piece = QELUIDominos::GetLastDominoGameObj())
+        if (auto* behaviour = piece->GetComponent<QELDominoBehaviour>()) behaviour->PlayDominoAudio();
+    SelectDomino();
+}
+
+void LnGameMain::ShowCannotPlace(std::int32_t iCell) {
+    if (!Tmpl_Domino_no_sel) return;
+    const std::int32_t k = Ln_GlMbr::OrienDomino;
+    engine::Vec3 centre = TapCentre(iCell, k);
+    centre.z = QELDominoBehaviour::StartZ + 0.06f;
+    engine::GameObject& marker = engine::Instantiate(*Tmpl_Domino_no_sel, centre, QELUIDominos::MarkerRotation(k));
+    marker.name = "NoSelDomino";
+    marker.transform.localScale = QELUIDominos::curScaleDomino;
+    engine::Destroy(marker, 1.0f);
+}
+
+void LnGameMain::onButtonDomino(int k) {
+    Click(BtnDomino(k));
+    Ln_GlMbr::OrienDomino = k;
+    for (int j = 1; j <= 4; ++j)
+        if (engine::Button* button = BtnDomino(j)) button->interactable = j != k;
+    setDominoBtn();
+}
+
+void LnGameMain::JudgeLastDomino(const std::shared_ptr<QELDomino>& domino) {
+    EndLine.reset();
+    if (domino) Ln_Ai::isGameOver = Ln_Ai::curCells->CheckForWin(*domino, EndLine, Ln_Ai::isWinX, Ln_Ai::isWin0);
+    SetXorO();
+}
+
+void LnGameMain::onButtonOk() {
+    Click(BtnMMenu);
+    if (iSelCell < 0 || !Ln_Ai::curCells) return;   // nothing on show: the button is hidden then
+    QELUIDominos::SetIsSelLastDomino(false);
+    QELUIDominos::SetSelDomino();
+    const auto domino = QELUIDominos::GetLastDomino();
+    Ln_Ai::curCells->AddDomino(domino);
+    JudgeLastDomino(domino);
+    setBtnDomino4Visible(true);
+    SetShown(BtnCancel, false);
+    SetShown(BtnOk, false);
+    LAi.isUnDo = true;
+    Ln_GlMbr::OrienDomino = 0;
+    setDominoBtn();
+    if (Ln_GlMbr::isUseAI || Ln_GlMbr::isUseNet) {
+        isAIStep = true;
+        isAIStepNextFrame_ = true;
+    }
+    iSelCell = -1;
+}
+
+void LnGameMain::WithdrawCandidate() {
+    Ln_GlMbr::OrienDomino = 0;
+    if (iSelCell >= 0) QELUIDominos::RmvLastDomino();
+    setBtnDomino4Visible(true);
+    SetShown(BtnCancel, false);
+    SetShown(BtnOk, false);
+    setDominoBtn();
+    iSelCell = -1;
+}
+
+void LnGameMain::onButtonCancel() {
+    Click(BtnMMenu);
+    WithdrawCandidate();
+}
+
+void LnGameMain::SetNewDomino(const std::shared_ptr<QELDomino>& dd) {
+    if (dd && dd->Owner != QelDominoType::Empty && Ln_Ai::curCells) {
+        QELUIDominos::AddDomino(dd, -1);
+        Ln_Ai::curCells->AddDomino(dd);
+        QELUIDominos::SetIsSelLastDomino(false);
+        QELUIDominos::SetSelDomino();
+        JudgeLastDomino(QELUIDominos::GetLastDomino());
+    }
+    Ln_GlMbr::OrienDomino = 0;
+    isAIStep = false;
+}
+
+// ---- Frame step -----------------------------------------------------------------------
+
+void LnGameMain::ShowEndOfGame() {
+    if (!Ln_Ai::isGameOverTime && EndLine && EndLineObj) {
+        const std::int32_t N = Ln_GlMbr::BoardSizeX;
+        const auto pointAt = [&](std::int32_t row, std::int32_t col) {
+            const std::int32_t index = row * N + col;
+            engine::Vec3 p;
+            if (index >= 0 && static_cast<std::size_t>(index) < kMaxCells && Cells[static_cast<std::size_t>(index)])
+                p = Cells[static_cast<std::size_t>(index)]->transform.position();
+            p.z = 0.1f;
+            return p;
+        };
+        if (auto* line = EndLineObj->GetComponent<engine::LineRenderer>()) {
+            line->SetPosition(0, pointAt(EndLine->RowEnd, EndLine->ColEnd));
+            line->SetPosition(1, pointAt(EndLine->RowStart, EndLine->ColStart));
+            // As thick as half a cell on either board.
+            line->width = 0.45f * curScale.x;
+        }
+        EndLineObj->SetActive(true);
+    }
+    for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), false);
+    SetShown(BtnCancel, false);
+    SetShown(BtnOk, false);
+    SetShown(BtnNewGame, true);
+}
+
+void LnGameMain::Update() {
+    if (Ln_Ai::isGameOver) {
+        Ln_GlMbr::isNetGameStart = false;
+        if (isGameOverSet) return;
+        isGameOverSet = true;
+        ShowEndOfGame();
+        return;
+    }
+    if (!Ln_GlMbr::isUseNet) SetShown(BtnMMenu, true);
+    if (isAIStep) {
+        setBtnDomino4Visible(false);
+        if (isAIStepNextFrame_) {
+            isAIStepNextFrame_ = false;
+        } else if (Ln_GlMbr::isUseAI && Ln_Ai::curAI) {
+            SetNewDomino(Ln_Ai::curAI->GetLastMove(QELUIDominos::GetLastDomino()));
+        }
+        if (Ln_GlMbr::isUseNet && Ln_GlMbr::LocalNetPlaerHelper && !Ln_GlMbr::OpponentNetPlaerHelper)
+            engine::Log("разрыв соединения");
+    } else if (Ln_GlMbr::OrienDomino == 0) {
+        setBtnDomino4Visible(Ln_GlMbr::isUseNet ? Ln_GlMbr::isNetGameStart : true);
+    }
+    if (BtnUnDo) BtnUnDo->interactable = LAi.isUnDo;
+    if (TxtScore) TxtScore->text = fmt::format("{}", QELUIDominos::LastNum);
+    if (isGameBreak) {
+        breakTime += engine::Time::deltaTime();
+        if (breakTime > 1.0f) goBackSceen();
+    }
+}
+
+// ---- Buttons --------------------------------------------------------------------------
+
+void LnGameMain::onButtonNewGame() {
+    Click(BtnNewGame);
+    isGameOverSet = false;
+    if (Ln_GlMbr::isAuto_X_O) {
+        Ln_GlMbr::isAI_X = !Ln_GlMbr::isAI_XPrev;
+        if (auto* local = HelperOf(Ln_GlMbr::LocalNetPlaerHelper)) local->isAI_X = !Ln_GlMbr::isAI_XPrev;
+        if (auto* opponent = HelperOf(Ln_GlMbr::OpponentNetPlaerHelper)) opponent->isAI_X = Ln_GlMbr::isAI_XPrev;
+    }
+    SetShown(BtnNewGame, false);
+    for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), true);
+    LAi.NewGame();
+    if (!Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet) isAIStep = false;
+    setDominoBtn();
+}
+
+void LnGameMain::onButtonUnDo() {
+    Click(BtnUnDo);
+    // A candidate on show is withdrawn first, so undo takes back laid dominoes only and
+    // the registry, the board and the side to move stay in step.
+    if (iSelCell >= 0) WithdrawCandidate();
+    Ln_Ai::isGameOver = false;
+    isGameOverSet = false;
+    if (EndLineObj) EndLineObj->SetActive(false);
+    for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), true);
+    SetShown(BtnCancel, false);
+    SetShown(BtnOk, false);
+    SetShown(BtnNewGame, false);
+    LAi.OnUndo();
+}
+
+void LnGameMain::onButtonBack() {
+    Click(BtnBack);
+    if (!Ln_GlMbr::isUseNet) {
+        engine::SceneManager::LoadScene("OnePlayer");
+        return;
+    }
+    if (Ln_GlMbr::isNetGameStart) {
+        Ln_msg::msgBox(Ln_GlMbr::LGS_INF_QGAMEBREAK[static_cast<std::size_t>(std::clamp(Ln_GlMbr::language, 0, 4))], 1, 1);
+        return;
+    }
+    for (engine::ObjectRef* helper : {&Ln_GlMbr::OpponentNetPlaerHelper, &Ln_GlMbr::LocalNetPlaerHelper}) {
+        if (engine::GameObject* object = helper->get()) {
+            object->transform.SetParent(nullptr);
+            engine::DontDestroyOnLoad(*object);
+        }
+    }
+    goBackSceen();
+}
+
+void LnGameMain::goBackSceen() {
+    isGameBreak = false;
+    engine::SceneManager::LoadScene(Ln_GlMbr::isUseMatch ? "MatchPlayer" : "NetPlayer");
+}
+
+void LnGameMain::onButtonMainMenu() {
+    LAi.SaveGame();
+    Click(BtnMMenu);
+    LmMenuMainState::PrevScene = "Game01";
+    engine::SceneManager::LoadScene("Menu01");
+}
+
+void LnGameMain::onButtonSetNormalScale() {
+    Click(BtnMMenu);
+    if (auto* cam = engine::Camera::main())
+        if (auto* behaviour = cam->gameObject().GetComponent<MainCameraBehaviour>()) behaviour->setCameraNormalScale();
+}
+
+void LnGameMain::onButtonAudioMute() {
+    isAudioPlay = !isAudioPlay;
+    SetAudioMute();
+    if (BtnAudMt)
+        if (auto* source = BtnAudMt->gameObject().GetComponent<engine::AudioSource>()) {
+            source->volume = Ln_Ai::AudioVol;
+            source->Play();
+        }
+}
+
+void LnGameMain::OnApplicationPause(bool paused) {
+    if (paused) LAi.SaveGame();
+}
+
+void LnGameMain::OnDestroy() {
+    // A controller that never started has nothing of its own to put back or save.
+    if (!started_) return;
+    Ln_GlMbr::isUseAI = isUseAIPrev;
+    LAi.SaveGame();
+}
+
+}  // namespace qel

@@ -1,0 +1,128 @@
+#pragma once
+// The play screen's controller: start-up, the turn flow of a person laying a domino,
+// the other side's domino, the frame step with the end of a game, and the buttons.
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "state/Ln_Ai.h"
+#include "state/LnGameMainState.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+struct Sprite;
+}  // namespace engine
+
+namespace qel {
+
+class QELDomino;
+class QELLine;
+
+class LnGameMain : public engine::ComponentOf<LnGameMain, engine::Behaviour>, public LnGameMainState {
+public:
+    static constexpr std::size_t kMaxCells = 625;
+
+    // Scene references (set by the scene, never assigned by this code).
+    engine::GameObject* Tmpl_Cell = nullptr;
+    engine::GameObject* Tmpl_Domino = nullptr;
+    engine::GameObject* Tmpl_Domino_no_sel = nullptr;
+    engine::GameObject* Tmpl_Domino_Sel = nullptr;
+    engine::GameObject* EndLineObj = nullptr;
+    engine::Button* BtnDomino1 = nullptr;
+    engine::Button* BtnDomino2 = nullptr;
+    engine::Button* BtnDomino3 = nullptr;
+    engine::Button* BtnDomino4 = nullptr;
+    engine::Button* BtnOk = nullptr;
+    engine::Button* BtnCancel = nullptr;
+    engine::Button* BtnNewGame = nullptr;
+    engine::Button* BtnUnDo = nullptr;
+    engine::Button* BtnBack = nullptr;
+    engine::Button* BtnMMenu = nullptr;
+    engine::Button* BtnAudMt = nullptr;
+    engine::Image* BtnXorO = nullptr;
+    engine::Text* TxtScore = nullptr;
+
+    // Filled by the board drawing: entries 0 … N² − 1.
+    std::array<engine::ObjectRef, kMaxCells> Cells;
+
+    Ln_Ai LAi;
+    std::int32_t iSelCell = -1;
+    std::shared_ptr<QELLine> EndLine;
+    bool isGameOverSet = false;
+    bool isUseAIPrev = false;
+
+    std::shared_ptr<engine::Sprite> curBtnDominoImgO1, curBtnDominoImgO2, curBtnDominoImgO3, curBtnDominoImgO4;
+    std::shared_ptr<engine::Sprite> curBtnDominoSelImgO1, curBtnDominoSelImgO2, curBtnDominoSelImgO3, curBtnDominoSelImgO4;
+
+    // Engine callbacks.
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+    // Turn flow.
+    void OnLButtonDown(std::int32_t iCell);
+    void onButtonDomino1() { onButtonDomino(1); }
+    void onButtonDomino2() { onButtonDomino(2); }
+    void onButtonDomino3() { onButtonDomino(3); }
+    void onButtonDomino4() { onButtonDomino(4); }
+    void onButtonOk();
+    void onButtonCancel();
+    void SetNewDomino(const std::shared_ptr<QELDomino>& dd);
+
+    // The other buttons.
+    void onButtonNewGame();
+    void onButtonUnDo();
+    void onButtonBack();
+    void onButtonMainMenu();
+    void onButtonSetNormalScale();
+    void onButtonAudioMute();
+
+    // Board theme: reading gives Ln_Ai::CurTema; setting applies background and cells.
+    std::int32_t curTema() const { return Ln_Ai::CurTema; }
+    void setCurTema(std::int32_t value);
+
+    // Controls.
+    void SetXorO();
+    void SetAudioMute();
+    void SelectDomino();
+
+    // Board drawing.
+    void DrawBoard(std::int32_t Nsize);
+    void UpdateBoard(std::int32_t Nsize);
+
+    // Board layout figures: the pitch of a board of the given width, and the offset in
+    // cells of cell (0, 0) from the board object's origin.
+    static float CellPitch(float boardWidth, std::int32_t Nsize) { return boardWidth / static_cast<float>(Nsize); }
+    static float CellOffset(std::int32_t Nsize) { return Nsize <= 15 ? 0.333f : 0.9f; }
+    static engine::Vec3 CellPosition(std::int32_t row, std::int32_t col, float pitch, std::int32_t Nsize);
+
+    // The world point halfway between the two cells a tap with this orientation covers
+    // (the second may lie off the board).
+    engine::Vec3 TapCentre(std::int32_t iCell, std::int32_t orientation) const;
+
+    engine::Button* BtnDomino(int k) const;
+
+private:
+    void onButtonDomino(int k);
+    void setDominoBtn();
+    void setBtnDomino4Visible(bool isVisible);
+    void goBackSceen();
+    void LoadDominoSprites();
+    void ShowCannotPlace(std::int32_t iCell);
+    void WithdrawCandidate();
+    void ShowEndOfGame();
+    void JudgeLastDomino(const std::shared_ptr<QELDomino>& domino);
+    std::shared_ptr<engine::Sprite>& PlainSprite(int k);
+    std::shared_ptr<engine::Sprite>& ChosenSprite(int k);
+    bool started_ = false;
+    // Set by OK: the frame of the press still shows the person's piece alone, and the
+    // other side answers in the next frame.
+    bool isAIStepNextFrame_ = false;
+};
+
+}  // namespace qel

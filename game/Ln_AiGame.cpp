@@ -1,0 +1,131 @@
+// Game start, undo and the saved game of Ln_Ai. They drive the play screen's piece
+// registry and controller, so they live in the game library.
+#include "ai/QELAI.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "game/LnGameMain.h"
+#include "game/QELUIDominos.h"
+#include "game/SavedGameText.h"
+#include "rules/QELCells.h"
+#include "rules/QELDomino.h"
+#include "state/Ln_Ai.h"
+#include "state/Ln_GlMbr.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace qel {
+
+namespace {
+
+constexpr const char* kGameListKey = "GameList";
+
+// A restored domino must cover two neighbouring free cells of the board; anything else
+// can only come from a damaged text and would put the board and the pieces out of step.
+std::string WhyNotRestorable(const QELDomino& d, const std::shared_ptr<QELDomino>& domino) {
+    const int N = Ln_GlMbr::BoardSizeX;
+    const auto inside = [N](int row, int col) { return row >= 0 && col >= 0 && row < N && col < N; };
+    if (!inside(d.Row0, d.Col0) || !inside(d.RowX, d.ColX)) return "a half lies outside the board";
+    if (std::abs(d.Row0 - d.RowX) + std::abs(d.Col0 - d.ColX) != 1) return "its halves are not neighbours";
+    if (!Ln_Ai::curCells->IsSetDomino(domino)) return "a cell is already taken";
+    return {};
+}
+
+void RefreshTurnIndicator(LnGameMain* game) {
+    if (game) game->SetXorO();
+}
+
+}  // namespace
+
+void Ln_Ai::InitCurCells() {
+    curCells = std::make_shared<QELCells>(Ln_GlMbr::BoardSizeX, Ln_GlMbr::BoardSizeX, QelRuleType::Free);
+}
+
+void Ln_Ai::NewGame() {
+    isGameOver = false;
+    isGameOverTime = false;
+    isWinX = false;
+    isWin0 = false;
+    if (LnGm && LnGm->EndLineObj) LnGm->EndLineObj->SetActive(false);
+    if (!curCells) InitCurCells();
+    QELUIDominos::SetSize(Ln_GlMbr::BoardSize / 2 + 1);
+    curCells->ResetCells();
+    if (Ln_GlMbr::isUseAI) curAI = std::make_shared<QELAI>(Ln_GlMbr::isAI_X, curCells);
+    LnGameMain::isAIStep = Ln_GlMbr::isAI_X;
+    RefreshTurnIndicator(LnGm);
+    Ln_GlMbr::OrienDomino = 0;
+}
+
+void Ln_Ai::SaveGame() {
+    SaveOption();
+    std::string text;
+    if (curCells && !isGameOver && !Ln_GlMbr::isUseNet) {
+        for (const auto& d : curCells->DominoList()) {
+            if (!d) continue;
+            text += FormatSavedDomino({d->NumMove, d->Col0, d->ColX, d->Row0, d->RowX, std::string(QelDominoTypeName(d->Owner))});
+        }
+    }
+    engine::PlayerPrefs::SetString(kGameListKey, text);
+    engine::PlayerPrefs::Save();
+}
+
+bool Ln_Ai::LoadGame() {
+    NewGame();
+    const std::string text = engine::PlayerPrefs::GetString(kGameListKey, "");
+    if (text.empty()) return true;
+
+    const SavedGameParse parsed = ParseSavedGame(text);
+    std::size_t restored = 0;
+    std::string damage = parsed.damage.value_or("");
+    std::size_t damagedRecord = parsed.damagedRecord;
+    for (const SavedDominoRecord& r : parsed.records) {
+        auto domino = std::make_shared<QELDomino>(r.NumMove, r.Col0, r.Row0, r.Owner, r.ColX, r.RowX);
+        if (std::string why = WhyNotRestorable(*domino, domino); !why.empty()) {
+            damage = why;
+            damagedRecord = restored + 1;
+            break;
+        }
+        QELUIDominos::AddDomino(domino, -1);
+        if (!curCells->AddDomino(domino)) {   // refused by the board: take the piece back too
+            QELUIDominos::RmvLastDomino();
+            damage = "the board refused it";
+            damagedRecord = restored + 1;
+            break;
+        }
+        QELUIDominos::SetIsSelLastDomino(false);
+        QELUIDominos::SetSelDomino();
+        isUnDo = true;
+        ++restored;
+    }
+    if (!damage.empty())
+        engine::Log("Saved game damaged at domino {}: {}; the {} dominoes before it are restored", damagedRecord, damage,
+                    restored);
+    RefreshTurnIndicator(LnGm);
+    LnGameMain::isAIStep = false;
+    return false;
+}
+
+void Ln_Ai::OnUndo() {
+    const auto takeBackNewest = [this]() -> bool {
+        const auto domino = QELUIDominos::GetLastDomino();
+        if (!domino) return false;
+        QELUIDominos::RmvLastDomino();
+        curCells->RemoveDomino(domino);
+        QELUIDominos::SetIsSelLastDomino(false);
+        // With the registry emptied there is no piece whose deselection passes the turn;
+        // an empty board always has X to move.
+        if (QELUIDominos::LastNum == 0) QELUIDominos::isNextDominoX = true;
+        return true;
+    };
+    if (QELUIDominos::LastNum <= 1 || !QELUIDominos::GetLastDomino() || !curCells) {
+        isUnDo = false;
+        return;
+    }
+    takeBackNewest();
+    if (Ln_GlMbr::isUseAI && !takeBackNewest()) isUnDo = false;
+    QELUIDominos::SetSelDomino();
+    RefreshTurnIndicator(LnGm);
+}
+
+}  // namespace qel

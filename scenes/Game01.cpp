@@ -1,0 +1,234 @@
+// The play screen: the board object with its controller, the templates of cells, pieces
+// and markers, the winning line, the camera and the controls on a portrait canvas.
+#include "scenes/Game01.h"
+
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/UI.h"
+#include "game/LnCellBehaviour.h"
+#include "game/LnGameMain.h"
+#include "game/MainCameraBehaviour.h"
+#include "game/QELDominoBehaviour.h"
+#include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace qel {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// Width of the board in world units. The camera's normal view is 10 units wide on every
+// portrait screen, so the board fills the width with a thin margin.
+constexpr float kBoardWidth = 9.7f;
+// Reference heights of the control bars above and below the board.
+constexpr float kTopBar = 300;
+constexpr float kBottomBar = 560;
+
+constexpr Vec2 kTop{0.5f, 0};
+constexpr Vec2 kTopLeft{0, 0};
+constexpr Vec2 kTopRight{1, 0};
+constexpr Vec2 kBottom{0.5f, 1};
+
+std::shared_ptr<engine::Sprite> Sprite(const char* name) { return engine::Resources::LoadSprite(name); }
+
+GameObject& Template(std::string name) {
+    GameObject& object = engine::CreateObject(std::move(name));
+    object.SetActive(false);
+    return object;
+}
+
+engine::Renderer& AddRenderer(GameObject& object, const char* texture, const char* shader) {
+    auto& renderer = object.AddComponent<engine::Renderer>();
+    renderer.material.shader = engine::Shader::Find(shader);
+    if (texture) renderer.material.mainTexture = engine::Resources::LoadTexture(texture);
+    return renderer;
+}
+
+// The centre of the board's cells in world units, from the layout rule of the board
+// drawing: cell (r, c) lies at ((c − b)·s, (r − b)·s).
+Vec2 BoardCentre(int N) {
+    const float s = LnGameMain::CellPitch(kBoardWidth, N);
+    const float centre = (static_cast<float>(N - 1) / 2 - LnGameMain::CellOffset(N)) * s;
+    return {centre, centre};
+}
+
+// Puts the board in the middle of the band the control bars leave free.
+Vec3 CameraPosition(int N) {
+    const Vec2 centre = BoardCentre(N);
+    const int w = std::max(engine::Screen::width(), 1), h = std::max(engine::Screen::height(), 1);
+    const auto scaling = MainCameraBehaviour::ScalingFor(w, h, N);
+    const float canvasScale = std::min(w / engine::Canvas::kReferenceWidth, h / engine::Canvas::kReferenceHeight);
+    const float bandCentrePx = (kTopBar * canvasScale + (static_cast<float>(h) - kBottomBar * canvasScale)) / 2;
+    const float worldPerPx = 2 * scaling.oSize / static_cast<float>(h);
+    // Screen y grows downward: a band centre below the middle moves the camera up.
+    return {centre.x, centre.y + (bandCentrePx - static_cast<float>(h) / 2) * worldPerPx, -10};
+}
+
+LnGameMain& BuildBoard() {
+    const int N = Ln_GlMbr::BoardSizeX;
+    const Vec2 centre = BoardCentre(N);
+    GameObject& board = engine::CreateObject("Board");
+    board.transform.localPosition = {centre.x, centre.y, -1};
+    // The background plane: 40 units across, its height taken from the third scale axis
+    // so that a picture of the player's own keeps its aspect.
+    engine::Renderer& background = AddRenderer(board, "Sky_01", "Standard");
+    background.size = {40, 40};
+    background.heightFromZ = true;
+    board.transform.localScale = {1, 1, engine::Canvas::kReferenceHeight / engine::Canvas::kReferenceWidth};
+    board.AddComponent<engine::BoxCollider>().size = {kBoardWidth, kBoardWidth};
+    return board.AddComponent<LnGameMain>();
+}
+
+void BuildTemplates(LnGameMain& game) {
+    GameObject& cell = Template("Tmpl_Cell");
+    AddRenderer(cell, "cell_Glass", "Legacy Shaders/Transparent/Diffuse");
+    cell.AddComponent<engine::BoxCollider>();
+    cell.AddComponent<LnCellBehaviour>();
+    game.Tmpl_Cell = &cell;
+
+    GameObject& piece = Template("Tmpl_Domino");
+    AddRenderer(piece, "Domino_T1_O1", "Legacy Shaders/Transparent/Diffuse");
+    piece.AddComponent<QELDominoBehaviour>();
+    piece.AddComponent<engine::AudioSource>().clip = engine::Resources::LoadAudioClip("domino");
+    game.Tmpl_Domino = &piece;
+
+    GameObject& noPlace = Template("Tmpl_Domino_no_sel");
+    AddRenderer(noPlace, "Marker_NoPlace", "Legacy Shaders/Transparent/Diffuse");
+    game.Tmpl_Domino_no_sel = &noPlace;
+
+    GameObject& lastMove = Template("Tmpl_Domino_Sel");
+    AddRenderer(lastMove, "Marker_LastMove", "Legacy Shaders/Transparent/Diffuse");
+    game.Tmpl_Domino_Sel = &lastMove;
+
+    GameObject& line = engine::CreateObject("EndLineObj");
+    // The world is drawn by the objects' z: the line's object stands above the pieces.
+    line.transform.localPosition = {0, 0, 0.1f};
+    auto& renderer = line.AddComponent<engine::LineRenderer>();
+    renderer.width = 0.3f;
+    renderer.color = {255, 255, 255, 255};
+    renderer.texture = engine::Resources::LoadTexture("Line_Win");
+    line.SetActive(false);
+    game.EndLineObj = &line;
+}
+
+void BuildCamera() {
+    GameObject& camera = engine::CreateObject("Main Camera");
+    camera.transform.localPosition = CameraPosition(Ln_GlMbr::BoardSizeX);
+    camera.AddComponent<engine::Camera>().background = {12, 18, 34, 255};
+    camera.AddComponent<MainCameraBehaviour>();
+}
+
+// A button with its click sound, bound to a handler of the controller. Icon buttons
+// take their pressed and disabled faces from the pictures of the same name.
+engine::Button& Button(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, const char* sprite,
+                       std::function<void()> onClick, std::string caption = "", bool iconFaces = true) {
+    GameObject& object = engine::ui::CreateButton(parent, name, anchor, position, size, Sprite(sprite), std::move(onClick),
+                                                  std::move(caption));
+    object.AddComponent<engine::AudioSource>().clip = engine::Resources::LoadAudioClip("click");
+    auto& button = *object.GetComponent<engine::Button>();
+    if (iconFaces) {
+        button.spriteState.pressedSprite = Sprite((std::string(sprite) + "_Pressed").c_str());
+        button.spriteState.disabledSprite = Sprite((std::string(sprite) + "_Disabled").c_str());
+    }
+    if (auto* text = engine::FindObject(std::string(name) + "Text"))
+        if (auto* label = text->GetComponent<engine::Text>()) {
+            label->fontSize = 64;
+            label->bold = true;
+            label->color = {255, 255, 255, 255};
+        }
+    return button;
+}
+
+// Before the start menu has chosen a language, the device's language gives the captions.
+const std::string& Caption(const TextTable& table) {
+    const int language = Ln_GlMbr::language >= 0 ? Ln_GlMbr::language : Ln_GlMbr::GetLangNumForLangCod();
+    return table[static_cast<std::size_t>(std::clamp(language, 0, 4))];
+}
+
+GameObject& Bar(GameObject& canvas, const char* name, Vec2 anchor, float y, float height) {
+    GameObject& bar = engine::ui::CreateImage(canvas, name, anchor, {0, y}, {4000, height}, nullptr);
+    bar.GetComponent<engine::Image>()->color = {8, 14, 32, 190};
+    return bar;
+}
+
+constexpr Vec2 kIcon{170, 170};
+constexpr float kTopRow = 150;
+
+void BuildTopBar(GameObject& canvas, LnGameMain& game) {
+    Bar(canvas, "TopBar", kTop, kTopBar / 2, kTopBar);
+    game.BtnBack = &Button(canvas, "BtnBack", kTopLeft, {115, kTopRow}, kIcon, "Btn_Back", [&game] { game.onButtonBack(); });
+    Button(canvas, "BtnNormScale", kTopLeft, {305, kTopRow}, kIcon, "Btn_NormalView",
+           [&game] { game.onButtonSetNormalScale(); });
+    game.BtnAudMt = &Button(canvas, "BtnAudMt", kTopRight, {-305, kTopRow}, kIcon, "Btn_AudioMute_true",
+                            [&game] { game.onButtonAudioMute(); }, "", false);
+    game.BtnMMenu = &Button(canvas, "BtnMMenu", kTopRight, {-115, kTopRow}, kIcon, "Btn_Menu",
+                            [&game] { game.onButtonMainMenu(); });
+
+    // The turn indicator and the piece count share one panel in the middle.
+    engine::ui::CreateImage(canvas, "ScorePanel", kTop, {0, kTopRow}, {350, 200}, Sprite("Panel"));
+    GameObject& indicator = engine::ui::CreateImage(canvas, "BtnXorO", kTop, {-85, kTopRow}, {160, 160}, Sprite("Domino2X_01"));
+    game.BtnXorO = indicator.GetComponent<engine::Image>();
+    GameObject& score = engine::ui::CreateText(canvas, "TxtScore", kTop, {85, kTopRow}, {170, 150}, "0", 80);
+    auto* text = score.GetComponent<engine::Text>();
+    text->bold = true;
+    text->wrap = false;
+    text->color = {255, 255, 255, 255};
+    game.TxtScore = text;
+}
+
+constexpr float kChoiceRow = -390;
+
+void BuildBottomBar(GameObject& canvas, LnGameMain& game) {
+    Bar(canvas, "BottomBar", kBottom, -kBottomBar / 2, kBottomBar);
+    // The four orientation buttons show the piece in its orientation: two lying, two standing.
+    const struct {
+        engine::Button** field;
+        const char* name;
+        float x;
+        Vec2 size;
+        void (LnGameMain::*handler)();
+    } orientations[] = {
+        {&game.BtnDomino1, "BtnDomino1", -375, {250, 125}, &LnGameMain::onButtonDomino1},
+        {&game.BtnDomino2, "BtnDomino2", -105, {250, 125}, &LnGameMain::onButtonDomino2},
+        {&game.BtnDomino3, "BtnDomino3", 140, {125, 250}, &LnGameMain::onButtonDomino3},
+        {&game.BtnDomino4, "BtnDomino4", 360, {125, 250}, &LnGameMain::onButtonDomino4},
+    };
+    for (const auto& o : orientations) {
+        const auto handler = o.handler;
+        *o.field = &Button(canvas, o.name, kBottom, {o.x, kChoiceRow}, o.size, "Domino_T1_O1",
+                           [&game, handler] { (game.*handler)(); }, "", false);
+    }
+
+    game.BtnCancel = &Button(canvas, "BtnCancel", kBottom, {-200, kChoiceRow}, {220, 220}, "Btn_Cancel",
+                             [&game] { game.onButtonCancel(); });
+    game.BtnOk = &Button(canvas, "BtnOk", kBottom, {200, kChoiceRow}, {220, 220}, "Btn_Ok", [&game] { game.onButtonOk(); });
+    game.BtnNewGame = &Button(canvas, "BtnNewGame", kBottom, {0, kChoiceRow}, {620, 190}, "Btn_Caption_Normal",
+                              [&game] { game.onButtonNewGame(); }, Caption(Ln_GlMbr::LGS_BTN_NEWGAME), false);
+    game.BtnNewGame->spriteState.pressedSprite = Sprite("Btn_Caption_Pressed");
+    game.BtnUnDo = &Button(canvas, "BtnUnDo", kBottom, {0, -140}, kIcon, "Btn_Undo", [&game] { game.onButtonUnDo(); });
+    for (engine::Button* hidden : {game.BtnCancel, game.BtnOk, game.BtnNewGame}) hidden->gameObject().SetActive(false);
+}
+
+}  // namespace
+
+void BuildGame01() {
+    LnGameMain& game = BuildBoard();
+    BuildTemplates(game);
+    BuildCamera();
+    GameObject& canvas = engine::ui::CreateCanvas("Canvas");
+    BuildTopBar(canvas, game);
+    BuildBottomBar(canvas, game);
+    engine::CreateObject("MsgBox").AddComponent<Ln_msg>();
+}
+
+}  // namespace qel
