@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <string>
 
 namespace engine {
 
@@ -33,6 +34,17 @@ void SetSize(int width, int height) { current = {std::max(width, 1), std::max(he
 namespace {
 Application* currentApp = nullptr;
 constexpr double kFrameSeconds = 1.0 / 60;
+
+// SDL falls back to its "offscreen" or "dummy" video driver when there is no display; a
+// window there is invisible, so it only counts when asked for by SDL_VIDEODRIVER.
+bool RealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
 
 double WallSeconds() {
     using namespace std::chrono;
@@ -238,6 +250,10 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()) {
         std::string reason = SDL_GetError();
         if (m.options.headless) throw std::runtime_error("cannot start SDL: " + reason);
         throw DisplayError("no display available (" + reason + ")");
+    }
+    if (!m.options.headless && !RealDisplay()) {
+        SDL_QuitSubSystem(m.sdlSystems);
+        throw DisplayError("no display available (no X11 or Wayland display found)");
     }
     try {
         m.CreateTarget();
