@@ -41,6 +41,9 @@ void ReadGeneralOptions() {
     Ln_Ai::CurTema = Prefs::GetInt("CurTema", 1);
     Ln_Ai::BgrFileStr = Prefs::GetString("BgrFileStr", Ln_Ai::BgrFileStr);
     Ln_Ai::AudioVol = Prefs::GetFloat("AudioVol", 0.5f);
+    // The side choice of the two-player menus ("play as X / O" turns alternation off)
+    // is kept as well, so a chosen side comes back with the other match settings.
+    Ln_GlMbr::isAuto_X_O = ReadFlag("isAuto_X_O", 1);
 }
 
 }  // namespace
@@ -73,6 +76,7 @@ void Ln_Ai::SaveOption() {
     Prefs::SetString("BgrFileStr", BgrFileStr);
     Prefs::SetFloat("AudioVol", AudioVol);
     Prefs::SetString("HostAdress", Ln_GlMbr::HostAdress);
+    WriteFlag("isAuto_X_O", Ln_GlMbr::isAuto_X_O);
     // Put the copy on disk now (atomically) rather than only at exit, so a crash or a
     // killed process later in the run does not lose the player's settings.
     Prefs::Save();

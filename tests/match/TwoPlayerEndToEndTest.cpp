@@ -100,9 +100,8 @@ quit
     EXPECT_EQ(stored.value("matchTime", -1), 300) << stored.dump();
     EXPECT_EQ(stored.value("isUsematchTime", -1), 1) << stored.dump();
     EXPECT_EQ(stored.value("isAI_X", -1), 1) << stored.dump();   // this player plays O
+    EXPECT_EQ(stored.value("isAuto_X_O", -1), 0) << stored.dump();  // no alternation
 
-    // The alternation switch is not among the stored options, so a new run shows the
-    // stored side (O) under the alternation button's default choice.
     const std::string secondRun = R"(frames 3
 expect-scene StartMenu
 press BtnNetPlaer
@@ -112,6 +111,9 @@ expect BtnBoard25 interactable false
 expect BtnBoard15 interactable true
 expect BtnMatchTime005 interactable false
 expect BtnMatchTime045 interactable true
+expect BtnO interactable false
+expect BtnX interactable true
+expect BtnX_O interactable true
 quit
 )";
     EXPECT_EQ(RunQel("second", secondRun), 0) << output_;

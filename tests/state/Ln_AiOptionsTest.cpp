@@ -49,6 +49,7 @@ TEST_F(SavedOptions, EmptyStoreGivesTheFreshInstallationValues) {
     EXPECT_EQ(Ln_Ai::CurTema, 1);
     EXPECT_EQ(Ln_Ai::BgrFileStr, "/pictures/mine.png");
     EXPECT_FLOAT_EQ(Ln_Ai::AudioVol, 0.5f);
+    EXPECT_TRUE(Ln_GlMbr::isAuto_X_O);
     EXPECT_FALSE(LnGameMainState::isLoadApp);
     EXPECT_TRUE(Ln_msg::text().empty());
 }
@@ -141,6 +142,7 @@ TEST_F(SavedOptions, SaveWritesEveryGeneralKeyAndReachesTheDisk) {
     Ln_Ai::BgrFileStr = "/pictures/Ölbild.png";
     Ln_Ai::AudioVol = 0.75f;
     Ln_GlMbr::HostAdress = "10.0.0.7";
+    Ln_GlMbr::isAuto_X_O = false;
     Ln_Ai::SaveOption();
 
     Prefs::Reset();   // read back what is on disk
@@ -157,6 +159,7 @@ TEST_F(SavedOptions, SaveWritesEveryGeneralKeyAndReachesTheDisk) {
     EXPECT_EQ(Prefs::GetString("BgrFileStr", "?"), "/pictures/Ölbild.png");
     EXPECT_FLOAT_EQ(Prefs::GetFloat("AudioVol", -9), 0.75f);
     EXPECT_EQ(Prefs::GetString("HostAdress", "?"), "10.0.0.7");
+    EXPECT_EQ(Prefs::GetInt("isAuto_X_O", -9), 0);
     EXPECT_FALSE(Prefs::HasKey("isUseAI_1"));
 }
 
