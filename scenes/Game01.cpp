@@ -30,7 +30,8 @@ using engine::Vec3;
 // Width of the board in world units. The camera's normal view is 10 units wide on every
 // portrait screen, so the board fills the width with a thin margin.
 constexpr float kBoardWidth = 9.7f;
-// Reference heights of the control bars above and below the board.
+// Reference heights of the control rows above and below the board (they stand on the
+// theme's background, which shows around the board).
 constexpr float kTopBar = 300;
 constexpr float kBottomBar = 560;
 
@@ -155,30 +156,23 @@ const std::string& Caption(const TextTable& table) {
     return table[static_cast<std::size_t>(std::clamp(language, 0, 4))];
 }
 
-GameObject& Bar(GameObject& canvas, const char* name, Vec2 anchor, float y, float height) {
-    GameObject& bar = engine::ui::CreateImage(canvas, name, anchor, {0, y}, {4000, height}, nullptr);
-    bar.GetComponent<engine::Image>()->color = {8, 14, 32, 190};
-    return bar;
-}
-
-constexpr Vec2 kIcon{170, 170};
+constexpr Vec2 kIcon{160, 160};
 constexpr float kTopRow = 150;
 
 void BuildTopBar(GameObject& canvas, LnGameMain& game) {
-    Bar(canvas, "TopBar", kTop, kTopBar / 2, kTopBar);
-    game.BtnBack = &Button(canvas, "BtnBack", kTopLeft, {115, kTopRow}, kIcon, "Btn_Back", [&game] { game.onButtonBack(); });
-    Button(canvas, "BtnNormScale", kTopLeft, {305, kTopRow}, kIcon, "Btn_NormalView",
+    game.BtnBack = &Button(canvas, "BtnBack", kTopLeft, {100, kTopRow}, kIcon, "Btn_Back", [&game] { game.onButtonBack(); });
+    Button(canvas, "BtnNormScale", kTopLeft, {275, kTopRow}, kIcon, "Btn_NormalView",
            [&game] { game.onButtonSetNormalScale(); });
-    game.BtnAudMt = &Button(canvas, "BtnAudMt", kTopRight, {-305, kTopRow}, kIcon, "Btn_AudioMute_true",
+    game.BtnAudMt = &Button(canvas, "BtnAudMt", kTopRight, {-275, kTopRow}, kIcon, "Btn_AudioMute_true",
                             [&game] { game.onButtonAudioMute(); }, "", false);
-    game.BtnMMenu = &Button(canvas, "BtnMMenu", kTopRight, {-115, kTopRow}, kIcon, "Btn_Menu",
+    game.BtnMMenu = &Button(canvas, "BtnMMenu", kTopRight, {-100, kTopRow}, kIcon, "Btn_Menu",
                             [&game] { game.onButtonMainMenu(); });
 
     // The turn indicator and the piece count share one panel in the middle.
-    engine::ui::CreateImage(canvas, "ScorePanel", kTop, {0, kTopRow}, {350, 200}, Sprite("Panel"));
-    GameObject& indicator = engine::ui::CreateImage(canvas, "BtnXorO", kTop, {-85, kTopRow}, {160, 160}, Sprite("Domino2X_01"));
+    engine::ui::CreateImage(canvas, "ScorePanel", kTop, {0, kTopRow}, {300, 190}, Sprite("Panel"));
+    GameObject& indicator = engine::ui::CreateImage(canvas, "BtnXorO", kTop, {-70, kTopRow}, {140, 140}, Sprite("Domino2X_01"));
     game.BtnXorO = indicator.GetComponent<engine::Image>();
-    GameObject& score = engine::ui::CreateText(canvas, "TxtScore", kTop, {85, kTopRow}, {170, 150}, "0", 80);
+    GameObject& score = engine::ui::CreateText(canvas, "TxtScore", kTop, {75, kTopRow}, {150, 140}, "0", 76);
     auto* text = score.GetComponent<engine::Text>();
     text->bold = true;
     text->wrap = false;
@@ -189,7 +183,6 @@ void BuildTopBar(GameObject& canvas, LnGameMain& game) {
 constexpr float kChoiceRow = -390;
 
 void BuildBottomBar(GameObject& canvas, LnGameMain& game) {
-    Bar(canvas, "BottomBar", kBottom, -kBottomBar / 2, kBottomBar);
     // The four orientation buttons show the piece in its orientation: two lying, two standing.
     const struct {
         engine::Button** field;

@@ -10,6 +10,7 @@
 #include "state/Ln_GlMbr.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -27,8 +28,9 @@ inline bool WouldWin(const std::shared_ptr<QELDomino>& d) {
     return win;
 }
 
-// Lays dominoes until count lie on the board (or no more fit within the tries).
-inline void FillBoard(int count, unsigned seed, float spread) {
+// Lays dominoes until count lie on the board (or no more fit within the tries), leaving
+// alone the cells for which keepFree answers true.
+inline void FillBoard(int count, unsigned seed, float spread, const std::function<bool(int, int)>& keepFree = {}) {
     std::mt19937 random(seed);
     const int N = Ln_GlMbr::BoardSizeX;
     std::normal_distribution<float> around(static_cast<float>(N) / 2, spread);
@@ -38,6 +40,7 @@ inline void FillBoard(int count, unsigned seed, float spread) {
         if (r < 0 || c < 0 || r >= N || c >= N) continue;
         auto d = std::make_shared<QELDomino>(0, QelDominoType::None);
         d->SetDominoByiCell(r * N + c, orientation(random));
+        if (keepFree && (keepFree(d->RowX, d->ColX) || keepFree(d->Row0, d->Col0))) continue;
         if (!Ln_Ai::curCells->IsSetDomino(d) || WouldWin(d)) continue;
         Ln_GlMbr::LnGm->SetNewDomino(d);
     }

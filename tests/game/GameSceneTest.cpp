@@ -13,7 +13,9 @@
 #include "rules/QELLine.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
+#include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
+#include "game/LnGameOverBehaviour.h"
 
 #include <fmt/format.h>
 
@@ -399,6 +401,58 @@ TEST_F(GameSceneTest, ThemesTextureTheCells) {
     EXPECT_EQ(texture(0), "cell_Glass_B_R");
     EXPECT_EQ(driver_->Find("Cell5")->GetComponent<engine::Renderer>()->material.shader->name,
               "Legacy Shaders/Transparent/Diffuse");
+}
+
+TEST_F(GameSceneTest, SoundButtonSwitchesTheOutputAndItsPicture) {
+    Enter();
+    EXPECT_EQ(Prop("BtnAudMt", "sprite"), "Btn_AudioMute_false");
+    EXPECT_TRUE(engine::AudioListener::pause());
+    ASSERT_TRUE(Press("BtnAudMt"));
+    EXPECT_TRUE(LnGameMain::isAudioPlay);
+    EXPECT_EQ(Prop("BtnAudMt", "sprite"), "Btn_AudioMute_true");
+    EXPECT_FALSE(engine::AudioListener::pause());
+    // With sound on a game button's click holds the thread for a second.
+    const long long slept = clock_.TotalSleptMilliseconds();
+    ASSERT_TRUE(Press("BtnDomino2"));
+    EXPECT_EQ(clock_.TotalSleptMilliseconds() - slept, 1000);
+    ASSERT_TRUE(Press("BtnAudMt"));
+    EXPECT_TRUE(engine::AudioListener::pause());
+}
+
+TEST_F(GameSceneTest, BackSavesAndGoesToTheOnePlayerMenu) {
+    Enter({.useAI = false});
+    Lay(1, Cell(7, 7));
+    ASSERT_TRUE(Press("BtnBack"));
+    driver_->RunFrames(1);
+    EXPECT_EQ(driver_->SceneName(), "OnePlayer");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("GameList"), "1,7,8,7,7,X, ");
+}
+
+TEST_F(GameSceneTest, TwoPlayerModeHidesUndoAndTheTurnIndicatorAndWaits) {
+    ResetGameStatics({});
+    Ln_GlMbr::isUseNet = true;
+    driver_->LoadScene("Game01");
+    EXPECT_FALSE(Ln_GlMbr::isUseAI) << "two-player mode never uses the computer";
+    EXPECT_FALSE(Active("BtnUnDo"));
+    EXPECT_FALSE(Active("BtnXorO"));
+    EXPECT_FALSE(Active("BtnDomino1")) << "no move before a match starts";
+    driver_->LoadScene("Game01");   // leaving puts the one-player choice back
+    EXPECT_EQ(engine::PlayerPrefs::GetString("GameList", "?"), "") << "a two-player game is never saved";
+    Ln_GlMbr::isUseNet = false;
+}
+
+TEST_F(GameSceneTest, GameOverObjectStartsAFreshGame) {
+    engine::PlayerPrefs::SetString("GameList", kFourInARow);
+    Enter({.useAI = false, .newGame = false});
+    Lay(3, Cell(5, 7));
+    ASSERT_TRUE(Ln_Ai::isGameOver);
+    engine::GameObject& over = engine::CreateObject("GameOver");
+    over.AddComponent<LnGameOverBehaviour>().OnPointerClick();
+    driver_->RunFrames(2);
+    EXPECT_FALSE(Ln_Ai::isGameOver);
+    EXPECT_TRUE(LnGameMain::isNewGame);
+    EXPECT_EQ(QELUIDominos::LastNum, 0);
+    EXPECT_FALSE(Active("EndLineObj"));
 }
 
 }  // namespace

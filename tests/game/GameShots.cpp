@@ -5,7 +5,6 @@
 #include "tests/game/BoardFill.h"
 #include "tests/game/GameSceneFixture.h"
 
-#include "ai/QELAI.h"
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/PlayerPrefs.h"
@@ -38,18 +37,6 @@ bool Shot(engine::TestDriver& driver, const std::filesystem::path& dir, const st
 void Enter(engine::TestDriver& driver, const GameSetup& setup) {
     qel::ResetGameStatics(setup);
     driver.LoadScene("Game01");
-}
-
-// The computer plays both sides, a frame per move, until the game is won.
-void PlayToAWin(engine::TestDriver& driver) {
-    auto& game = *qel::Ln_GlMbr::LnGm;
-    qel::QELAI x(true, qel::Ln_Ai::curCells), o(false, qel::Ln_Ai::curCells);
-    while (!qel::Ln_Ai::isGameOver && qel::QELUIDominos::LastNum < qel::Ln_GlMbr::BoardSize / 2) {
-        auto& side = qel::QELUIDominos::isNextDominoX ? x : o;
-        game.SetNewDomino(side.GetLastMove(qel::QELUIDominos::GetLastDomino()));
-        driver.RunFrames(1);
-    }
-    driver.RunFrames(2);
 }
 
 }  // namespace
@@ -91,9 +78,19 @@ int main(int argc, char** argv) {
             driver.RunFrames(9);
             ok &= Shot(driver, dir, fmt::format("game25_look{}", look));
         }
+        // A won game: four X stones in row 5 from a saved game, more pieces around them,
+        // and the fifth laid by taps.
         Enter(driver, {.boardSide = 15, .useAI = false});
-        qel::testing::FillBoard(24, 5u, 2.5f);
-        PlayToAWin(driver);
+        // Set after the previous scene has saved its own game on the way out.
+        engine::PlayerPrefs::SetString("GameList", "1,3,3,4,5,X, 2,4,4,4,5,O, 3,5,5,4,5,X, 4,6,6,4,5,O, ");
+        qel::Ln_GlMbr::LnGm->LAi.LoadGame();
+        qel::testing::FillBoard(36, 5u, 3.f, [](int row, int col) { return (row == 5 || row == 6) && col >= 2 && col <= 8; });
+        driver.RunFrames(1);
+        driver.Press("BtnDomino3");
+        driver.Press("Cell82");   // (5, 7)
+        driver.Press("BtnOk");
+        driver.RunFrames(2);
+        ok &= qel::Ln_Ai::isGameOver;
         ok &= Shot(driver, dir, "won15");
 
         Enter(driver, {.boardSide = 25, .useAI = false, .look = 2});
