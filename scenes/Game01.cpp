@@ -27,8 +27,8 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-// Width of the board in world units. The camera's normal view is 10 units wide on every
-// portrait screen, so the board fills the width with a thin margin.
+// Widest board in world units. The camera's normal view is 10 units wide on every
+// portrait phone, so there the board fills the width with a thin margin.
 constexpr float kBoardWidth = 9.7f;
 // Reference heights of the control rows above and below the board (they stand on the
 // theme's background, which shows around the board).
@@ -55,10 +55,31 @@ engine::Renderer& AddRenderer(GameObject& object, const char* texture, const cha
     return renderer;
 }
 
+struct ScreenBand {
+    float centrePx;     // middle of the band between the control rows, screen y
+    float heightPx;
+    float worldPerPx;   // at the camera's normal view
+};
+
+ScreenBand FreeBand(int N) {
+    const int w = std::max(engine::Screen::width(), 1), h = std::max(engine::Screen::height(), 1);
+    const auto scaling = MainCameraBehaviour::ScalingFor(w, h, N);
+    const float canvasScale = std::min(w / engine::Canvas::kReferenceWidth, h / engine::Canvas::kReferenceHeight);
+    const float top = kTopBar * canvasScale, bottom = static_cast<float>(h) - kBottomBar * canvasScale;
+    return {(top + bottom) / 2, bottom - top, 2 * scaling.oSize / static_cast<float>(h)};
+}
+
+// On tablets and landscape windows the normal view is shorter than the board: the board
+// shrinks to the band between the control rows so that nothing overlaps.
+float BoardWidth(int N) {
+    const ScreenBand band = FreeBand(N);
+    return std::clamp(band.heightPx * band.worldPerPx * 0.98f, 4.f, kBoardWidth);
+}
+
 // The centre of the board's cells in world units, from the layout rule of the board
 // drawing: cell (r, c) lies at ((c − b)·s, (r − b)·s).
 Vec2 BoardCentre(int N) {
-    const float s = LnGameMain::CellPitch(kBoardWidth, N);
+    const float s = LnGameMain::CellPitch(BoardWidth(N), N);
     const float centre = (static_cast<float>(N - 1) / 2 - LnGameMain::CellOffset(N)) * s;
     return {centre, centre};
 }
@@ -66,13 +87,10 @@ Vec2 BoardCentre(int N) {
 // Puts the board in the middle of the band the control bars leave free.
 Vec3 CameraPosition(int N) {
     const Vec2 centre = BoardCentre(N);
-    const int w = std::max(engine::Screen::width(), 1), h = std::max(engine::Screen::height(), 1);
-    const auto scaling = MainCameraBehaviour::ScalingFor(w, h, N);
-    const float canvasScale = std::min(w / engine::Canvas::kReferenceWidth, h / engine::Canvas::kReferenceHeight);
-    const float bandCentrePx = (kTopBar * canvasScale + (static_cast<float>(h) - kBottomBar * canvasScale)) / 2;
-    const float worldPerPx = 2 * scaling.oSize / static_cast<float>(h);
+    const ScreenBand band = FreeBand(N);
+    const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
     // Screen y grows downward: a band centre below the middle moves the camera up.
-    return {centre.x, centre.y + (bandCentrePx - static_cast<float>(h) / 2) * worldPerPx, -10};
+    return {centre.x, centre.y + (band.centrePx - h / 2) * band.worldPerPx, -10};
 }
 
 LnGameMain& BuildBoard() {
@@ -86,7 +104,8 @@ LnGameMain& BuildBoard() {
     background.size = {40, 40};
     background.heightFromZ = true;
     board.transform.localScale = {1, 1, engine::Canvas::kReferenceHeight / engine::Canvas::kReferenceWidth};
-    board.AddComponent<engine::BoxCollider>().size = {kBoardWidth, kBoardWidth};
+    const float width = BoardWidth(N);
+    board.AddComponent<engine::BoxCollider>().size = {width, width};
     return board.AddComponent<LnGameMain>();
 }
 
