@@ -92,6 +92,28 @@ TEST_F(GameSceneTest, ComputerPlayingXOpensTheGame) {
     EXPECT_EQ(Prop("BtnXorO", "sprite"), "Domino2O_01");
 }
 
+TEST_F(GameSceneTest, UndoOfTheComputersOpeningDoesNothing) {
+    Enter({.aiPlaysX = true});
+    ASSERT_EQ(QELUIDominos::LastNum, 1);
+    EXPECT_EQ(Prop("BtnUnDo", "interactable"), "false");
+    Game().onButtonUnDo();
+    driver_->RunFrames(1);
+    EXPECT_EQ(QELUIDominos::LastNum, 1);
+    EXPECT_FALSE(Game().LAi.isUnDo);
+    EXPECT_EQ(Prop("BtnUnDo", "interactable"), "false");
+}
+
+TEST_F(GameSceneTest, PauseSavesTheLaidDominoesButNotTheCandidate) {
+    Enter({.useAI = false});
+    Lay(2, Cell(3, 3));
+    ASSERT_TRUE(Press("BtnDomino1"));
+    TapCell(Cell(9, 9));
+    Game().OnApplicationPause(true);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("GameList"), "1,4,3,3,3,X, ");
+    Game().OnApplicationPause(false);
+    EXPECT_EQ(QELUIDominos::LastNum, 2) << "resuming changes nothing";
+}
+
 TEST_F(GameSceneTest, PiecesSitOnTheirCells) {
     Enter({.useAI = false});
     const float s = QELUIDominos::curScaleDomino.y;
