@@ -58,6 +58,7 @@ struct Application::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;      // headless target
     std::unique_ptr<Graphics> graphics;
+    std::unique_ptr<WorldPainter> painter;
     Uint32 sdlSystems = 0;
     bool paused = false;
     bool forceRedraw = true;
@@ -98,10 +99,14 @@ void Application::Impl::CreateTarget() {
             }
     }
     graphics = std::make_unique<Graphics>(renderer);
+    // QEL_WORLD_CACHE=0 draws every world item every frame (to measure or rule out the cache).
+    const char* cache = std::getenv("QEL_WORLD_CACHE");
+    painter = std::make_unique<WorldPainter>(*graphics, !cache || std::string(cache) != "0");
     UpdateScreenSize();
 }
 
 void Application::Impl::DestroyTarget() {
+    painter.reset();
     graphics.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
@@ -210,7 +215,7 @@ void Application::Impl::PumpEvents() {
 }
 
 void Application::Impl::Draw(const WorldScene& world, const std::vector<UISystem::Node>& ui) {
-    DrawWorld(*graphics, world);
+    painter->Draw(world);
     UISystem::Get().Draw(*graphics, ui);
     gui::Draw(*graphics);
     graphics->EndFrame();

@@ -66,6 +66,7 @@ Graphics::~Graphics() {
     }
     for (auto& [key, image] : texts_) SDL_DestroyTexture(image.texture);
     for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
+    if (layer_) SDL_DestroyTexture(layer_);
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     TTF_Quit();
     if (currentGraphics == this) currentGraphics = nullptr;
@@ -75,21 +76,26 @@ Graphics* Graphics::current() { return currentGraphics; }
 
 void Graphics::Forget(Texture* texture) {
     if (!currentGraphics) return;
-    auto it = currentGraphics->uploaded_.find(texture);
-    if (it == currentGraphics->uploaded_.end()) return;
-    for (auto& copy : it->second)
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    Graphics& g = *currentGraphics;
+    // A picture drawn only pre-shrunk has no plain copy, and its shrunk copies must go too:
+    // a later texture at the same address would otherwise be drawn with them.
+    bool had = g.ForgetScaled(texture);
+    if (auto it = g.uploaded_.find(texture); it != g.uploaded_.end()) {
+        for (auto& copy : it->second)
+            if (copy.texture) SDL_DestroyTexture(copy.texture);
+        g.uploaded_.erase(it);
+        had = true;
+    }
     texture->native = nullptr;
-    currentGraphics->uploaded_.erase(it);
-    currentGraphics->ForgetScaled(texture);
+    if (had) ++g.forgotten_;
 }
 
-void Graphics::ForgetScaled(Texture* texture) {
-    std::erase_if(scaled_, [&](auto& entry) {
-        if (entry.first.texture != texture) return false;
-        SDL_DestroyTexture(entry.second.texture);
-        return true;
-    });
+bool Graphics::ForgetScaled(Texture* texture) {
+    return std::erase_if(scaled_, [&](auto& entry) {
+               if (entry.first.texture != texture) return false;
+               SDL_DestroyTexture(entry.second.texture);
+               return true;
+           }) > 0;
 }
 
 namespace {
@@ -408,6 +414,29 @@ void Graphics::DrawText(std::string_view text, Rect rect, const TextLook& look) 
     SDL_FRect dst{std::round(x), std::round(y), w, h};
     SDL_SetTextureAlphaMod(image->texture, look.color.a);
     SDL_RenderCopyF(renderer_, image->texture, nullptr, &dst);
+}
+
+bool Graphics::BeginLayer(bool keep) {
+    if (!software_) return false;
+    int sw = 0, sh = 0, lw = 0, lh = 0;
+    SDL_GetRendererOutputSize(renderer_, &sw, &sh);
+    if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &lw, &lh);
+    if (!layer_ || lw != sw || lh != sh) {
+        if (keep) return false;
+        if (layer_) SDL_DestroyTexture(layer_);
+        // The frame's format (XRGB): blending into the layer picks the same blitters as
+        // blending into the frame, and copying it back is a plain copy of the pixels.
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, sw, sh);
+        if (!layer_) return false;
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    }
+    return SDL_SetRenderTarget(renderer_, layer_) == 0;
+}
+
+void Graphics::EndLayer() { SDL_SetRenderTarget(renderer_, nullptr); }
+
+void Graphics::DrawLayer() {
+    if (layer_) SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
 }
 
 void Graphics::EndFrame() {

@@ -70,38 +70,119 @@ WorldScene CollectWorld() {
     return scene;
 }
 
-void HashWorld(Hasher& hash, const WorldScene& scene) {
+namespace {
+void HashItem(Hasher& hash, const WorldScene::Item& item) {
+    hash.Add(item.object);
+    hash.Add(item.object->transform.position());
+    hash.Add(WorldRotation(*item.object));
+    if (item.quad) {
+        const Material& m = item.quad->material;
+        hash.Add(item.quad->WorldSize());
+        hash.Add(m.shader);
+        hash.Add(m.mainTexture.get());
+        hash.Add(m.mainTexture ? m.mainTexture->version : 0);
+        hash.Add(m.color);
+        hash.Add(m.GetInt("_isRotat"));
+    } else {
+        hash.Add(item.line->points);
+        hash.Add(item.line->width);
+        hash.Add(item.line->color);
+        hash.Add(item.line->texture.get());
+        hash.Add(item.line->texture ? item.line->texture->version : 0);
+    }
+}
+
+void HashView(Hasher& hash, const WorldScene& scene) {
     hash.Add(scene.background);
     hash.Add(scene.eye);
     hash.Add(scene.orthographicSize);
-    for (auto& item : scene.items) {
-        hash.Add(item.object);
-        hash.Add(item.object->transform.position());
-        hash.Add(WorldRotation(*item.object));
-        if (item.quad) {
-            const Material& m = item.quad->material;
-            hash.Add(item.quad->WorldSize());
-            hash.Add(m.shader);
-            hash.Add(m.mainTexture.get());
-            hash.Add(m.mainTexture ? m.mainTexture->version : 0);
-            hash.Add(m.color);
-            hash.Add(m.GetInt("_isRotat"));
-        } else {
-            hash.Add(item.line->points);
-            hash.Add(item.line->width);
-            hash.Add(item.line->color);
-            hash.Add(item.line->texture.get());
-        }
-    }
+}
+
+void DrawItem(Graphics& g, const View& view, const WorldScene::Item& item) {
+    if (item.quad) DrawQuad(g, view, *item.object, *item.quad);
+    else DrawLine(g, view, *item.line);
+}
+}  // namespace
+
+void HashWorld(Hasher& hash, const WorldScene& scene) {
+    HashView(hash, scene);
+    for (auto& item : scene.items) HashItem(hash, item);
 }
 
 void DrawWorld(Graphics& g, const WorldScene& scene) {
     g.Clear(scene.background);
     View view = ViewOf(scene);
-    for (auto& item : scene.items) {
-        if (item.quad) DrawQuad(g, view, *item.object, *item.quad);
-        else DrawLine(g, view, *item.line);
+    for (auto& item : scene.items) DrawItem(g, view, item);
+}
+
+// --- WorldPainter ----------------------------------------------------------------------------
+
+WorldPainter::WorldPainter(Graphics& graphics, bool keepUnchangedBottom)
+    : graphics_(graphics), enabled_(keepUnchangedBottom) {}
+
+std::uint64_t WorldPainter::ViewHash(const WorldScene& scene) const {
+    Hasher hash;
+    HashView(hash, scene);
+    auto s = screen::size();
+    hash.Add(s.width);
+    hash.Add(s.height);
+    hash.Add(graphics_.forgottenTextures());
+    return hash.value();
+}
+
+bool WorldPainter::KeptPictureFits(std::uint64_t view, const std::vector<std::uint64_t>& items) const {
+    return haveKept_ && view == keptView_ && kept_.size() <= items.size() &&
+           std::equal(kept_.begin(), kept_.end(), items.begin());
+}
+
+void WorldPainter::DrawItems(const WorldScene& scene, std::size_t from, std::size_t to) {
+    View view = ViewOf(scene);
+    for (std::size_t i = from; i < to; ++i) DrawItem(graphics_, view, scene.items[i]);
+}
+
+void WorldPainter::Draw(const WorldScene& scene) {
+    lastReusedItems = 0;
+    if (!enabled_) {
+        DrawWorld(graphics_, scene);
+        return;
     }
+    std::uint64_t view = ViewHash(scene);
+    std::vector<std::uint64_t> items;
+    items.reserve(scene.items.size());
+    for (auto& item : scene.items) {
+        Hasher hash;
+        HashItem(hash, item);
+        items.push_back(hash.value());
+    }
+    bool fits = KeptPictureFits(view, items);
+    std::size_t have = fits ? kept_.size() : 0;
+    // What stayed the same since the last drawn frame is likely to stay so: keep it too.
+    // Items past the kept ones go on top of the kept picture, which then shows them as well.
+    std::size_t same = 0;
+    if (view == lastView_)
+        same = static_cast<std::size_t>(std::mismatch(items.begin(), items.end(), last_.begin(), last_.end()).first - items.begin());
+    if (!fits) haveKept_ = false;
+    if (same > have) {
+        haveKept_ = graphics_.BeginLayer(fits);
+        if (haveKept_) {
+            if (!fits) graphics_.Clear(scene.background);
+            DrawItems(scene, have, same);
+            graphics_.EndLayer();
+            keptView_ = view;
+            kept_.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(same));
+        }
+    }
+    std::size_t reused = 0;
+    if (haveKept_) {
+        graphics_.DrawLayer();
+        reused = kept_.size();
+    } else {
+        graphics_.Clear(scene.background);
+    }
+    DrawItems(scene, reused, scene.items.size());
+    lastReusedItems = reused;
+    lastView_ = view;
+    last_ = std::move(items);
 }
 
 }  // namespace engine

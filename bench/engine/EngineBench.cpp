@@ -1,5 +1,6 @@
 // One drawn headless frame of a full board: background, 625 cells, 300 turned pieces and a
-// dozen texts, at phone size; and the same board zoomed far in.
+// dozen texts, at phone size; the same board zoomed far in; and the board with a piece
+// that turns every frame.
 #include "engine/Engine.h"
 #include "engine/TestDriver.h"
 
@@ -67,22 +68,32 @@ void BuildBoard() {
         ui::CreateText(canvas, "Text", {0.5f, 0}, {0, 60.f + i * 150}, {1000, 120}, "Ход X · Счёт 12 · Grüße", 56);
 }
 
-void RunBoard(benchmark::State& state, float orthographicSize) {
+// range(0): 1 keeps the unchanged bottom of the world between frames, 0 draws every item
+// (QEL_WORLD_CACHE=0). With movePiece, one piece at the bottom of the pieces turns every
+// frame, so everything above the cells is drawn again, as while a game is played.
+void RunBoard(benchmark::State& state, float orthographicSize, bool movePiece) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (state.range(0)) unsetenv("QEL_WORLD_CACHE");
+    else setenv("QEL_WORLD_CACHE", "0", 1);
     SceneManager::Register("Board", BuildBoard);
     TestDriver driver(1080, 1920);
     driver.LoadScene("Board");
+    unsetenv("QEL_WORLD_CACHE");
     Camera::main()->orthographicSize = orthographicSize;
+    GameObject* piece = FindObject("Piece");
     driver.RunFrames(2);
     for (auto _ : state) {
+        if (movePiece && piece) piece->transform.rotation += 90;
         driver.app().RequestRedraw();
         driver.RunFrames(1);
     }
 }
 
-void BM_FullBoardFrame(benchmark::State& state) { RunBoard(state, 8.8889f); }
-void BM_ZoomedInBoardFrame(benchmark::State& state) { RunBoard(state, 1.0667f); }
+void BM_FullBoardFrame(benchmark::State& state) { RunBoard(state, 8.8889f, false); }
+void BM_ZoomedInBoardFrame(benchmark::State& state) { RunBoard(state, 1.0667f, false); }
+void BM_FullBoardFrameMovingPiece(benchmark::State& state) { RunBoard(state, 8.8889f, true); }
 }  // namespace
 
-BENCHMARK(BM_FullBoardFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ZoomedInBoardFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullBoardFrame)->ArgName("cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZoomedInBoardFrame)->ArgName("cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullBoardFrameMovingPiece)->ArgName("cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

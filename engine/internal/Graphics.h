@@ -60,6 +60,18 @@ public:
     void EndFrame();                             // forgets text not drawn for a while
     std::size_t cachedTexts() const { return texts_.size(); }
 
+    // A kept picture of the whole frame, for drawing that repeats from frame to frame
+    // (software renderer only: there drawing costs, and the layer has the frame's own pixel
+    // format, so drawing into it and copying it back gives exactly the same pixels).
+    // Later drawing goes into the layer, on what it held (keep) or on undefined pixels; false
+    // when there is no layer, or when what it held was lost (the frame changed size).
+    bool BeginLayer(bool keep);
+    void EndLayer();     // drawing goes to the frame again
+    void DrawLayer();    // the layer replaces every pixel of the frame
+    // Counts the renderer's copies dropped because their texture died: a new texture may
+    // take the old one's address, so pictures kept across frames are stale after a change.
+    std::uint64_t forgottenTextures() const { return forgotten_; }
+
 private:
     struct TextImage {
         SDL_Texture* texture = nullptr;
@@ -99,9 +111,11 @@ private:
         std::uint64_t lastUsed = 0;
     };
     SDL_Texture* ScaledCopy(Texture& texture, int quarterTurns, int width, int height);
-    void ForgetScaled(Texture* texture);
+    bool ForgetScaled(Texture* texture);   // true when it had any
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
     bool software_ = false;
+    SDL_Texture* layer_ = nullptr;
+    std::uint64_t forgotten_ = 0;
     std::unordered_map<int, TTF_Font*> fonts_;               // key: size * 2 + bold
     std::unordered_map<std::string, TextImage> texts_;
     std::uint64_t frame_ = 0;
