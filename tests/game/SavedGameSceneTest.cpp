@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/SavedGameText.h"
+#include "tests/support/ProgramRun.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -148,39 +149,18 @@ TEST_F(GameSceneTest, MenuButtonSavesTheGameText) {
 }
 
 #ifdef QEL_PROGRAM
-// Runs the real program headless on the play screen with a script, on a private home
-// folder; returns its exit status and leaves its output in out<n>.log.
-int RunProgram(const std::filesystem::path& home, int run, const std::string& script) {
-    const auto file = home / fmt::format("script{}.txt", run);
-    std::ofstream(file) << script;
-    const std::string command = fmt::format(
-        "env HOME='{0}' XDG_DATA_HOME='{0}/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-        "MESA_SHADER_CACHE_DISABLE=true '{1}' --headless --size 1080x1920 --scene Game01 --script '{2}' "
-        "> '{0}/out{3}.log' 2>&1",
-        home.string(), QEL_PROGRAM, file.string(), run);
-    return std::system(command.c_str());
-}
-
-std::string SavedGameIn(const std::filesystem::path& home) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home / "data")) {
-        if (entry.path().filename() != "prefs.json") continue;
-        std::ifstream in(entry.path());
-        const auto prefs = nlohmann::json::parse(in, nullptr, false);
-        if (prefs.is_discarded()) return "<damaged>";
-        // The store may keep its values flat or under a type heading.
-        if (prefs.contains("GameList")) return prefs["GameList"].get<std::string>();
-        for (const auto& [kind, values] : prefs.items())
-            if (values.is_object() && values.contains("GameList")) return values["GameList"].get<std::string>();
-    }
-    return "<none>";
+// The saved game a run of the program left in its preference file.
+std::string SavedGameIn(const test::ProgramRun& run) {
+    const auto prefs = run.StoredOptions();
+    if (!prefs.is_object()) return "<none or damaged>";
+    return prefs.value("GameList", "<none>");
 }
 
 TEST_F(GameSceneTest, ASavedGameSurvivesARestartOfTheProgram) {
-    const auto home = tempDir_ / "home";
-    std::filesystem::create_directories(home / "data");
+    test::ProgramRun run(QEL_PROGRAM, "game-restart");
     // First run: the stored options are empty, so the computer plays X on a 15 board
     // and opens; the person answers in a corner and the computer replies.
-    ASSERT_EQ(RunProgram(home, 1,
+    ASSERT_EQ(run.Run("first",
                          "frames 2\n"
                          "expect TxtScore text 1\n"
                          "press BtnDomino1\n"
@@ -188,24 +168,26 @@ TEST_F(GameSceneTest, ASavedGameSurvivesARestartOfTheProgram) {
                          "press BtnOk\n"
                          "frames 2\n"
                          "expect TxtScore text 3\n"
-                         "quit\n"),
+                         "quit\n",
+                         "--scene Game01"),
               0)
-        << "see " << (home / "out1.log");
-    const std::string saved = SavedGameIn(home);
+        << run.output();
+    const std::string saved = SavedGameIn(run);
     ASSERT_EQ(ParseCount(saved), 3u) << saved;
 
     // Second run: Continue is the default of a fresh start; the same three dominoes
     // come back and the person (O) is to move.
-    ASSERT_EQ(RunProgram(home, 2,
+    ASSERT_EQ(run.Run("second",
                          "frames 2\n"
                          "expect TxtScore text 3\n"
                          "expect BtnXorO sprite Domino2O_01\n"
                          "expect BtnDomino1 active true\n"
                          "expect BtnOk active false\n"
-                         "quit\n"),
+                         "quit\n",
+                         "--scene Game01"),
               0)
-        << "see " << (home / "out2.log");
-    EXPECT_EQ(SavedGameIn(home), saved);
+        << run.output();
+    EXPECT_EQ(SavedGameIn(run), saved);
 }
 #endif
 

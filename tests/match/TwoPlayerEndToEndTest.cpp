@@ -2,58 +2,19 @@
 // menu, the LAN menu, a game started from it, Back, and a second run of the program on
 // the same preference file. Each run is a separate `qel --headless --script` process with
 // HOME and XDG_DATA_HOME in a private folder.
-#include <nlohmann/json.hpp>
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
 
 class TwoPlayerEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // One folder per test: ctest runs the tests of this program in parallel.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        home_ = fs::temp_directory_path() / (std::string("qel-match-e2e-") + info->name());
-        fs::remove_all(home_);
-        fs::create_directories(home_ / "data");
-    }
-    void TearDown() override { fs::remove_all(home_); }
-
-    // Runs one script; returns the exit status and keeps the output for failure messages.
-    int RunQel(const std::string& name, const std::string& script) {
-        const fs::path file = home_ / (name + ".qel");
-        std::ofstream(file) << script;
-        const fs::path log = home_ / (name + ".log");
-        const std::string command = "env HOME='" + home_.string() + "' XDG_DATA_HOME='" + (home_ / "data").string() +
-                                    "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true '" +
-                                    QEL_BINARY + "' --headless --size 1080x1920 --script '" + file.string() + "' > '" +
-                                    log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        output_ = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    nlohmann::json StoredOptions() {
-        for (const auto& entry : fs::recursive_directory_iterator(home_ / "data"))
-            if (entry.path().filename() == "prefs.json") return nlohmann::json::parse(std::ifstream(entry.path()));
-        return nullptr;
-    }
-
-    fs::path home_;
-    std::string output_;
+    qel::test::ProgramRun run_{QEL_BINARY, "match-e2e"};
 };
 
 TEST_F(TwoPlayerEndToEnd, ChoicesLeadToAGameWithoutMovesAndSurviveARestart) {
@@ -92,9 +53,9 @@ expect BtnO interactable false
 expect BtnX_O interactable true
 quit
 )";
-    ASSERT_EQ(RunQel("first", firstRun), 0) << output_;
+    ASSERT_EQ(run_.Run("first", firstRun), 0) << run_.output();
 
-    const auto stored = StoredOptions();
+    const auto stored = run_.StoredOptions();
     ASSERT_TRUE(stored.is_object()) << "no preference file was written";
     EXPECT_EQ(stored.value("BoardSize", -1), 625) << stored.dump();
     EXPECT_EQ(stored.value("matchTime", -1), 300) << stored.dump();
@@ -116,7 +77,7 @@ expect BtnX interactable true
 expect BtnX_O interactable true
 quit
 )";
-    EXPECT_EQ(RunQel("second", secondRun), 0) << output_;
+    EXPECT_EQ(run_.Run("second", secondRun), 0) << run_.output();
 }
 
 TEST_F(TwoPlayerEndToEnd, TheOnlineMenuLeadsToTheGameAndBack) {
@@ -144,8 +105,8 @@ frames 3
 expect-scene StartMenu
 quit
 )";
-    EXPECT_EQ(RunQel("online", script), 0) << output_;
-    const auto stored = StoredOptions();
+    EXPECT_EQ(run_.Run("online", script), 0) << run_.output();
+    const auto stored = run_.StoredOptions();
     ASSERT_TRUE(stored.is_object());
     EXPECT_EQ(stored.value("BoardSize", -1), 225);
     EXPECT_EQ(stored.value("isAI_X", -1), 0);   // this player plays X

@@ -1,56 +1,18 @@
 // The menus' choices survive a real restart: two runs of `qel --headless --script` on the
 // same preference file, HOME and XDG_DATA_HOME in a private folder.
-#include <nlohmann/json.hpp>
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
 
 class MenuRestart : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        home_ = fs::temp_directory_path() / ("qel-menu-restart-" + std::to_string(seed()));
-        fs::create_directories(home_ / "data");
-    }
-    void TearDown() override { fs::remove_all(home_); }
-
-    int RunQel(const std::string& name, const std::string& script) {
-        const fs::path file = home_ / (name + ".qel");
-        std::ofstream(file) << script;
-        const fs::path log = home_ / (name + ".log");
-        const std::string command = "env -u LANG HOME='" + home_.string() + "' XDG_DATA_HOME='" +
-                                    (home_ / "data").string() +
-                                    "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true '" +
-                                    QEL_BINARY + "' --headless --size 1080x1920 --script '" + file.string() + "' > '" +
-                                    log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        output_ = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    nlohmann::json StoredOptions() {
-        for (const auto& entry : fs::recursive_directory_iterator(home_ / "data"))
-            if (entry.path().filename() == "prefs.json") return nlohmann::json::parse(std::ifstream(entry.path()));
-        return nullptr;
-    }
-
-    fs::path home_;
-    std::string output_;
+    qel::test::ProgramRun run_{QEL_BINARY, "menu-restart"};
 };
 
 TEST_F(MenuRestart, SettingsAndOnePlayerChoicesAreThereInTheNextRun) {
@@ -81,8 +43,8 @@ frames 3
 expect-scene StartMenu
 quit
 )";
-    ASSERT_EQ(RunQel("first", firstRun), 0) << output_;
-    const nlohmann::json stored = StoredOptions();
+    ASSERT_EQ(run_.Run("first", firstRun), 0) << run_.output();
+    const nlohmann::json stored = run_.StoredOptions();
     ASSERT_TRUE(stored.is_object()) << stored.dump();
 
     // Second run: the choices are back; the language comes from the system again.
@@ -104,7 +66,7 @@ expect BtnAI2 interactable false
 expect BtnContGame active true
 quit
 )";
-    ASSERT_EQ(RunQel("second", secondRun), 0) << output_;
+    ASSERT_EQ(run_.Run("second", secondRun), 0) << run_.output();
 }
 
 }  // namespace
