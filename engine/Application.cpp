@@ -46,6 +46,11 @@ bool RealDisplay() {
     return asked && name == asked;
 }
 
+bool Switch(const char* name) {
+    const char* value = std::getenv(name);
+    return !value || std::string(value) != "0";
+}
+
 double WallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -98,10 +103,10 @@ void Application::Impl::CreateTarget() {
                 SDL_FreeSurface(icon);
             }
     }
-    graphics = std::make_unique<Graphics>(renderer);
-    // QEL_WORLD_CACHE=0 draws every world item every frame (to measure or rule out the cache).
-    const char* cache = std::getenv("QEL_WORLD_CACHE");
-    painter = std::make_unique<WorldPainter>(*graphics, !cache || std::string(cache) != "0");
+    // QEL_DIRECT_BLIT=0 leaves all blending to SDL, QEL_WORLD_CACHE=0 draws every world item
+    // every frame: to measure them, or to rule them out.
+    graphics = std::make_unique<Graphics>(renderer, surface, Switch("QEL_DIRECT_BLIT"));
+    painter = std::make_unique<WorldPainter>(*graphics, Switch("QEL_WORLD_CACHE"));
     UpdateScreenSize();
 }
 

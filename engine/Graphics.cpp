@@ -1,6 +1,7 @@
 #include "engine/internal/Graphics.h"
 
 #include "engine/Log.h"
+#include "engine/internal/Blit.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
@@ -45,7 +47,8 @@ std::string FindFontFile(bool bold) {
     return file;
 }
 
-Graphics::Graphics(SDL_Renderer* renderer) : renderer_(renderer) {
+Graphics::Graphics(SDL_Renderer* renderer, SDL_Surface* frame, bool directBlit)
+    : renderer_(renderer), surface_(frame), directBlit_(directBlit) {
     regularFile_ = FindFontFile(false);
     try {
         boldFile_ = FindFontFile(true);
@@ -65,8 +68,8 @@ Graphics::~Graphics() {
         texture->native = nullptr;
     }
     for (auto& [key, image] : texts_) SDL_DestroyTexture(image.texture);
-    for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
-    if (layer_) SDL_DestroyTexture(layer_);
+    for (auto& [key, copy] : scaled_)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     TTF_Quit();
     if (currentGraphics == this) currentGraphics = nullptr;
@@ -80,6 +83,7 @@ void Graphics::Forget(Texture* texture) {
     // A picture drawn only pre-shrunk has no plain copy, and its shrunk copies must go too:
     // a later texture at the same address would otherwise be drawn with them.
     bool had = g.ForgetScaled(texture);
+    had = g.turned_.erase(texture) > 0 || had;
     if (auto it = g.uploaded_.find(texture); it != g.uploaded_.end()) {
         for (auto& copy : it->second)
             if (copy.texture) SDL_DestroyTexture(copy.texture);
@@ -93,7 +97,7 @@ void Graphics::Forget(Texture* texture) {
 bool Graphics::ForgetScaled(Texture* texture) {
     return std::erase_if(scaled_, [&](auto& entry) {
                if (entry.first.texture != texture) return false;
-               SDL_DestroyTexture(entry.second.texture);
+               if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
                return true;
            }) > 0;
 }
@@ -188,10 +192,10 @@ void Graphics::CopyClipped(SDL_Texture* native, SDL_FRect dst, int sw, int sh) {
     SDL_RenderCopyF(renderer_, native, &src, &part);
 }
 
-SDL_Texture* Graphics::ScaledCopy(Texture& texture, int q, int w, int h) {
+Graphics::Scaled& Graphics::ScaledCopy(Texture& texture, int q, int w, int h) {
     Scaled& copy = scaled_[{&texture, q, w, h}];
     copy.lastUsed = frame_;
-    if (copy.texture && copy.version == texture.version) return copy.texture;
+    if (!copy.pixels.empty() && copy.version == texture.version) return copy;
     int tw = texture.width(), th = texture.height();
     std::vector<std::uint32_t> turned;
     const std::vector<std::uint32_t>* pixels = &texture.pixels();
@@ -199,12 +203,43 @@ SDL_Texture* Graphics::ScaledCopy(Texture& texture, int q, int w, int h) {
         turned = Turned(texture, q, tw, th);
         pixels = &turned;
     }
-    std::vector<std::uint32_t> small = Shrink(*pixels, tw, th, w, h);
+    copy.pixels = Shrink(*pixels, tw, th, w, h);
+    copy.version = texture.version;
+    copy.uploaded = false;
+    return copy;
+}
+
+SDL_Texture* Graphics::ScaledTexture(Scaled& copy, int w, int h) {
     if (!copy.texture) copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!copy.texture) return nullptr;
-    SDL_UpdateTexture(copy.texture, nullptr, small.data(), w * 4);
-    copy.version = texture.version;
+    if (!copy.uploaded) SDL_UpdateTexture(copy.texture, nullptr, copy.pixels.data(), w * 4);
+    copy.uploaded = true;
     return copy.texture;
+}
+
+const std::vector<std::uint32_t>* Graphics::TurnedPixels(Texture& texture, int q) {
+    if (q == 0) return &texture.pixels();
+    auto& copy = turned_[&texture][static_cast<std::size_t>(q - 1)];
+    if (copy.pixels.empty() || copy.version != texture.version) {
+        int w = 0, h = 0;
+        copy.pixels = Turned(texture, q, w, h);
+        copy.version = texture.version;
+    }
+    return &copy.pixels;
+}
+
+// Straight onto the frame's pixels, clipped to it; the same colours SDL would give.
+void Graphics::BlitToFrame(const std::vector<std::uint32_t>& pixels, int w, int h, int x, int y, Blend blend) {
+    SDL_RenderFlush(renderer_);   // what SDL still holds goes first
+    int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, surface_->w), y1 = std::min(y + h, surface_->h);
+    if (x1 <= x0 || y1 <= y0 || pixels.size() < static_cast<std::size_t>(w) * h) return;
+    auto* rows = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int row = y0; row < y1; ++row) {
+        const std::uint32_t* src = pixels.data() + static_cast<std::size_t>(row - y) * w + (x0 - x);
+        auto* dst = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::size_t>(row) * surface_->pitch) + x0;
+        if (blend == Blend::Opaque) blit::CopyRow(src, dst, x1 - x0);
+        else blit::BlendRow(src, dst, x1 - x0);
+    }
 }
 
 SDL_Texture* Graphics::Native(Texture& texture, int q) {
@@ -255,18 +290,28 @@ void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees,
     }
     SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
     SDL_Texture* native = nullptr;
-    if (texture && software_ && degrees == 0 && flip == SDL_FLIP_NONE) {
+    if (texture && software_ && degrees == 0 && flip == SDL_FLIP_NONE && texture->width() > 0 && texture->height() > 0) {
         // Whole pixels, so neighbouring cells meet without gaps.
         float x0 = std::round(dst.x), y0 = std::round(dst.y), x1 = std::round(dst.x + dst.w), y1 = std::round(dst.y + dst.h);
         int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
         int tw = q % 2 ? texture->height() : texture->width(), th = q % 2 ? texture->width() : texture->height();
+        // Untinted pictures go straight onto a headless frame; SDL does tints.
+        bool direct = directBlit_ && surface_ && tint == Color{} && (blend == Blend::Opaque || blend == Blend::Alpha);
+        const std::vector<std::uint32_t>* pixels = nullptr;
         // Within a pixel of the picture's own size: copy it unscaled.
         if (std::abs(w - tw) <= 1 && std::abs(h - th) <= 1) {
             w = tw;
             h = th;
-            native = Native(*texture, q);
+            if (direct) pixels = TurnedPixels(*texture, q);
+            else native = Native(*texture, q);
         } else if (w > 0 && h > 0 && w <= tw && h <= th && static_cast<long long>(w) * h <= 4'000'000) {
-            native = ScaledCopy(*texture, q, w, h);
+            Scaled& copy = ScaledCopy(*texture, q, w, h);
+            if (direct) pixels = &copy.pixels;
+            else native = ScaledTexture(copy, w, h);
+        }
+        if (pixels) {
+            BlitToFrame(*pixels, w, h, static_cast<int>(x0), static_cast<int>(y0), blend);
+            return;
         }
         if (native) dst = {x0, y0, static_cast<float>(w), static_cast<float>(h)};
     }
@@ -416,27 +461,25 @@ void Graphics::DrawText(std::string_view text, Rect rect, const TextLook& look) 
     SDL_RenderCopyF(renderer_, image->texture, nullptr, &dst);
 }
 
-bool Graphics::BeginLayer(bool keep) {
-    if (!software_) return false;
-    int sw = 0, sh = 0, lw = 0, lh = 0;
-    SDL_GetRendererOutputSize(renderer_, &sw, &sh);
-    if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &lw, &lh);
-    if (!layer_ || lw != sw || lh != sh) {
-        if (keep) return false;
-        if (layer_) SDL_DestroyTexture(layer_);
-        // The frame's format (XRGB): blending into the layer picks the same blitters as
-        // blending into the frame, and copying it back is a plain copy of the pixels.
-        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, sw, sh);
-        if (!layer_) return false;
-        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-    }
-    return SDL_SetRenderTarget(renderer_, layer_) == 0;
+bool Graphics::SaveLayer() {
+    if (!surface_) return false;
+    SDL_RenderFlush(renderer_);
+    layerWidth_ = surface_->w;
+    layerHeight_ = surface_->h;
+    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
+    layer_.resize(static_cast<std::size_t>(surface_->w) * surface_->h);
+    for (int y = 0; y < surface_->h; ++y)
+        std::memcpy(&layer_[static_cast<std::size_t>(y) * surface_->w], static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch, row);
+    return true;
 }
 
-void Graphics::EndLayer() { SDL_SetRenderTarget(renderer_, nullptr); }
-
-void Graphics::DrawLayer() {
-    if (layer_) SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+bool Graphics::RestoreLayer() {
+    if (!surface_ || layer_.empty() || layerWidth_ != surface_->w || layerHeight_ != surface_->h) return false;
+    SDL_RenderFlush(renderer_);
+    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
+    for (int y = 0; y < surface_->h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch, &layer_[static_cast<std::size_t>(y) * surface_->w], row);
+    return true;
 }
 
 void Graphics::EndFrame() {
@@ -444,7 +487,7 @@ void Graphics::EndFrame() {
     // A pinch makes new sizes every frame: keep only what the last frames drew.
     std::erase_if(scaled_, [&](auto& entry) {
         if (frame_ - entry.second.lastUsed <= 2) return false;
-        SDL_DestroyTexture(entry.second.texture);
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
         return true;
     });
     for (auto it = texts_.begin(); it != texts_.end();) {

@@ -154,32 +154,25 @@ void WorldPainter::Draw(const WorldScene& scene) {
         HashItem(hash, item);
         items.push_back(hash.value());
     }
-    bool fits = KeptPictureFits(view, items);
-    std::size_t have = fits ? kept_.size() : 0;
+    bool fits = KeptPictureFits(view, items) && graphics_.RestoreLayer();
+    if (!fits) {
+        haveKept_ = false;
+        graphics_.Clear(scene.background);
+    }
+    std::size_t drawn = fits ? kept_.size() : 0;   // items already on the frame
+    std::size_t reused = drawn;
     // What stayed the same since the last drawn frame is likely to stay so: keep it too.
-    // Items past the kept ones go on top of the kept picture, which then shows them as well.
     std::size_t same = 0;
     if (view == lastView_)
         same = static_cast<std::size_t>(std::mismatch(items.begin(), items.end(), last_.begin(), last_.end()).first - items.begin());
-    if (!fits) haveKept_ = false;
-    if (same > have) {
-        haveKept_ = graphics_.BeginLayer(fits);
-        if (haveKept_) {
-            if (!fits) graphics_.Clear(scene.background);
-            DrawItems(scene, have, same);
-            graphics_.EndLayer();
-            keptView_ = view;
-            kept_.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(same));
-        }
+    if (same > drawn) {
+        DrawItems(scene, drawn, same);
+        drawn = same;
+        haveKept_ = graphics_.SaveLayer();
+        keptView_ = view;
+        kept_.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(same));
     }
-    std::size_t reused = 0;
-    if (haveKept_) {
-        graphics_.DrawLayer();
-        reused = kept_.size();
-    } else {
-        graphics_.Clear(scene.background);
-    }
-    DrawItems(scene, reused, scene.items.size());
+    DrawItems(scene, drawn, scene.items.size());
     lastReusedItems = reused;
     lastView_ = view;
     last_ = std::move(items);

@@ -68,17 +68,21 @@ void BuildBoard() {
         ui::CreateText(canvas, "Text", {0.5f, 0}, {0, 60.f + i * 150}, {1000, 120}, "Ход X · Счёт 12 · Grüße", 56);
 }
 
-// range(0): 1 keeps the unchanged bottom of the world between frames, 0 draws every item
-// (QEL_WORLD_CACHE=0). With movePiece, one piece at the bottom of the pieces turns every
-// frame, so everything above the cells is drawn again, as while a game is played.
+// fast:0 leaves every item to SDL, every frame (QEL_WORLD_CACHE=0 and QEL_DIRECT_BLIT=0);
+// fast:1 keeps the unchanged bottom of the world between frames and blends untinted pictures
+// itself (set one of the two switches to 0 outside to measure the other alone). With
+// movePiece, one piece at the bottom of the pieces turns every frame, so everything above
+// the cells is drawn again, as while a game is played.
 void RunBoard(benchmark::State& state, float orthographicSize, bool movePiece) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (state.range(0)) unsetenv("QEL_WORLD_CACHE");
-    else setenv("QEL_WORLD_CACHE", "0", 1);
+    const char* switches[] = {"QEL_WORLD_CACHE", "QEL_DIRECT_BLIT"};
+    if (!state.range(0))
+        for (const char* name : switches) setenv(name, "0", 1);
     SceneManager::Register("Board", BuildBoard);
     TestDriver driver(1080, 1920);
     driver.LoadScene("Board");
-    unsetenv("QEL_WORLD_CACHE");
+    if (!state.range(0))
+        for (const char* name : switches) unsetenv(name);
     Camera::main()->orthographicSize = orthographicSize;
     GameObject* piece = FindObject("Piece");
     driver.RunFrames(2);
@@ -94,6 +98,6 @@ void BM_ZoomedInBoardFrame(benchmark::State& state) { RunBoard(state, 1.0667f, f
 void BM_FullBoardFrameMovingPiece(benchmark::State& state) { RunBoard(state, 8.8889f, true); }
 }  // namespace
 
-BENCHMARK(BM_FullBoardFrame)->ArgName("cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ZoomedInBoardFrame)->ArgName("cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FullBoardFrameMovingPiece)->ArgName("cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullBoardFrame)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZoomedInBoardFrame)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullBoardFrameMovingPiece)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -16,6 +16,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -39,7 +40,9 @@ std::string FindFontFile(bool bold);
 
 class Graphics {
 public:
-    explicit Graphics(SDL_Renderer* renderer);   // throws when the font is missing
+    // frame: the surface a headless renderer draws on, or nullptr; directBlit: untinted
+    // pictures are blended onto it here rather than by SDL. Throws when the font is missing.
+    explicit Graphics(SDL_Renderer* renderer, SDL_Surface* frame = nullptr, bool directBlit = true);
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
@@ -60,14 +63,11 @@ public:
     void EndFrame();                             // forgets text not drawn for a while
     std::size_t cachedTexts() const { return texts_.size(); }
 
-    // A kept picture of the whole frame, for drawing that repeats from frame to frame
-    // (software renderer only: there drawing costs, and the layer has the frame's own pixel
-    // format, so drawing into it and copying it back gives exactly the same pixels).
-    // Later drawing goes into the layer, on what it held (keep) or on undefined pixels; false
-    // when there is no layer, or when what it held was lost (the frame changed size).
-    bool BeginLayer(bool keep);
-    void EndLayer();     // drawing goes to the frame again
-    void DrawLayer();    // the layer replaces every pixel of the frame
+    // A kept copy of the headless frame, for drawing that repeats from frame to frame: save
+    // it, and later put it back in place of drawing it all again. False without a headless
+    // frame, or (restoring) when nothing of the frame's size was saved.
+    bool SaveLayer();
+    bool RestoreLayer();
     // Counts the renderer's copies dropped because their texture died: a new texture may
     // take the old one's address, so pictures kept across frames are stale after a change.
     std::uint64_t forgottenTextures() const { return forgotten_; }
@@ -106,15 +106,29 @@ private:
         }
     };
     struct Scaled {
-        SDL_Texture* texture = nullptr;
+        std::vector<std::uint32_t> pixels;   // Texture layout
+        SDL_Texture* texture = nullptr;      // made when SDL draws it (tinted, or in a window)
+        bool uploaded = false;
         int version = 0;
         std::uint64_t lastUsed = 0;
     };
-    SDL_Texture* ScaledCopy(Texture& texture, int quarterTurns, int width, int height);
+    Scaled& ScaledCopy(Texture& texture, int quarterTurns, int width, int height);
+    SDL_Texture* ScaledTexture(Scaled& copy, int width, int height);
+    // The texture's pixels turned by quarter turns (its own pixels for none).
+    const std::vector<std::uint32_t>* TurnedPixels(Texture& texture, int quarterTurns);
+    void BlitToFrame(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y, Blend blend);
+    struct TurnedCopy {
+        std::vector<std::uint32_t> pixels;
+        int version = 0;
+    };
+    std::unordered_map<Texture*, std::array<TurnedCopy, 3>> turned_;
     bool ForgetScaled(Texture* texture);   // true when it had any
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
     bool software_ = false;
-    SDL_Texture* layer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool directBlit_ = true;
+    std::vector<std::uint32_t> layer_;
+    int layerWidth_ = 0, layerHeight_ = 0;
     std::uint64_t forgotten_ = 0;
     std::unordered_map<int, TTF_Font*> fonts_;               // key: size * 2 + bold
     std::unordered_map<std::string, TextImage> texts_;

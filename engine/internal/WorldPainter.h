@@ -52,7 +52,7 @@ private:
 
     Graphics& graphics_;
     bool enabled_;
-    // The kept picture shows the background and kept_.size() items with these hashes.
+    // The kept picture (Graphics' layer) shows the background and kept_.size() items with these hashes.
     bool haveKept_ = false;
     std::uint64_t keptView_ = 0;
     std::vector<std::uint64_t> kept_;

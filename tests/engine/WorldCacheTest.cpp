@@ -1,6 +1,7 @@
-// The world painter keeps the unchanged bottom of the z order as one picture between frames.
-// Every frame it draws must be exactly the frame drawn item by item (QEL_WORLD_CACHE=0),
-// whatever changes: a cell, a texture, the camera, the screen size, objects coming and going.
+// The world painter keeps the unchanged bottom of the z order as one picture between frames,
+// and untinted pictures are blended straight onto the headless frame. Every frame must be
+// exactly the frame SDL draws item by item (QEL_WORLD_CACHE=0, QEL_DIRECT_BLIT=0), whatever
+// changes: a cell, a texture, the camera, the screen size, objects coming and going.
 #include "EngineTestSupport.h"
 
 #include "engine/internal/WorldPainter.h"
@@ -107,6 +108,7 @@ const std::vector<Step>& Steps() {
     static const std::vector<Step> steps{
         {"nothing", [](TestDriver&) {}, false},
         {"a piece above the cells moves", [](TestDriver&) { FindObject("piece0")->transform.localPosition.x += 0.3f; }, true},
+        {"a piece half off the screen", [](TestDriver&) { FindObject("piece2")->transform.localPosition = {2.2f, 3.8f, 0.02f}; }, true},
         {"a cell's colour", [](TestDriver&) { RendererOf("cell7").material.color = {255, 120, 120, 255}; }, true},
         {"a cell's shader", [](TestDriver&) { RendererOf("cell8").material.shader = Shader::Find("Standard"); }, true},
         {"a cell's texture", [](TestDriver&) { RendererOf("cell9").material.mainTexture = CellTexture({40, 200, 60, 200}); }, true},
@@ -154,12 +156,14 @@ const std::vector<Step>& Steps() {
 struct Recording {
     std::vector<Frame> frames;              // after each step
     std::vector<std::size_t> reusedBefore;  // items taken from the kept picture in the first frame after the step
-    std::vector<std::size_t> reusedAfter;   // and a frame later
+    std::vector<std::size_t> reusedAfter;   // and two frames later, when the kept picture has caught up
 };
 
-Recording RunSteps(bool cache) {
-    if (cache) unsetenv("QEL_WORLD_CACHE");
-    else setenv("QEL_WORLD_CACHE", "0", 1);
+Recording RunSteps(bool fast) {
+    for (const char* name : {"QEL_WORLD_CACHE", "QEL_DIRECT_BLIT"}) {
+        if (fast) unsetenv(name);
+        else setenv(name, "0", 1);
+    }
     Recording run;
     {
         SceneManager::Register("WorldCache", BuildCacheScene);
@@ -169,12 +173,13 @@ Recording RunSteps(bool cache) {
             step.change(driver);
             driver.RunFrames(1);
             run.reusedBefore.push_back(WorldPainter::lastReusedItems);
-            driver.RunFrames(1);
+            driver.RunFrames(2);
             run.reusedAfter.push_back(WorldPainter::lastReusedItems);
             run.frames.push_back(Capture(driver));
         }
     }
     unsetenv("QEL_WORLD_CACHE");
+    unsetenv("QEL_DIRECT_BLIT");
     return run;
 }
 
@@ -189,7 +194,7 @@ int DifferingPixels(const Frame& a, const Frame& b) {
 }
 }  // namespace
 
-TEST(WorldCache, EveryFrameIsTheFrameDrawnItemByItem) {
+TEST(WorldCache, EveryFrameIsTheFrameSdlDrawsItemByItem) {
     Recording plain = RunSteps(false), cached = RunSteps(true);
     ASSERT_EQ(plain.frames.size(), Steps().size());
     ASSERT_EQ(cached.frames.size(), Steps().size());
