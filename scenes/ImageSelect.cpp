@@ -15,7 +15,10 @@ const TextTable kTxtTitle{"Выберите картинку", "Choose a picture
 const TextTable kTxtUp{"Вверх", "Up", "Nach oben", "Arriba", "Remonter"};
 
 constexpr engine::Color kBarColor{14, 22, 40, 255};
-constexpr engine::Vec2 kButtonSize{450, 140};
+constexpr engine::Vec2 kButtonSize{490, 140};
+constexpr float kButtonX = 262;
+// Small enough for the longest caption ("▲ Nach oben") to stand clear of the rim.
+constexpr float kCaptionFont = 50;
 
 engine::Button* ButtonOf(engine::GameObject& object) { return object.GetComponent<engine::Button>(); }
 
@@ -54,12 +57,12 @@ void BuildImageSelect() {
     picker.TextFolder = &folder;
 
     auto& bottomBar = CreateBar(canvas, "BottomBar", false, bottom);
-    auto& up = menu::CreateMenuButton(bottomBar, "BtnUp", {0.5f, 0.5f}, {-250, 0}, kButtonSize, menu::CaptionArt(),
+    auto& up = menu::CreateMenuButton(bottomBar, "BtnUp", {0.5f, 0.5f}, {-kButtonX, 0}, kButtonSize, menu::CaptionArt(),
                                       [&picker] { picker.onButtonUp(); });
-    menu::CreateCaption(up, "TextUp", "▲  " + Ln_GlMbr::Txt(kTxtUp), 56);
-    auto& back = menu::CreateMenuButton(bottomBar, "BtnBack", {0.5f, 0.5f}, {250, 0}, kButtonSize, menu::CaptionArt(),
+    menu::CreateCaption(up, "TextUp", "▲ " + Ln_GlMbr::Txt(kTxtUp), kCaptionFont);
+    auto& back = menu::CreateMenuButton(bottomBar, "BtnBack", {0.5f, 0.5f}, {kButtonX, 0}, kButtonSize, menu::CaptionArt(),
                                         [&picker] { picker.onButtonBack(); });
-    menu::CreateCaption(back, "TextBack", Ln_GlMbr::Txt(Ln_GlMbr::LGS_BTN_BACK), 56);
+    menu::CreateCaption(back, "TextBack", Ln_GlMbr::Txt(Ln_GlMbr::LGS_BTN_BACK), kCaptionFont);
     picker.BtnUp = ButtonOf(up);
     picker.BtnBack = ButtonOf(back);
 

@@ -21,9 +21,11 @@ bool ReadFlag(std::string_view key, int defaultValue) { return Prefs::GetInt(key
 void WriteFlag(std::string_view key, bool value) { Prefs::SetInt(key, value ? 1 : 0); }
 
 // BoardSizeX follows every loaded board size: anything but the small board is the large one.
+// The cell count is then taken from the side, so a damaged stored count (100, 0, negative)
+// cannot leave most cells of the large board refusing taps.
 void LoadBoardSize(std::string_view key) {
-    Ln_GlMbr::BoardSize = Prefs::GetInt(key, kSmallBoard);
-    Ln_GlMbr::BoardSizeX = Ln_GlMbr::BoardSize == kSmallBoard ? 15 : 25;
+    Ln_GlMbr::BoardSizeX = Prefs::GetInt(key, kSmallBoard) == kSmallBoard ? 15 : 25;
+    Ln_GlMbr::BoardSize = Ln_GlMbr::BoardSizeX * Ln_GlMbr::BoardSizeX;
 }
 
 // The reads in store order; a failure part-way leaves the fields read so far updated.

@@ -99,7 +99,8 @@ TEST_F(SavedOptions, EveryBoardSizeButTheSmallOneIsTwentyFiveWide) {
         Prefs::SetInt("BoardSize", c.stored);
         Prefs::SetInt("BoardSize_1", c.stored);
         Ln_Ai::LoadOptions();
-        EXPECT_EQ(Ln_GlMbr::BoardSize, c.stored);
+        // The cell count always matches the side, whatever count was stored.
+        EXPECT_EQ(Ln_GlMbr::BoardSize, c.sideCells * c.sideCells) << c.stored;
         EXPECT_EQ(Ln_GlMbr::BoardSizeX, c.sideCells) << c.stored;
         Ln_GlMbr::BoardSizeX = 0;
         Ln_Ai::LoadOptionsOnePlayer();
