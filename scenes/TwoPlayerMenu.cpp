@@ -102,13 +102,16 @@ void BuildTimeGroup(engine::GameObject& canvas, LNNetMan& c) {
 
 void BuildSideGroup(engine::GameObject& canvas, LNNetMan& c) {
     c.TextPlayFor = &MakeTitle(canvas, "TextPlayFor", 1195);
-    // The pictures follow the domino look; the controller sets them when it starts.
-    auto side = [&](const char* name, float x, std::function<void()> onClick) {
-        return &MakeOption(canvas, name, {x, 1345}, {180, 180}, "", std::move(onClick));
+    // The pictures follow the domino look; the controller sets them when it starts. The
+    // first look's pictures stand in for a stored look it does not know.
+    auto side = [&](const char* name, float x, const char* picture, std::function<void()> onClick) {
+        engine::GameObject* button = &MakeOption(canvas, name, {x, 1345}, {180, 180}, "", std::move(onClick));
+        button->GetComponent<engine::Image>()->sprite = engine::Resources::LoadSprite(picture);
+        return button;
     };
-    c.BtnX = side("BtnX", 300, [&c] { c.onButtonX(); });
-    c.BtnO = side("BtnO", 540, [&c] { c.onButtonO(); });
-    c.BtnX_O = side("BtnX_O", 780, [&c] { c.onButtonX_O(); });
+    c.BtnX = side("BtnX", 300, "Domino2X_01", [&c] { c.onButtonX(); });
+    c.BtnO = side("BtnO", 540, "Domino2O_01", [&c] { c.onButtonO(); });
+    c.BtnX_O = side("BtnX_O", 780, "Zunder_Auto_01", [&c] { c.onButtonX_O(); });
     c.ImageSepar03 = &MakeSeparator(canvas, "ImageSepar03", 1470);
 }
 

@@ -292,10 +292,13 @@ TEST_F(NetManTest, SidePicturesFollowTheDominoLook) {
 TEST_F(NetManTest, AnUnknownLookKeepsTheScenePicturesWithoutStatePictures) {
     Ln_Ai::UnitType = 7;
     Open(true);
-    for (const auto& name : kSideGroup) {
+    // The scene's own pictures are those of the first look, so the sides still show X and O.
+    const std::vector<std::string> scenePictures{"Domino2X_01", "Domino2O_01", "Zunder_Auto_01"};
+    for (std::size_t i = 0; i < kSideGroup.size(); ++i) {
+        const auto& name = kSideGroup[i];
         auto& object = Obj(name);
         const auto& states = object.GetComponent<engine::Button>()->spriteState;
-        EXPECT_EQ(object.GetComponent<engine::Image>()->sprite->name.rfind("Domino2", 0), std::string::npos) << name;
+        EXPECT_EQ(object.GetComponent<engine::Image>()->sprite->name, scenePictures[i]) << name;
         EXPECT_EQ(states.disabledSprite, nullptr);
         EXPECT_EQ(states.highlightedSprite, nullptr);
         EXPECT_EQ(states.pressedSprite, nullptr);
