@@ -190,6 +190,16 @@ TEST(GeneratedAssets, BackgroundsAndHelpPagesAreOpaquePortraitScreens) {
 
 // "_R" names are the leftmost column, "_L" the rightmost, "_B_" the bottom row and "_T_"
 // the top row: each edge cell differs from the plain cell exactly on its framed sides.
+// The play screen has Cancel on the left and OK on the right; the help page shows them so.
+TEST(GeneratedAssets, HelpPageTwoShowsCancelLeftAndOkRightAsThePlayScreen) {
+    const Png page("HelpScr_2");
+    ASSERT_TRUE(page.ok());
+    // Inside each tile, above its glyph.
+    const int cancelX = 330, okX = 750, y = 1310;
+    EXPECT_GT(page.red(cancelX, y), page.green(cancelX, y) + 60) << "the left tile is not the red Cancel";
+    EXPECT_GT(page.green(okX, y), page.red(okX, y) + 60) << "the right tile is not the green OK";
+}
+
 TEST(GeneratedAssets, EdgeCellsCarryTheFrameOnTheSidesTheirNamesPromise) {
     struct Case { const char* suffix; bool left, right, top, bottom; };
     const Case cases[] = {{"_B_R", true, false, false, true}, {"_B_X", false, false, false, true},

@@ -213,18 +213,19 @@ void PageOrientation(Canvas& c) {
     d.Piece(3, 2, 2, true);
     Ripple(cr, d.Cx(2), d.Cy(3), d.s * 0.6);
     Finger(cr, d.Cx(2) - d.s * 0.25, d.Cy(3) + d.s * 0.3, 120);
-    // 3: OK lays it, Cancel takes it back.
+    // 3: OK lays it, Cancel takes it back; Cancel on the left and OK on the right, as on
+    // the play screen.
     StepBadge(cr, 3, 90, 1360);
     cairo_save(cr);
     cairo_translate(cr, 230, 1290);
-    PaintTile(cr, 200, TileColour::Green, TileState::Normal, glyph::Check);
+    PaintTile(cr, 200, TileColour::Red, TileState::Normal, glyph::Cross, 0.5);
     cairo_restore(cr);
     cairo_save(cr);
     cairo_translate(cr, 650, 1290);
-    PaintTile(cr, 200, TileColour::Red, TileState::Normal, glyph::Cross, 0.5);
+    PaintTile(cr, 200, TileColour::Green, TileState::Normal, glyph::Check);
     cairo_restore(cr);
-    Words(cr, "OK", 330, 1540, 56);
-    Words(cr, "Cancel", 750, 1540, 56);
+    Words(cr, "Cancel", 330, 1540, 56);
+    Words(cr, "OK", 750, 1540, 56);
     Words(cr, "OK lays it", kW / 2.0, 1660, 46, Hex(0xFFE08A));
 }
 
