@@ -14,4 +14,11 @@ void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int count);
 // Opaque: the picture's colour replaces the frame's, its alpha ignored.
 void CopyRow(const std::uint32_t* src, std::uint32_t* dst, int count);
 
+// The ways of doing it, all with the same results: the fastest one this processor has is
+// used; tests run each.
+enum class Kernel { Plain, Sse2, Avx2 };
+bool Supported(Kernel kernel);
+void Use(Kernel kernel);     // one that is supported
+Kernel Fastest();
+
 }  // namespace engine::blit

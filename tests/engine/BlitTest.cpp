@@ -1,11 +1,12 @@
 // The engine's own blending onto the headless frame gives SDL's software colours exactly,
-// for every alpha, every colour and rows of any length.
+// for every alpha, every colour and rows of any length, in each way this processor has.
 #include "engine/internal/Blit.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +55,16 @@ std::vector<std::uint32_t> OurResult(const Pictures& p, Row row) {
     return frame;
 }
 
+// Runs the test body once per supported kernel, then goes back to the fastest.
+class Blit : public ::testing::TestWithParam<engine::blit::Kernel> {
+protected:
+    void SetUp() override {
+        if (!engine::blit::Supported(GetParam())) GTEST_SKIP() << "not on this processor";
+        engine::blit::Use(GetParam());
+    }
+    void TearDown() override { engine::blit::Use(engine::blit::Fastest()); }
+};
+
 int DifferentColours(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     int n = 0;
     for (std::size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
@@ -61,24 +72,21 @@ int DifferentColours(const std::vector<std::uint32_t>& a, const std::vector<std:
 }
 }  // namespace
 
-TEST(Blit, BlendingMatchesSdlExactly) {
+TEST_P(Blit, BlendingMatchesSdlExactly) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Pictures p = RandomPictures(seed);
         EXPECT_EQ(DifferentColours(OurResult(p, engine::blit::BlendRow), SdlResult(p, SDL_BLENDMODE_BLEND)), 0) << "seed " << seed;
     }
 }
 
-TEST(Blit, OpaqueCopyMatchesSdlExactly) {
+TEST_P(Blit, OpaqueCopyMatchesSdlExactly) {
     Pictures p = RandomPictures(4);
     EXPECT_EQ(DifferentColours(OurResult(p, engine::blit::CopyRow), SdlResult(p, SDL_BLENDMODE_NONE)), 0);
 }
 
-TEST(Blit, EveryAlphaOverEveryFrameColourMatchesSdl) {
+TEST_P(Blit, EveryAlphaOverEveryFrameColourMatchesSdl) {
     // One channel value against every other, at every alpha: 256 x 256 x 256 cases.
-    Pictures p;
     for (std::uint32_t a = 0; a < 256; ++a) {
-        p.picture.assign(kWidth * kHeight, 0);
-        p.frame.assign(kWidth * kHeight, 0);
         std::vector<std::uint32_t> picture(65536), frame(65536);
         for (std::uint32_t i = 0; i < 65536; ++i) {
             std::uint32_t s = i & 0xFF, d = i >> 8;
@@ -96,3 +104,13 @@ TEST(Blit, EveryAlphaOverEveryFrameColourMatchesSdl) {
         ASSERT_EQ(DifferentColours(ours, sdl), 0) << "alpha " << a;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Blit,
+                         ::testing::Values(engine::blit::Kernel::Plain, engine::blit::Kernel::Sse2, engine::blit::Kernel::Avx2),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case engine::blit::Kernel::Sse2: return std::string("Sse2");
+                             case engine::blit::Kernel::Avx2: return std::string("Avx2");
+                             default: return std::string("Plain");
+                             }
+                         });
