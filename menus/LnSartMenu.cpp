@@ -60,6 +60,9 @@ void LnSartMenu::onButtonNetMatchPlayer() {
 void LnSartMenu::onButtonOptions() {
     PlayButton(true);
     LmMenuMainState::PrevScene = "StartMenu";
+    // A two-player menu visited earlier leaves its mode behind; the settings' New game from
+    // here must not start a match game that can take no move.
+    Ln_GlMbr::isUseNet = false;
     engine::SceneManager::LoadScene("Menu01");
 }
 

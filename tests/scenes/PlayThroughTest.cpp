@@ -131,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(BothBoardsBothSides, WholeGames,
                                            Road{"BtnBoard25", "BtnAI2", 25, 3}, Road{"BtnBoard25", "BtnAI1", 25, 4},
                                            Road{"BtnBoard15", "BtnAIH", 15, 5}));
 
+// The settings opened from the start menu belong to no two-player match: their New game
+// is a game the player can play, even after a visit to a two-player menu.
+TEST_F(PlayThrough, SettingsNewGameAfterALookAtTheLanMenuIsPlayable) {
+    Load("StartMenu");
+    Press("BtnNetPlaer");
+    ASSERT_EQ(Scene(), "NetPlayer");
+    Press("BtnMainMenu");
+    Press("BtnOption");
+    Press("BtnNewGame");
+    ASSERT_EQ(Scene(), "Game01");
+    driver().RunFrames(2);
+    EXPECT_FALSE(Ln_GlMbr::isUseNet);
+    EXPECT_TRUE(Active("BtnDomino1"));
+    EXPECT_TRUE(Active("BtnUnDo"));
+    Press("BtnBack");
+    EXPECT_EQ(Scene(), "OnePlayer");
+}
+
 // A stored board size that is neither 225 nor 625 gives the large board; all of its
 // cells take dominoes, not only the first "BoardSize" of them.
 class OddStoredBoardSize : public PlayThrough, public ::testing::WithParamInterface<int> {};
