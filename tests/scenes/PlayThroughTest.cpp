@@ -149,6 +149,28 @@ TEST_F(PlayThrough, SettingsNewGameAfterALookAtTheLanMenuIsPlayable) {
     EXPECT_EQ(Scene(), "OnePlayer");
 }
 
+// Zoomed in, the board lies under the control rows: a press on a button there is the
+// button's alone and lays nothing on the cell beneath.
+TEST_F(PlayThrough, ButtonsOverAZoomedBoardDoNotTapTheCellsBeneath) {
+    StartGame("BtnBoard15", "BtnAIH");
+    for (int i = 0; i < 12; ++i) {
+        driver().Wheel({270, 480}, 1);
+        driver().RunFrames(1);
+    }
+    // Pull the board down over the lower control row.
+    driver().Drag({270, 200}, {270, 560}, 12);
+    driver().RunFrames(2);
+    Press("BtnDomino1");
+    Press("BtnDomino2");
+    Press("BtnDomino4");
+    EXPECT_EQ(Ln_GlMbr::OrienDomino, 4);
+    // Undo cannot be pressed yet; a press on it is still not a tap on the board.
+    ASSERT_FALSE(Interactable("BtnUnDo"));
+    Press("BtnUnDo");
+    EXPECT_EQ(QELUIDominos::LastNum, 0);
+    EXPECT_FALSE(Active("BtnOk"));
+}
+
 // A stored board size that is neither 225 nor 625 gives the large board; all of its
 // cells take dominoes, not only the first "BoardSize" of them.
 class OddStoredBoardSize : public PlayThrough, public ::testing::WithParamInterface<int> {};
