@@ -57,6 +57,8 @@ Graphics::Graphics(SDL_Renderer* renderer, SDL_Surface* frame, bool directBlit)
     }
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // Pixels are written straight only into the XRGB frame the engine makes for itself.
+    if (!software_ || (surface_ && surface_->format->format != SDL_PIXELFORMAT_RGB888)) surface_ = nullptr;
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
     currentGraphics = this;
 }
