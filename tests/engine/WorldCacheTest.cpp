@@ -24,24 +24,27 @@ public:
     void Update() override { transform().rotation += 7; }
 };
 
-// Rounded see-through corners and a see-through rim, like the game's glass cells.
+// Rounded see-through corners and a see-through rim, like the game's glass cells. Larger
+// than drawn, so the engine's own shrunk copies are blended.
+constexpr int kCellPixels = 64;
 std::vector<std::uint32_t> CellPixels(Color c) {
-    std::vector<std::uint32_t> px(24 * 24);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 24; ++x) {
-            bool corner = (x < 3 || x >= 21) && (y < 3 || y >= 21);
-            std::uint32_t a = corner ? 0 : (x < 2 || y < 2 || x >= 22 || y >= 22) ? 90 : c.a;
-            px[static_cast<std::size_t>(y) * 24 + x] = c.r | c.g << 8 | c.b << 16 | a << 24;
+    const int n = kCellPixels;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            bool corner = (x < 8 || x >= n - 8) && (y < 8 || y >= n - 8);
+            std::uint32_t a = corner ? 0 : (x < 5 || y < 5 || x >= n - 5 || y >= n - 5) ? 90 : c.a;
+            px[static_cast<std::size_t>(y) * n + x] = c.r | c.g << 8 | c.b << 16 | a << 24;
         }
     return px;
 }
 
-std::shared_ptr<Texture> CellTexture(Color c) { return std::make_shared<Texture>(24, 24, CellPixels(c)); }
+std::shared_ptr<Texture> CellTexture(Color c) { return std::make_shared<Texture>(kCellPixels, kCellPixels, CellPixels(c)); }
 
 // The cells' texture always lives at one address, as a new texture may take a dead one's.
 std::shared_ptr<Texture> CellTextureInSlot(Color c) {
     alignas(Texture) static unsigned char slot[sizeof(Texture)];
-    return std::shared_ptr<Texture>(new (slot) Texture(24, 24, CellPixels(c)), [](Texture* t) { t->~Texture(); });
+    return std::shared_ptr<Texture>(new (slot) Texture(kCellPixels, kCellPixels, CellPixels(c)), [](Texture* t) { t->~Texture(); });
 }
 
 void BuildCacheScene() {
@@ -54,7 +57,7 @@ void BuildCacheScene() {
     bg.transform.localPosition = {0, 0, -1};
     auto& bgr = bg.AddComponent<Renderer>();
     bgr.size = {4.5f, 8};
-    bgr.material.mainTexture = SolidTexture(9, 16, {70, 120, 190, 255});
+    bgr.material.mainTexture = SolidTexture(270, 480, {70, 120, 190, 255});   // the screen's own size: copied unscaled
     auto cell = CellTextureInSlot({230, 240, 255, 170});
     for (int r = 0; r < kSide; ++r)
         for (int c = 0; c < kSide; ++c) {
@@ -65,10 +68,10 @@ void BuildCacheScene() {
             rend.material.shader = Shader::Find("Legacy Shaders/Transparent/Diffuse");
             rend.material.mainTexture = cell;
         }
-    std::vector<std::uint32_t> piecePixels(16 * 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 16; ++x) piecePixels[static_cast<std::size_t>(y) * 16 + x] = y < 16 ? 0xE02020D0u : 0xF0D0E0F0u;
-    auto piece = std::make_shared<Texture>(16, 32, piecePixels);
+    std::vector<std::uint32_t> piecePixels(64 * 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 64; ++x) piecePixels[static_cast<std::size_t>(y) * 64 + x] = y < 64 ? 0xE02020D0u : 0xF0D0E0F0u;
+    auto piece = std::make_shared<Texture>(64, 128, piecePixels);
     for (int i = 0; i < 3; ++i) {
         auto& p = CreateObject("piece" + std::to_string(i));
         p.transform.localPosition = {i - 1.f, 0.4f * i, 0.02f};
@@ -90,6 +93,12 @@ void BuildCacheScene() {
     sr.material.shader = Shader::Find("Legacy Shaders/Transparent/Diffuse");
     sr.material.mainTexture = piece;
     spinner.AddComponent<Spinner>();
+    // Controls over the world: pictures shrunk, enlarged and reaching past the screen's edge.
+    auto& canvas = ui::CreateCanvas();
+    auto sprite = std::make_shared<Sprite>(Sprite{"cell", CellTexture({250, 250, 250, 200})});
+    ui::CreateImage(canvas, "small", {0, 1}, {60, -80}, {96, 96}, sprite);
+    ui::CreateImage(canvas, "large", {1, 1}, {-20, -200}, {300, 300}, sprite);
+    ui::CreateText(canvas, "title", {0.5f, 0}, {0, 80}, {1000, 120}, "Ход X · Grüße", 70);
 }
 
 Renderer& RendererOf(const std::string& name) {
@@ -115,7 +124,7 @@ const std::vector<Step>& Steps() {
         {"the texture's pixels",
          [](TestDriver&) {
              auto png = std::filesystem::temp_directory_path() / ("qel-world-cache-" + std::to_string(::getpid()) + ".png");
-             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ABGR8888);
+             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_ABGR8888);
              SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 250, 200, 20, 160));
              IMG_SavePNG(s, png.c_str());
              SDL_FreeSurface(s);
