@@ -81,7 +81,7 @@ std::shared_ptr<engine::Sprite>& LnGameMain::ChosenSprite(int k) {
 // ---- Start-up -------------------------------------------------------------------------
 
 void LnGameMain::LoadDominoSprites() {
-    const int u = Ln_Ai::UnitType >= 1 && Ln_Ai::UnitType <= 5 ? Ln_Ai::UnitType : 1;
+    const int u = QELDominoBehaviour::ShownLook(Ln_Ai::UnitType);
     for (int k = 1; k <= 4; ++k) {
         PlainSprite(k) = engine::Resources::LoadSprite(QELDominoBehaviour::TextureName(u, k));
         ChosenSprite(k) = engine::Resources::LoadSprite(QELDominoBehaviour::TextureName(u, k) + "_Sel");

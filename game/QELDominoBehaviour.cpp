@@ -11,7 +11,7 @@
 namespace qel {
 
 std::string QELDominoBehaviour::TextureName(std::int32_t unitType, std::int32_t orientation) {
-    return fmt::format("Domino_T{}_O{}", unitType, orientation);
+    return fmt::format("Domino_T{}_O{}", ShownLook(unitType), orientation);
 }
 
 void QELDominoBehaviour::SetOrienDomino(std::int32_t value) {

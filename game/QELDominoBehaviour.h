@@ -28,7 +28,10 @@ public:
     void PlayDominoAudio();
     void Update() override;
 
-    // "Domino_T<look>_O<orientation>", the texture of a piece.
+    // The look a stored unit type is drawn in: 1 to 5, anything else (a damaged or
+    // future option) as look 1, so no piece is ever drawn without its pictures.
+    static std::int32_t ShownLook(std::int32_t unitType) { return unitType >= 1 && unitType <= 5 ? unitType : 1; }
+    // "Domino_T<look>_O<orientation>", the texture of a piece in the shown look.
     static std::string TextureName(std::int32_t unitType, std::int32_t orientation);
 
 protected:

@@ -135,6 +135,10 @@ TEST(PieceTexture, LookAndOrientationInTheName) {
     EXPECT_EQ(QELDominoBehaviour::TextureName(1, 2), "Domino_T1_O2");
     EXPECT_EQ(QELDominoBehaviour::TextureName(2, 4), "Domino_T2_O4");
     EXPECT_EQ(QELDominoBehaviour::TextureName(5, 1), "Domino_T5_O1");
+    // A stored look outside 1 to 5 is drawn as the first look, never as a missing picture.
+    EXPECT_EQ(QELDominoBehaviour::TextureName(7, 3), "Domino_T1_O3");
+    EXPECT_EQ(QELDominoBehaviour::TextureName(0, 2), "Domino_T1_O2");
+    EXPECT_EQ(QELDominoBehaviour::TextureName(-4, 4), "Domino_T1_O4");
 }
 
 }  // namespace

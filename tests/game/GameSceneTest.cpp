@@ -114,6 +114,15 @@ TEST_F(GameSceneTest, PauseSavesTheLaidDominoesButNotTheCandidate) {
     EXPECT_EQ(QELUIDominos::LastNum, 2) << "resuming changes nothing";
 }
 
+TEST_F(GameSceneTest, AnUnknownStoredLookDrawsPiecesAndButtonsInTheFirstLook) {
+    Enter({.useAI = false, .look = 7});
+    EXPECT_EQ(Prop("BtnDomino2", "sprite"), "Domino_T1_O2");
+    Lay(3, Cell(5, 5));
+    engine::GameObject* piece = QELUIDominos::GetLastDominoGameObj();
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->GetComponent<engine::Renderer>()->material.mainTexture->name, "Domino_T1_O3");
+}
+
 TEST_F(GameSceneTest, PiecesSitOnTheirCells) {
     Enter({.useAI = false});
     const float s = QELUIDominos::curScaleDomino.y;
