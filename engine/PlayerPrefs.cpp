@@ -31,7 +31,12 @@ Store& store() {
 
 std::filesystem::path DefaultPath() {
     char* base = SDL_GetPrefPath("", "qel");
-    if (!base) return std::filesystem::path("prefs.json");
+    if (!base) {
+        // No user data folder (no home, or it cannot be created): say where the settings go.
+        const auto here = std::filesystem::absolute("prefs.json");
+        Log("preferences: no user data folder ({}); settings are kept in {}", SDL_GetError(), here.string());
+        return here;
+    }
     std::filesystem::path dir(base);
     SDL_free(base);
     return dir / "prefs.json";

@@ -9,6 +9,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using namespace enginetest;
@@ -113,4 +116,23 @@ TEST_F(PlayerPrefsTest, KilledWriterLeavesTheOldOrTheNewFile) {
         ASSERT_NO_THROW(PlayerPrefs::GetInt("generation")) << "round " << round << ": " << Read().substr(0, 80);
         EXPECT_GE(PlayerPrefs::GetString("payload").size(), 20000u);
     }
+}
+
+// Without a user data folder the settings fall back to the working folder, and the log
+// says so instead of writing there silently.
+TEST_F(PlayerPrefsTest, WithoutAUserDataFolderTheLogSaysWhereTheSettingsGo) {
+    const std::filesystem::path blocker = dir.path / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string saved = oldData ? oldData : "";
+    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+    std::vector<std::string> lines;
+    SetLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    PlayerPrefs::SetPath({});
+    const auto path = PlayerPrefs::Path();
+    SetLogSink({});
+    if (oldData) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(path, std::filesystem::absolute("prefs.json"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path.string()), std::string::npos) << lines[0];
 }
