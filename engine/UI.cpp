@@ -294,8 +294,13 @@ void DrawSlider(Graphics& g, const Slider& slider, Rect r) {
     g.FillRect({x - knob / 2 + 2, r.y + 2, knob - 4, knob - 4}, {250, 250, 250, 255});
 }
 
+// Clears the rounded rim of the drop-down art, so captions and list rows line up away from the edge.
+constexpr float kDropdownTextInset = 32;
+
+float DropdownTextInset() { return kDropdownTextInset * Canvas::Scale(); }
+
 void DrawDropdownCaption(Graphics& g, const Dropdown& d, Rect r) {
-    float pad = 16 * Canvas::Scale();
+    float pad = DropdownTextInset();
     TextLook look;
     look.pixelSize = PixelSize(d.fontSize);
     look.wrap = false;
@@ -357,7 +362,7 @@ void UISystem::Draw(Graphics& g, const std::vector<Node>& nodes) const {
         g.FillRect(r, {120, 125, 135, 255});
         g.FillRect({r.x + 1, r.y + 1, r.width - 2, r.height - 2},
                    static_cast<int>(i) == d->value() ? Color{205, 222, 248, 255} : Color{252, 252, 252, 255});
-        g.DrawText(d->options[i], Inset(r, 16 * Canvas::Scale()), look);
+        g.DrawText(d->options[i], Inset(r, DropdownTextInset()), look);
     }
 }
 
