@@ -147,8 +147,9 @@ ArrowButton MakeArrowButton(engine::GameObject& parent, std::string name, std::s
     // The icon's turn tells the state: 180 idle, 0 connected, 270 list open.
     auto& icon = engine::ui::CreateImage(button, std::move(iconName), {0, 0.5f}, {56, 0}, {60, 60}, ArrowSprite());
     icon.GetComponent<engine::RectTransform>()->rotation = 180;
-    // Sized for the longest captions ("Присоединиться", "Schließen Sie\ndie Liste") on one or two lines.
-    auto& labelObject = engine::ui::CreateText(button, std::move(labelName), kCentre, {44, 0}, {380, 126}, "", 36);
+    // Sized for the longest captions ("Присоединиться", "Schließen Sie\ndie Liste") on one or two lines,
+    // between the icon and a clear margin inside the button's rounded rim.
+    auto& labelObject = engine::ui::CreateText(button, std::move(labelName), kCentre, {40, 0}, {350, 126}, "", 34);
     auto* label = labelObject.GetComponent<engine::Text>();
     label->color = menu::kCaptionColor;
     label->bold = true;
