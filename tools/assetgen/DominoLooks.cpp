@@ -375,6 +375,13 @@ void PaintDomino(cairo_t* cr, int look, Box area, int orientation, bool chosen) 
         PaintDivider(cr, look, body);
         Edge(cr, body, Hex(0x101010), s * 0.07);
     }
+    if (look == 5) {
+        // Mid-grey granite vanishes on both black and white cells: a dark rim parts it from
+        // the white ones and a pale line just inside it from the black ones.
+        Edge(cr, body, Hex(0x1E2226), s * 0.05);
+        Edge(cr, Box{body.x + s * 0.05, body.y + s * 0.05, body.w - s * 0.1, body.h - s * 0.1}, Hex(0xE4E8EA, 0.85),
+             s * 0.022);
+    }
     PaintMark(cr, look, Half::X, xcx, xcy, s);
     PaintMark(cr, look, Half::O, ocx, ocy, s);
     if (chosen) PaintChosenRing(cr, body);
