@@ -55,18 +55,11 @@ float Box(float u, float v, float x0, float y0, float x1, float y1, float radius
     return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - radius;
 }
 
-float Circle(float u, float v, float cx, float cy, float r) { return std::hypot(u - cx, v - cy) - r; }
-
 float Segment(float u, float v, float ax, float ay, float bx, float by, float halfWidth) {
     const float dx = bx - ax, dy = by - ay;
     const float t = std::clamp(((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
     return std::hypot(u - (ax + t * dx), v - (ay + t * dy)) - halfWidth;
 }
-
-float Ring(float distance, float halfWidth) { return std::abs(distance) - halfWidth; }
-
-constexpr engine::Color kWhite{255, 255, 255, 255};
-constexpr engine::Color kInk{40, 60, 96, 255};
 
 }  // namespace
 
@@ -85,50 +78,6 @@ std::shared_ptr<engine::Texture> MakeBrokenPictureIcon() {
 std::shared_ptr<engine::Texture> MakePendingPictureIcon() {
     return Draw({{{190, 200, 215, 255}, [](float u, float v) { return Box(u, v, 0.14f, 0.2f, 0.86f, 0.8f, 0.04f); }},
                  {{120, 140, 170, 255}, [](float u, float v) { return Box(u, v, 0.2f, 0.26f, 0.8f, 0.74f, 0.02f); }}});
-}
-
-std::shared_ptr<engine::Texture> MakeComputerIcon() {
-    return Draw({{kWhite, [](float u, float v) { return Box(u, v, 0.08f, 0.12f, 0.92f, 0.72f, 0.06f); }},
-                 {{30, 44, 70, 255}, [](float u, float v) { return Box(u, v, 0.14f, 0.18f, 0.86f, 0.66f, 0.03f); }},
-                 {kWhite, [](float u, float v) { return Box(u, v, 0.44f, 0.72f, 0.56f, 0.84f); }},
-                 {kWhite, [](float u, float v) { return Box(u, v, 0.28f, 0.84f, 0.72f, 0.9f, 0.03f); }}});
-}
-
-std::shared_ptr<engine::Texture> MakePeopleIcon() {
-    auto person = [](float cx, engine::Color color) {
-        return std::vector<Layer>{
-            {color, [cx](float u, float v) { return Circle(u, v, cx, 0.32f, 0.13f); }},
-            {color, [cx](float u, float v) { return std::max(Circle(u, v, cx, 0.86f, 0.26f), v - 0.86f); }}};
-    };
-    std::vector<Layer> layers = person(0.32f, {190, 215, 255, 255});
-    for (auto& layer : person(0.68f, kWhite)) layers.push_back(layer);
-    return Draw(layers);
-}
-
-std::shared_ptr<engine::Texture> MakeShareIcon() {
-    return Draw({{kWhite, [](float u, float v) {
-                      return std::min(Segment(u, v, 0.3f, 0.5f, 0.7f, 0.26f, 0.035f), Segment(u, v, 0.3f, 0.5f, 0.7f, 0.74f, 0.035f));
-                  }},
-                 {kWhite, [](float u, float v) {
-                      return std::min({Circle(u, v, 0.3f, 0.5f, 0.12f), Circle(u, v, 0.7f, 0.26f, 0.12f), Circle(u, v, 0.7f, 0.74f, 0.12f)});
-                  }}});
-}
-
-std::shared_ptr<engine::Texture> MakeShopIcon() {
-    return Draw({{kWhite, [](float u, float v) { return Ring(std::max(Circle(u, v, 0.5f, 0.38f, 0.16f), v - 0.38f), 0.035f); }},
-                 {kWhite, [](float u, float v) { return Box(u, v, 0.2f, 0.38f, 0.8f, 0.86f, 0.06f); }},
-                 {kInk, [](float u, float v) { return Circle(u, v, 0.5f, 0.58f, 0.05f); }}});
-}
-
-std::shared_ptr<engine::Texture> MakePictureIcon() {
-    return Draw({{kWhite, [](float u, float v) { return Box(u, v, 0.1f, 0.18f, 0.9f, 0.82f, 0.05f); }},
-                 {{120, 180, 240, 255}, [](float u, float v) { return Box(u, v, 0.16f, 0.24f, 0.84f, 0.76f, 0.02f); }},
-                 {{255, 214, 90, 255}, [](float u, float v) { return Circle(u, v, 0.66f, 0.38f, 0.07f); }},
-                 {{60, 150, 90, 255}, [](float u, float v) {
-                      // Two hills along the bottom of the picture.
-                      return std::max(std::min(Circle(u, v, 0.34f, 0.86f, 0.3f), Circle(u, v, 0.7f, 0.92f, 0.26f)),
-                                      Box(u, v, 0.16f, 0.24f, 0.84f, 0.76f, 0.02f));
-                  }}});
 }
 
 }  // namespace qel::menu

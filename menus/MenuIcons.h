@@ -1,7 +1,6 @@
 #pragma once
-// Small icons of the menus and the picture picker, drawn in code: folders, pictures that
-// cannot be read or are still loading, the computer and two people of the opponent
-// choice, and the share, shop and picture buttons of the settings menu.
+// Small icons of the picture picker, drawn in code: folders and pictures that cannot be
+// read or are still loading.
 #include "engine/Texture.h"
 
 #include <memory>
@@ -11,10 +10,5 @@ namespace qel::menu {
 std::shared_ptr<engine::Texture> MakeFolderIcon();
 std::shared_ptr<engine::Texture> MakeBrokenPictureIcon();
 std::shared_ptr<engine::Texture> MakePendingPictureIcon();
-std::shared_ptr<engine::Texture> MakeComputerIcon();
-std::shared_ptr<engine::Texture> MakePeopleIcon();
-std::shared_ptr<engine::Texture> MakeShareIcon();
-std::shared_ptr<engine::Texture> MakeShopIcon();
-std::shared_ptr<engine::Texture> MakePictureIcon();
 
 }  // namespace qel::menu
