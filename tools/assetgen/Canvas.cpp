@@ -177,15 +177,6 @@ void Glow(cairo_t* cr, const ShapeFn& shape, int blurRadius, Rgba color) {
     BlurredShape(cr, shape, 0, 0, blurRadius, color);
 }
 
-void MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style, double& w, double& h) {
-    PangoLayout* layout = MakeLayout(cr, text, style);
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    w = logical.width;
-    h = logical.height;
-    g_object_unref(layout);
-}
-
 void DrawText(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style) {
     PangoLayout* layout = MakeLayout(cr, text, style);
     PangoRectangle ink, logical;

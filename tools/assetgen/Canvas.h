@@ -74,7 +74,5 @@ struct TextStyle {
 
 // Text centred on (cx, cy), single or multi-line ('\n'), DejaVu Sans through Pango.
 void DrawText(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style);
-// Width and height of the text in pixels.
-void MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style, double& w, double& h);
 
 }  // namespace qel::assetgen
