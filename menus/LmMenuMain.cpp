@@ -5,18 +5,13 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
+#include "menus/MenuWidgets.h"
 #include "state/ClickSound.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
 
 namespace qel {
-
-namespace {
-void SetInteractable(engine::Button* button, bool interactable) {
-    if (button != nullptr) button->interactable = interactable;
-}
-}  // namespace
 
 void LmMenuMain::Start() {
     Ln_Ai::LoadOptions();
@@ -54,7 +49,7 @@ std::array<engine::Button*, 5> LmMenuMain::unitTypeButtons() const {
 
 void LmMenuMain::setUnitTypeButtons() {
     const auto buttons = unitTypeButtons();
-    for (int look = 1; look <= 5; ++look) SetInteractable(buttons[look - 1], look != Ln_Ai::UnitType);
+    for (int look = 1; look <= 5; ++look) menu::SetInteractable(buttons[look - 1], look != Ln_Ai::UnitType);
 }
 
 void LmMenuMain::setUnitType(int unitType) {
@@ -71,8 +66,8 @@ void LmMenuMain::onButtonUType5() { setUnitType(5); }
 
 void LmMenuMain::setTemaButtons() {
     // Theme 2 has no button reference: it stays pressable so another picture can be chosen.
-    SetInteractable(BtnUTema1, Ln_Ai::CurTema == 2 || Ln_Ai::CurTema == 3);
-    SetInteractable(BtnUTema3, Ln_Ai::CurTema != 3);
+    menu::SetInteractable(BtnUTema1, Ln_Ai::CurTema == 2 || Ln_Ai::CurTema == 3);
+    menu::SetInteractable(BtnUTema3, Ln_Ai::CurTema != 3);
 }
 
 void LmMenuMain::setTema(int tema) {

@@ -3,30 +3,25 @@
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
+#include "menus/MenuWidgets.h"
 #include "state/Ln_GlMbr.h"
 
 namespace qel {
 
-namespace {
-engine::GameObject* ObjectOf(engine::Button* button) {
-    return button != nullptr ? &button->gameObject() : nullptr;
-}
-}  // namespace
-
 void LnFeebBackMain::Start() { Ln_Ai::setCurTemaBg(gameObject()); }
 
 void LnFeebBackMain::share(engine::Button* button, ShareService service) {
-    Ln_GlMbr::PlayButton(ObjectOf(button));
+    Ln_GlMbr::PlayButton(menu::ObjectOf(button));
     engine::OpenURL(ShareAddress(service, Ln_GlMbr::Txt(Ln_GlMbr::TITLE), Ln_GlMbr::UrlHome));
 }
 
 void LnFeebBackMain::onButtonMainMenu() {
-    Ln_GlMbr::PlayButton(ObjectOf(BtnMMenu));
+    Ln_GlMbr::PlayButton(menu::ObjectOf(BtnMMenu));
     engine::SceneManager::LoadScene("Menu01");
 }
 
 void LnFeebBackMain::onButtonTitle() {
-    Ln_GlMbr::PlayButton(ObjectOf(BtnUTitle));
+    Ln_GlMbr::PlayButton(menu::ObjectOf(BtnUTitle));
     engine::OpenURL(Ln_GlMbr::UrlHome);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
+#include "menus/MenuWidgets.h"
 #include "state/Ln_GlMbr.h"
 
 #include <fmt/format.h>
@@ -11,9 +12,6 @@
 namespace qel {
 
 namespace {
-engine::GameObject* ObjectOf(engine::Button* button) {
-    return button != nullptr ? &button->gameObject() : nullptr;
-}
 void SetShown(engine::Button* button, bool shown) {
     if (button != nullptr) button->gameObject().SetActive(shown);
 }
@@ -33,7 +31,7 @@ void LnHelpMain::setHelpPage() {
 }
 
 void LnHelpMain::onButtonPrev() {
-    Ln_GlMbr::PlayButton(ObjectOf(BtnUPrev));
+    Ln_GlMbr::PlayButton(menu::ObjectOf(BtnUPrev));
     if (curNumPage > 1) {
         --curNumPage;
         setHelpPage();
@@ -41,7 +39,7 @@ void LnHelpMain::onButtonPrev() {
 }
 
 void LnHelpMain::onButtonNext() {
-    Ln_GlMbr::PlayButton(ObjectOf(BtnUNext));
+    Ln_GlMbr::PlayButton(menu::ObjectOf(BtnUNext));
     if (curNumPage < maxNumPage) {
         ++curNumPage;
         setHelpPage();
@@ -49,12 +47,12 @@ void LnHelpMain::onButtonNext() {
 }
 
 void LnHelpMain::onButtonMainMenu() {
-    Ln_GlMbr::PlayButton(ObjectOf(BtnMMenu));
+    Ln_GlMbr::PlayButton(menu::ObjectOf(BtnMMenu));
     engine::SceneManager::LoadScene("StartMenu");
 }
 
 void LnHelpMain::onButtonTitle() {
-    Ln_GlMbr::PlayButton(ObjectOf(BtnUTitle));
+    Ln_GlMbr::PlayButton(menu::ObjectOf(BtnUTitle));
     engine::OpenURL(Ln_GlMbr::UrlHome);
 }
 

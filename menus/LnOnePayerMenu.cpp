@@ -3,21 +3,13 @@
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
+#include "menus/MenuWidgets.h"
 #include "state/ClickSound.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
 
 namespace qel {
-
-namespace {
-void SetLabel(engine::Text* label, const TextTable& table) {
-    if (label != nullptr) label->text = Ln_GlMbr::Txt(table);
-}
-void SetInteractable(engine::Button* button, bool interactable) {
-    if (button != nullptr) button->interactable = interactable;
-}
-}  // namespace
 
 void LnOnePayerMenu::Start() {
     Ln_Ai::LoadOptionsOnePlayer();
@@ -31,28 +23,28 @@ void LnOnePayerMenu::Start() {
 }
 
 void LnOnePayerMenu::setLabels() {
-    SetLabel(TextPlayFor, Ln_GlMbr::LGS_TIT_PLAYWITH);
-    SetLabel(TextBoardSize, Ln_GlMbr::LGS_TIT_BOARDSIZE);
-    SetLabel(TextContGame, Ln_GlMbr::LGS_BTN_CONTGAME);
-    SetLabel(TextNewGame, Ln_GlMbr::LGS_BTN_NEWGAME);
-    SetLabel(TextMainMenu, Ln_GlMbr::LGS_BTN_MAINMENU);
+    menu::SetLabel(TextPlayFor, Ln_GlMbr::LGS_TIT_PLAYWITH);
+    menu::SetLabel(TextBoardSize, Ln_GlMbr::LGS_TIT_BOARDSIZE);
+    menu::SetLabel(TextContGame, Ln_GlMbr::LGS_BTN_CONTGAME);
+    menu::SetLabel(TextNewGame, Ln_GlMbr::LGS_BTN_NEWGAME);
+    menu::SetLabel(TextMainMenu, Ln_GlMbr::LGS_BTN_MAINMENU);
 }
 
 void LnOnePayerMenu::setBoardSize() {
     const bool big = Ln_GlMbr::BoardSizeX == 25;
-    SetInteractable(BtnBoard15, big);
-    SetInteractable(BtnBoard25, !big);
+    menu::SetInteractable(BtnBoard15, big);
+    menu::SetInteractable(BtnBoard25, !big);
 }
 
 void LnOnePayerMenu::setOpponent() {
     if (Ln_GlMbr::isUseAI) {
-        SetInteractable(BtnAIH, true);
-        SetInteractable(BtnAI1, !Ln_GlMbr::isAI_X);
-        SetInteractable(BtnAI2, Ln_GlMbr::isAI_X);
+        menu::SetInteractable(BtnAIH, true);
+        menu::SetInteractable(BtnAI1, !Ln_GlMbr::isAI_X);
+        menu::SetInteractable(BtnAI2, Ln_GlMbr::isAI_X);
     } else {
-        SetInteractable(BtnAI1, true);
-        SetInteractable(BtnAI2, true);
-        SetInteractable(BtnAIH, false);
+        menu::SetInteractable(BtnAI1, true);
+        menu::SetInteractable(BtnAI2, true);
+        menu::SetInteractable(BtnAIH, false);
     }
 }
 

@@ -3,18 +3,13 @@
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
+#include "menus/MenuWidgets.h"
 #include "state/ClickSound.h"
 #include "state/LmMenuMainState.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
 
 namespace qel {
-
-namespace {
-void SetLabel(engine::Text* label, const TextTable& table) {
-    if (label != nullptr) label->text = Ln_GlMbr::Txt(table);
-}
-}  // namespace
 
 void LnSartMenu::Start() {
     // The language comes first: the options load may open a message, and every label
@@ -25,12 +20,12 @@ void LnSartMenu::Start() {
 }
 
 void LnSartMenu::setLabels() {
-    SetLabel(TextOnePlaer, Ln_GlMbr::LGS_BTN_ONEPLAER);
-    SetLabel(TextNetPlaer, Ln_GlMbr::LGS_BTN_NETPLAER);
-    SetLabel(TextInternetPlaer, Ln_GlMbr::LGS_BTN_INTERNETPLAER);
-    SetLabel(TextOption, Ln_GlMbr::LGS_BTN_OPTIONS);
-    SetLabel(TextHelp, Ln_GlMbr::LGS_BTN_HELP);
-    SetLabel(TextExit, Ln_GlMbr::LGS_BTN_EXIT);
+    menu::SetLabel(TextOnePlaer, Ln_GlMbr::LGS_BTN_ONEPLAER);
+    menu::SetLabel(TextNetPlaer, Ln_GlMbr::LGS_BTN_NETPLAER);
+    menu::SetLabel(TextInternetPlaer, Ln_GlMbr::LGS_BTN_INTERNETPLAER);
+    menu::SetLabel(TextOption, Ln_GlMbr::LGS_BTN_OPTIONS);
+    menu::SetLabel(TextHelp, Ln_GlMbr::LGS_BTN_HELP);
+    menu::SetLabel(TextExit, Ln_GlMbr::LGS_BTN_EXIT);
 }
 
 void LnSartMenu::OnDestroy() { Ln_Ai::SaveOption(); }

@@ -143,4 +143,16 @@ std::shared_ptr<engine::Sprite> SpriteOf(std::shared_ptr<engine::Texture> textur
     return std::make_shared<engine::Sprite>(engine::Sprite{std::move(name), std::move(texture)});
 }
 
+engine::Button* ButtonOf(engine::GameObject& object) { return object.GetComponent<engine::Button>(); }
+
+engine::GameObject* ObjectOf(engine::Button* button) { return button != nullptr ? &button->gameObject() : nullptr; }
+
+void SetInteractable(engine::Button* button, bool interactable) {
+    if (button != nullptr) button->interactable = interactable;
+}
+
+void SetLabel(engine::Text* label, const TextTable& table) {
+    if (label != nullptr) label->text = Ln_GlMbr::Txt(table);
+}
+
 }  // namespace qel::menu

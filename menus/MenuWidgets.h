@@ -4,6 +4,7 @@
 // state (not interactable) has a face of its own.
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+#include "state/Ln_GlMbr.h"
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,13 @@ engine::GameObject& CreateTitleButton(engine::GameObject& parent, float top, flo
                                       std::function<void()> onClick);
 // A sprite made from a texture drawn in code.
 std::shared_ptr<engine::Sprite> SpriteOf(std::shared_ptr<engine::Texture> texture, std::string name);
+
+// A menu's fields stay null for controls its scene does not build, so these accessors
+// and setters let a null control pass.
+engine::Button* ButtonOf(engine::GameObject& object);
+engine::GameObject* ObjectOf(engine::Button* button);
+void SetInteractable(engine::Button* button, bool interactable);
+void SetLabel(engine::Text* label, const TextTable& table);
 
 // Keeps a RectTransform the size of the whole (widened) canvas frame.
 class FrameFitter : public engine::ComponentOf<FrameFitter, engine::Behaviour> {

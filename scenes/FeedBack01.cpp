@@ -21,7 +21,6 @@ constexpr float kColumnStep = 320;
 constexpr float kFirstRowY = -330;
 constexpr float kRowStep = 400;
 
-engine::Button* ButtonOf(engine::GameObject& object) { return object.GetComponent<engine::Button>(); }
 }  // namespace
 
 void BuildFeedBack01() {
@@ -41,7 +40,7 @@ void BuildFeedBack01() {
     auto& page = background.AddComponent<LnFeebBackMain>();
 
     engine::GameObject& canvas = menu::CreateMenuCanvas();
-    page.BtnUTitle = ButtonOf(menu::CreateTitleButton(canvas, 140, 640, [&page] { page.onButtonTitle(); }));
+    page.BtnUTitle = menu::ButtonOf(menu::CreateTitleButton(canvas, 140, 640, [&page] { page.onButtonTitle(); }));
 
     struct Share {
         const char* name;
@@ -64,14 +63,14 @@ void BuildFeedBack01() {
         auto handler = share.handler;
         auto& button = menu::CreateMenuButton(canvas, share.name, {0.5f, 0.5f}, at, kShareSize,
                                               menu::IconArt(share.art), [&page, handler] { (page.*handler)(); });
-        *share.field = ButtonOf(button);
+        *share.field = menu::ButtonOf(button);
         menu::CreateLabel(canvas, std::string(share.name) + "Text", {0.5f, 0.5f}, {at.x, at.y + 165}, {310, 80},
                           share.caption, 48);
     }
     auto& back = menu::CreateMenuButton(canvas, "BtnMMenu", {0.5f, 0.5f}, {0, 620}, menu::kCaptionButtonSize,
                                         menu::CaptionArt(), [&page] { page.onButtonMainMenu(); });
     menu::CreateCaption(back, "TextBack", Ln_GlMbr::Txt(Ln_GlMbr::LGS_BTN_BACK), 60);
-    page.BtnMMenu = ButtonOf(back);
+    page.BtnMMenu = menu::ButtonOf(back);
 
     menu::CreateMessageBox();
 }

@@ -13,7 +13,6 @@ namespace {
 constexpr float kButtonRow = 230;   // reference units kept free below the page
 constexpr engine::Vec2 kRoundSize{170, 170};
 
-engine::Button* ButtonOf(engine::GameObject& object) { return object.GetComponent<engine::Button>(); }
 }  // namespace
 
 void BuildHelp01() {
@@ -35,10 +34,10 @@ void BuildHelp01() {
                                          menu::ButtonArt{"Logo_QEL", "", ""}, [&help] { help.onButtonTitle(); });
     auto& next = menu::CreateMenuButton(canvas, "BtnUNext", {0.5f, 1}, {370, rowY}, kRoundSize,
                                         menu::IconArt("Btn_Next"), [&help] { help.onButtonNext(); });
-    help.BtnUPrev = ButtonOf(prev);
-    help.BtnMMenu = ButtonOf(mainMenu);
-    help.BtnUTitle = ButtonOf(title);
-    help.BtnUNext = ButtonOf(next);
+    help.BtnUPrev = menu::ButtonOf(prev);
+    help.BtnMMenu = menu::ButtonOf(mainMenu);
+    help.BtnUTitle = menu::ButtonOf(title);
+    help.BtnUNext = menu::ButtonOf(next);
 
     menu::CreateMessageBox();
 }

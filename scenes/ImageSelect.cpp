@@ -20,8 +20,6 @@ constexpr float kButtonX = 262;
 // Small enough for the longest caption ("▲ Nach oben") to stand clear of the rim.
 constexpr float kCaptionFont = 50;
 
-engine::Button* ButtonOf(engine::GameObject& object) { return object.GetComponent<engine::Button>(); }
-
 // A bar across the whole frame width at the top or bottom edge; it takes presses, so
 // rows sliding under it cannot be chosen there.
 engine::GameObject& CreateBar(engine::GameObject& canvas, const char* name, bool top, float height) {
@@ -63,8 +61,8 @@ void BuildImageSelect() {
     auto& back = menu::CreateMenuButton(bottomBar, "BtnBack", {0.5f, 0.5f}, {kButtonX, 0}, kButtonSize, menu::CaptionArt(),
                                         [&picker] { picker.onButtonBack(); });
     menu::CreateCaption(back, "TextBack", Ln_GlMbr::Txt(Ln_GlMbr::LGS_BTN_BACK), kCaptionFont);
-    picker.BtnUp = ButtonOf(up);
-    picker.BtnBack = ButtonOf(back);
+    picker.BtnUp = menu::ButtonOf(up);
+    picker.BtnBack = menu::ButtonOf(back);
 
     menu::CreateMessageBox();
 }

@@ -28,8 +28,6 @@ constexpr float kThemeY = -390;
 constexpr engine::Vec2 kHalfButton{480, 150};
 constexpr float kCaptionFont = 52;
 
-engine::Button* ButtonOf(engine::GameObject& object) { return object.GetComponent<engine::Button>(); }
-
 void BuildLooks(engine::GameObject& canvas, LmMenuMain& menu) {
     const std::array<engine::Button**, 5> fields{&menu.BtnUType1, &menu.BtnUType2, &menu.BtnUType3, &menu.BtnUType4,
                                                  &menu.BtnUType5};
@@ -38,7 +36,7 @@ void BuildLooks(engine::GameObject& canvas, LmMenuMain& menu) {
                                                          &LmMenuMain::onButtonUType5};
     for (int look = 1; look <= 5; ++look) {
         auto handler = handlers[look - 1];
-        *fields[look - 1] = ButtonOf(menu::CreateMenuButton(
+        *fields[look - 1] = menu::ButtonOf(menu::CreateMenuButton(
             canvas, fmt::format("BtnUType{}", look), {0.5f, 0.5f}, {(look - 3) * kLookStep, kLookY}, kLookSize,
             menu::ChoiceArt(fmt::format("Btn_Look{}", look)), [&menu, handler] { (menu.*handler)(); }));
     }
@@ -53,12 +51,12 @@ void ShowOwnPicture(engine::GameObject& tile) {
 }
 
 void BuildThemes(engine::GameObject& canvas, LmMenuMain& menu) {
-    menu.BtnUTema1 = ButtonOf(menu::CreateMenuButton(canvas, "BtnUTema1", {0.5f, 0.5f}, {-kThemeStep, kThemeY}, kThemeSize,
+    menu.BtnUTema1 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnUTema1", {0.5f, 0.5f}, {-kThemeStep, kThemeY}, kThemeSize,
                                                      menu::ChoiceArt("Btn_Theme1"), [&menu] { menu.onButtonUTema1(); }));
     auto& tema2 = menu::CreateMenuButton(canvas, "BtnUTema2", {0.5f, 0.5f}, {0, kThemeY}, kThemeSize,
                                          menu::ChoiceArt("Btn_Theme2"), [&menu] { menu.onButtonUTema2(); });
     ShowOwnPicture(tema2);
-    menu.BtnUTema3 = ButtonOf(menu::CreateMenuButton(canvas, "BtnUTema3", {0.5f, 0.5f}, {kThemeStep, kThemeY}, kThemeSize,
+    menu.BtnUTema3 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnUTema3", {0.5f, 0.5f}, {kThemeStep, kThemeY}, kThemeSize,
                                                      menu::ChoiceArt("Btn_Theme3"), [&menu] { menu.onButtonUTema3(); }));
     // Another picture for theme 2, without changing the theme.
     menu::CreateMenuButton(canvas, "BtnUTema2_S", {0.5f, 0.5f}, {0, kThemeY + 195}, {130, 130},
@@ -66,7 +64,7 @@ void BuildThemes(engine::GameObject& canvas, LmMenuMain& menu) {
 }
 
 void BuildSoundAndLanguage(engine::GameObject& canvas, LmMenuMain& menu) {
-    menu.BtnAudMt = ButtonOf(menu::CreateMenuButton(canvas, "BtnAudMt", {0.5f, 0.5f}, {-400, -20}, {170, 170},
+    menu.BtnAudMt = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAudMt", {0.5f, 0.5f}, {-400, -20}, {170, 170},
                                                     menu::ButtonArt{"Btn_AudioMute_true", "", ""},
                                                     [&menu] { menu.onButtonAudioMute(); }));
     auto& slider = engine::ui::CreateSlider(canvas, "SldrAudioVol", {0.5f, 0.5f}, {95, -20}, {720, 80});
@@ -88,7 +86,7 @@ void BuildExits(engine::GameObject& canvas, LmMenuMain& menu) {
     auto& back = menu::CreateMenuButton(canvas, "BtnContGame", {0.5f, 0.5f}, {255, 380}, kHalfButton,
                                         menu::CaptionArt(), [&menu] { menu.onButtonContGame(); });
     menu.TextBack = &menu::CreateCaption(back, "TextBack", "", kCaptionFont);
-    menu.BtnContGame = ButtonOf(back);
+    menu.BtnContGame = menu::ButtonOf(back);
 
     auto& help = menu::CreateMenuButton(canvas, "BtnHelp", {0.5f, 0.5f}, {-255, 570}, kHalfButton, menu::CaptionArt(),
                                         [&menu] { menu.onButtonHelp(); });
@@ -96,8 +94,8 @@ void BuildExits(engine::GameObject& canvas, LmMenuMain& menu) {
     auto& share = menu::CreateMenuButton(canvas, "ButtonFeedBack", {0.5f, 0.5f}, {255, 570}, kHalfButton,
                                          menu::CaptionArt(), [&menu] { menu.onButtonFeedBack(); });
     menu::CreateCaption(share, "TextFeedBack", Ln_GlMbr::Txt(kTxtShare), kCaptionFont);
-    menu.ButtonFeedBack = ButtonOf(share);
-    menu.ButtonShop = ButtonOf(menu::CreateMenuButton(canvas, "ButtonShop", {0.5f, 0.5f}, {0, 760}, {150, 150},
+    menu.ButtonFeedBack = menu::ButtonOf(share);
+    menu.ButtonShop = menu::ButtonOf(menu::CreateMenuButton(canvas, "ButtonShop", {0.5f, 0.5f}, {0, 760}, {150, 150},
                                                       menu::IconArt("Btn_Shop"), [&menu] { menu.onButtonShop(); }));
 }
 
@@ -111,7 +109,7 @@ void BuildWait(engine::GameObject& canvas, LmMenuMain& menu) {
         .gameObject()
         .GetComponent<engine::RectTransform>()
         ->size = {220, 220};
-    menu.ButtonWait = ButtonOf(wait);
+    menu.ButtonWait = menu::ButtonOf(wait);
     wait.SetActive(false);
 }
 
@@ -123,7 +121,7 @@ void BuildMenu01() {
     auto& menu = engine::CreateObject("SettingsMenu").AddComponent<LmMenuMain>();
     menu.MenuCanvas = &canvas;
 
-    menu.BtnUTitle = ButtonOf(menu::CreateTitleButton(canvas, 45, 420, [&menu] { menu.onButtonTitle(); }));
+    menu.BtnUTitle = menu::ButtonOf(menu::CreateTitleButton(canvas, 45, 420, [&menu] { menu.onButtonTitle(); }));
     BuildLooks(canvas, menu);
     BuildThemes(canvas, menu);
     BuildSoundAndLanguage(canvas, menu);

@@ -15,8 +15,6 @@ constexpr engine::Vec2 kTitleSize{940, 150};
 constexpr float kTitleFont = 62;
 constexpr float kCaptionFont = 60;
 
-engine::Button* ButtonOf(engine::GameObject& object) { return object.GetComponent<engine::Button>(); }
-
 }  // namespace
 
 void BuildOnePlayer() {
@@ -28,17 +26,17 @@ void BuildOnePlayer() {
     menu::CreateTitleButton(canvas, 70, 520, [&menu] { menu.onButtonTitle(); });
 
     menu.TextBoardSize = &menu::CreateLabel(canvas, "TextBoardSize", {0.5f, 0.5f}, {0, -560}, kTitleSize, "", kTitleFont);
-    menu.BtnBoard15 = ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard15", {0.5f, 0.5f}, {-150, -370}, kTileSize,
+    menu.BtnBoard15 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard15", {0.5f, 0.5f}, {-150, -370}, kTileSize,
                                                       menu::ChoiceArt("Btn_Board15"), [&menu] { menu.onButtonBoard15(); }));
-    menu.BtnBoard25 = ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard25", {0.5f, 0.5f}, {150, -370}, kTileSize,
+    menu.BtnBoard25 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard25", {0.5f, 0.5f}, {150, -370}, kTileSize,
                                                       menu::ChoiceArt("Btn_Board25"), [&menu] { menu.onButtonBoard25(); }));
 
     menu.TextPlayFor = &menu::CreateLabel(canvas, "TextPlayFor", {0.5f, 0.5f}, {0, -160}, kTitleSize, "", kTitleFont);
-    menu.BtnAI1 = ButtonOf(menu::CreateMenuButton(canvas, "BtnAI1", {0.5f, 0.5f}, {-290, 40}, kTileSize,
+    menu.BtnAI1 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI1", {0.5f, 0.5f}, {-290, 40}, kTileSize,
                                                   menu::ChoiceArt("Btn_AI_X"), [&menu] { menu.onButtonAI1(); }));
-    menu.BtnAI2 = ButtonOf(menu::CreateMenuButton(canvas, "BtnAI2", {0.5f, 0.5f}, {0, 40}, kTileSize,
+    menu.BtnAI2 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI2", {0.5f, 0.5f}, {0, 40}, kTileSize,
                                                   menu::ChoiceArt("Btn_AI_O"), [&menu] { menu.onButtonAI2(); }));
-    menu.BtnAIH = ButtonOf(menu::CreateMenuButton(canvas, "BtnAIH", {0.5f, 0.5f}, {290, 40}, kTileSize,
+    menu.BtnAIH = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAIH", {0.5f, 0.5f}, {290, 40}, kTileSize,
                                                   menu::ChoiceArt("Btn_TwoPlayers"), [&menu] { menu.onButtonAIH(); }));
 
     auto& newGame = menu::CreateMenuButton(canvas, "BtnNewGame", {0.5f, 0.5f}, {0, 300}, menu::kCaptionButtonSize,
@@ -50,8 +48,8 @@ void BuildOnePlayer() {
     auto& mainMenu = menu::CreateMenuButton(canvas, "BtnMainMenu", {0.5f, 0.5f}, {0, 760}, menu::kCaptionButtonSize,
                                             menu::CaptionArt(), [&menu] { menu.onButtonMainMenu(); });
     menu.TextMainMenu = &menu::CreateCaption(mainMenu, "TextMainMenu", "", kCaptionFont);
-    menu.BtnNewGame = ButtonOf(newGame);
-    menu.BtnContGame = ButtonOf(contGame);
+    menu.BtnNewGame = menu::ButtonOf(newGame);
+    menu.BtnContGame = menu::ButtonOf(contGame);
 
     menu::CreateMessageBox();
 }
