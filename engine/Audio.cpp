@@ -92,8 +92,6 @@ void Close() {
     m.open = false;
 }
 
-bool isOpen() { return mixer().open; }
-
 std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file) { return std::make_shared<MixerClip>(file); }
 }  // namespace audio
 

@@ -164,8 +164,6 @@ void Hash(Hasher& hash) {
 void Reset() {
     state() = State{};
 }
-
-std::vector<Rect> lastRects() { return state().last; }
 }  // namespace gui
 
 namespace GUI {

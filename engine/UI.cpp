@@ -333,8 +333,6 @@ std::vector<Rect> UISystem::ListRows(const Node& node) {
     return rows;
 }
 
-Rect UISystem::ListRowRect(const Node& node, int row) { return ListRows(node)[static_cast<std::size_t>(row)]; }
-
 void UISystem::Draw(Graphics& g, const std::vector<Node>& nodes) const {
     const Node* open = nullptr;
     for (auto& n : nodes) {

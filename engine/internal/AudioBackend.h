@@ -9,7 +9,6 @@ namespace engine::audio {
 
 bool Open();          // false: no device, everything stays silent
 void Close();         // frees every loaded sound first
-bool isOpen();
 // A clip from a WAV file; a silent clip (native == nullptr) when the mixer is closed or the file is broken.
 std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file);
 

@@ -26,6 +26,5 @@ void EndPass();
 void Draw(Graphics& graphics);
 void Hash(Hasher& hash);
 void Reset();
-std::vector<Rect> lastRects();
 
 }  // namespace engine::gui

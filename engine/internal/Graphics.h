@@ -61,7 +61,6 @@ public:
     Vec2 MeasureText(std::string_view text, const TextLook& look, float wrapWidth);
     void DrawText(std::string_view text, Rect rect, const TextLook& look);
     void EndFrame();                             // forgets text not drawn for a while
-    std::size_t cachedTexts() const { return texts_.size(); }
 
     // A kept copy of the headless frame, for drawing that repeats from frame to frame: save
     // it, and later put it back in place of drawing it all again. False without a headless

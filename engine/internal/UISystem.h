@@ -51,7 +51,6 @@ private:
     void Release(long long finger, Vec2 p, const std::vector<Node>& nodes);
     void Cancel(long long finger);
     void Activate(const Target& target);
-    static Rect ListRowRect(const Node& dropdown, int row);
     static std::vector<Rect> ListRows(const Node& dropdown);
 
     std::map<long long, Target> presses_;
