@@ -43,6 +43,16 @@ inline std::vector<std::string> Only(const std::string& suffix) {
     return out;
 }
 
+// The main camera of a test scene, looking at the origin from z = -10.
+inline engine::Camera& SceneCamera(float orthographicSize, engine::Color background = engine::Camera{}.background) {
+    auto& o = engine::CreateObject("cam");
+    o.transform.localPosition = {0, 0, -10};
+    auto& camera = o.AddComponent<engine::Camera>();
+    camera.orthographicSize = orthographicSize;
+    camera.background = background;
+    return camera;
+}
+
 // A temporary folder removed at the end of the test.
 struct TempDir {
     std::filesystem::path path;

@@ -11,11 +11,7 @@ using namespace enginetest;
 
 namespace {
 void BuildGoldenScene() {
-    auto& cam = CreateObject("cam");
-    cam.transform.localPosition = {0, 0, -10};
-    auto& camera = cam.AddComponent<Camera>();
-    camera.orthographicSize = 4;
-    camera.background = {30, 34, 48, 255};
+    SceneCamera(4, {30, 34, 48, 255});
     // A cell board of two colours, an alpha-blended piece turned a quarter and one at 30°.
     auto light = SolidTexture(16, 16, {220, 226, 240, 255}), dark = SolidTexture(16, 16, {90, 110, 160, 255});
     for (int r = 0; r < 4; ++r)

@@ -13,9 +13,7 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Journal().clear();
-        auto& cam = CreateObject("cam");
-        cam.transform.localPosition = {0, 0, -10};
-        cam.AddComponent<Camera>().orthographicSize = 10;
+        SceneCamera(10);
     }
     GameObject& Target(const std::string& name, Vec3 at, Vec2 size = {4, 4}) {
         auto& o = RecordedObject(name);

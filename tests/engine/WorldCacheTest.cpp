@@ -48,11 +48,7 @@ std::shared_ptr<Texture> CellTextureInSlot(Color c) {
 }
 
 void BuildCacheScene() {
-    auto& cam = CreateObject("cam");
-    cam.transform.localPosition = {0, 0, -10};
-    auto& camera = cam.AddComponent<Camera>();
-    camera.orthographicSize = 4;
-    camera.background = {30, 34, 48, 255};
+    SceneCamera(4, {30, 34, 48, 255});
     auto& bg = CreateObject("bg");
     bg.transform.localPosition = {0, 0, -1};
     auto& bgr = bg.AddComponent<Renderer>();
