@@ -392,7 +392,7 @@ void LnGameMain::onButtonBack() {
         return;
     }
     if (Ln_GlMbr::isNetGameStart) {
-        Ln_msg::msgBox(Ln_GlMbr::LGS_INF_QGAMEBREAK[static_cast<std::size_t>(std::clamp(Ln_GlMbr::language, 0, 4))], 1, 1);
+        Ln_msg::msgBox(Ln_GlMbr::Txt(Ln_GlMbr::LGS_INF_QGAMEBREAK), Ln_msg::kBreakGame, Ln_msg::kYesNo);
         return;
     }
     for (engine::ObjectRef* helper : {&Ln_GlMbr::OpponentNetPlaerHelper, &Ln_GlMbr::LocalNetPlaerHelper}) {

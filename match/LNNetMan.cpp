@@ -4,7 +4,6 @@
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "match/LnNetPlaerHelperBehaviour.h"
-#include "match/MatchText.h"
 #include "state/ClickSound.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
@@ -52,7 +51,7 @@ void SetRotation(engine::GameObject* object, float degrees) {
 }
 
 void SetText(engine::Text* label, const TextTable& table) {
-    if (label) label->text = MatchText(table);
+    if (label) label->text = Ln_GlMbr::Txt(table);
 }
 
 bool IsJoining() {

@@ -2,7 +2,6 @@
 
 #include "engine/UI.h"
 #include "match/MatchClock.h"
-#include "match/MatchText.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
@@ -94,7 +93,7 @@ void LnNetPlaerHelperBehaviour::Update() {
 }
 
 void LnNetPlaerHelperBehaviour::EndGameOnTime() {
-    Ln_msg::msgBox(MatchText(Ln_GlMbr::LGS_INF_GAMEOVERTIME));
+    Ln_msg::msgBox(Ln_GlMbr::Txt(Ln_GlMbr::LGS_INF_GAMEOVERTIME));
     // This player ran out: the other side wins.
     Ln_Ai::isWinX = isAI_X;
     Ln_Ai::isWin0 = !isAI_X;

@@ -4,7 +4,6 @@
 #include "engine/UI.h"
 #include "match/LNNetMan.h"
 #include "match/LnMatchsList.h"
-#include "match/MatchText.h"
 #include "scenes/TwoPlayerMenu.h"
 #include "state/Ln_GlMbr.h"
 
@@ -16,7 +15,7 @@ namespace {
 
 // The match-created notice names the match where the table text says {0}.
 std::string MatchInfoText() {
-    std::string text = MatchText(Ln_GlMbr::LGS_INF_MATCHINFO);
+    std::string text = Ln_GlMbr::Txt(Ln_GlMbr::LGS_INF_MATCHINFO);
     if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, Ln_GlMbr::curMatchName);
     return text;
 }

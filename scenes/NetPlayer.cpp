@@ -2,7 +2,6 @@
 
 #include "engine/UI.h"
 #include "match/LNNetMan.h"
-#include "match/MatchText.h"
 #include "scenes/TwoPlayerMenu.h"
 #include "state/Ln_GlMbr.h"
 
@@ -18,7 +17,7 @@ void BuildNetPlayer() {
     // Shown while hosting, in the place of the address field it replaces; a connection
     // layer completes it with the address the opponent must use.
     c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, 240}, {1000, 150},
-                                            MatchText(Ln_GlMbr::LGS_INF_HOSTINFO), 42);
+                                            Ln_GlMbr::Txt(Ln_GlMbr::LGS_INF_HOSTINFO), 42);
 
     const auto host = twoplayer::MakeArrowButton(*canvas, "BtnNetHost", "BtnIconNetHost", "TextNetHost", {285, 420},
                                                  [c] { c->onButtonStartHost(); });
