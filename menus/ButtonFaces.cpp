@@ -1,5 +1,6 @@
 #include "menus/ButtonFaces.h"
 
+#include "menus/MenuWidgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,9 +99,8 @@ std::shared_ptr<engine::Texture> DrawFace(DrawnFace kind, FaceState state, int w
 std::shared_ptr<engine::Sprite> DrawnFaceSprite(DrawnFace kind, FaceState state, int width, int height) {
     width = std::clamp(width, 8, 2048);
     height = std::clamp(height, 8, 2048);
-    auto texture = DrawFace(kind, state, width, height);
-    texture->name = fmt::format("MenuFace_{}_{}_{}x{}", static_cast<int>(kind), static_cast<int>(state), width, height);
-    return std::make_shared<engine::Sprite>(engine::Sprite{texture->name, texture});
+    return SpriteOf(DrawFace(kind, state, width, height),
+                    fmt::format("MenuFace_{}_{}_{}x{}", static_cast<int>(kind), static_cast<int>(state), width, height));
 }
 
 }  // namespace qel::menu
