@@ -10,6 +10,9 @@
 
 namespace qel {
 
+namespace {
+
+// Box-filtered copy whose longer side is at most maxSide pixels, keeping the aspect.
 std::shared_ptr<engine::Texture> Downscale(const engine::Texture& source, int maxSide) {
     const int sw = source.width(), sh = source.height();
     const float factor = std::min(1.f, static_cast<float>(maxSide) / static_cast<float>(std::max(sw, sh)));
@@ -35,6 +38,8 @@ std::shared_ptr<engine::Texture> Downscale(const engine::Texture& source, int ma
     }
     return std::make_shared<engine::Texture>(tw, th, std::move(out));
 }
+
+}  // namespace
 
 PicturePreview MakePicturePreview(const std::filesystem::path& file, int maxSide) {
     PicturePreview preview;

@@ -20,7 +20,4 @@ struct PicturePreview {
 // pixels (never enlarges). Never throws: a missing or broken file comes back with error.
 PicturePreview MakePicturePreview(const std::filesystem::path& file, int maxSide);
 
-// Box-filtered copy whose longer side is at most maxSide pixels, keeping the aspect.
-std::shared_ptr<engine::Texture> Downscale(const engine::Texture& source, int maxSide);
-
 }  // namespace qel
