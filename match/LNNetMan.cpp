@@ -119,12 +119,9 @@ void LNNetMan::Update() {
     if (Ln_GlMbr::isUseMatch) {
         SetBtnMatch();
     } else {
-        SetActiveAllInListBackgr(true);
         SetStartClient();
         SetStartHost();
-        setXOButton();
-        setBoardSizeButton();
-        setMatchTimeButton();
+        ShowOptionGroups();
     }
     // The message box stands alone: nothing of the menu shows through it.
     if (Ln_msg::isShowMsg) SetActiveAllInListBackgr(false);

@@ -27,8 +27,7 @@ std::string ElapsedClockText(ClockParts elapsed) {
 }
 
 std::string MatchClockText(ClockParts elapsed, ClockParts remaining) {
-    return fmt::format("{}:{:02}:{:02}\n{}:{:02}:{:02}", elapsed.hours, elapsed.minutes, elapsed.seconds,
-                       remaining.hours, remaining.minutes, remaining.seconds);
+    return ElapsedClockText(elapsed) + '\n' + ElapsedClockText(remaining);
 }
 
 }  // namespace qel
