@@ -154,7 +154,8 @@ void LnGameMain::DrawBoard(std::int32_t Nsize) {
 void LnGameMain::UpdateBoard(std::int32_t Nsize) {
     const engine::Shader* shader =
         engine::Shader::Find(Ln_Ai::CurTema == 3 ? "Standard" : "Legacy Shaders/Transparent/Diffuse");
-    const std::size_t count = std::min(kMaxCells, static_cast<std::size_t>(std::max(Nsize, 0)) * static_cast<std::size_t>(std::max(Nsize, 0)));
+    const auto side = static_cast<std::size_t>(std::max(Nsize, 0));
+    const std::size_t count = std::min(kMaxCells, side * side);
     for (std::size_t i = 0; i < count; ++i) {
         engine::GameObject* cell = Cells[i].get();
         if (!cell) continue;

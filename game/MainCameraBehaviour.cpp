@@ -104,8 +104,7 @@ void MainCameraBehaviour::PinchStep() {
     }
     // Every frame recomputes the view from the gesture's start, so rounding never adds up.
     transform().SetPosition(initialCameraPosition);
-    if (initialOrthographicSize > maxCamOrto) initialOrthographicSize = maxCamOrto;
-    if (initialOrthographicSize < minCamOrto) initialOrthographicSize = minCamOrto;
+    initialOrthographicSize = ClampOrtho(initialOrthographicSize);
     cam.orthographicSize = initialOrthographicSize;
     const float s = GetScaleFactor(t0, t1, Flat(initialTouch0Position), Flat(initialTouch1Position));
     const Vec3 a = cam.ScreenToWorldPoint(initialMidPointScreen);
