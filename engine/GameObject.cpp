@@ -4,8 +4,6 @@
 #include "engine/Log.h"
 #include "engine/internal/World.h"
 
-#include <algorithm>
-
 namespace engine {
 
 GameObject* ObjectRef::get() const {
@@ -166,11 +164,6 @@ void World::ScheduleDestroy(GameObject& object, float delaySeconds) {
     if (object.destroyAt_ < 0 || at < object.destroyAt_) object.destroyAt_ = at;
 }
 
-bool World::HasPendingDestroys() const {
-    return std::any_of(objects_.begin(), objects_.end(),
-                       [](auto& o) { return !o->destroyed_ && o->destroyAt_ >= 0; });
-}
-
 void World::DestroyNow(GameObject& object) {
     if (object.destroyed_) return;
     object.destroyed_ = true;
@@ -242,8 +235,6 @@ std::shared_ptr<AsyncOperation> World::RequestSceneAsync(std::string_view name) 
     asyncOps_.push_back(op);
     return op;
 }
-
-bool World::sceneLoadPending() const { return !pendingScene_.empty() || !asyncOps_.empty(); }
 
 void World::BuildScene(const std::string& name) {
     // Kept objects' children of destroyed parents stay alive as roots.

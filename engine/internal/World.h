@@ -32,7 +32,6 @@ public:
     void ProcessDestroys(double now);
     bool ProcessSceneLoad();            // true when a scene was built
     void DestroyAll();                  // quit: every object, kept or not
-    bool HasPendingDestroys() const;
 
     // Scenes.
     void RegisterScene(std::string name, SceneManager::Builder build);
@@ -40,7 +39,6 @@ public:
     void RequestScene(std::string_view name);
     std::shared_ptr<AsyncOperation> RequestSceneAsync(std::string_view name);
     const std::string& activeScene() const { return activeScene_; }
-    bool sceneLoadPending() const;
 
     // Live objects in creation order (destroyed ones are dropped at the end of a step).
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
