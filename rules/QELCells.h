@@ -204,6 +204,8 @@ private:
     template <class Read>
     static StoneRun WalkStones(Read read);
     static void AddRun(QELLineScores& axisSum, const StoneRun& run);
+    // Each of the four scores becomes the larger of best's and axisSum's.
+    static void KeepLongest(QELLineScores& best, const QELLineScores& axisSum);
     QELLineScores CalcScoresOutside(const QELPoint& location) const;
 
     static constexpr std::int32_t gameSize_ = 5;  // the length of a winning line, fixed
@@ -242,6 +244,13 @@ inline void QELCells::AddRun(QELLineScores& axisSum, const StoneRun& run) {
     }
 }
 
+inline void QELCells::KeepLongest(QELLineScores& best, const QELLineScores& axisSum) {
+    best.scoreO = std::max(best.scoreO, axisSum.scoreO);
+    best.scoreX = std::max(best.scoreX, axisSum.scoreX);
+    best.extO = std::max(best.extO, axisSum.extO);
+    best.extX = std::max(best.extX, axisSum.extX);
+}
+
 inline QELLineScores QELCells::CalcScores(const QELPoint& location) const {
     static_assert(gameSize_ - 1 <= QELGrid::Frame, "a walk must stay within the grid's frame");
     if (!CheckIndex(location.X, location.Y)) return CalcScoresOutside(location);
@@ -254,10 +263,7 @@ inline QELLineScores QELCells::CalcScores(const QELPoint& location) const {
         QELLineScores axisSum;
         AddRun(axisSum, WalkStones([base, step](std::int32_t k) { return base[-k * step]; }));
         AddRun(axisSum, WalkStones([base, step](std::int32_t k) { return base[k * step]; }));
-        best.scoreO = std::max(best.scoreO, axisSum.scoreO);
-        best.scoreX = std::max(best.scoreX, axisSum.scoreX);
-        best.extO = std::max(best.extO, axisSum.extO);
-        best.extX = std::max(best.extX, axisSum.extX);
+        KeepLongest(best, axisSum);
     }
     return best;
 }

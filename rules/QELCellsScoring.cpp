@@ -1,7 +1,6 @@
 // Line counting, the scores built on it and win detection: the QELCells operations
 // that look along the four axes.
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -18,17 +17,9 @@ constexpr std::int32_t kNoFreeNeighbour = std::numeric_limits<std::int32_t>::max
 
 QELCells::Run QELCells::WalkRun(const QELPoint& start, std::int32_t dx, std::int32_t dy,
                                 QelDominoType DType) const {
-    const std::int32_t limit = gameSize_ - 1;
     Run run{0, false};
-    // From a cell inside the grid a walk of at most Frame unit steps stays within the
-    // grid's None frame, so it can read the flat storage without bounds tests.
-    const bool framed = limit <= QELGrid::Frame && std::abs(dx) <= 1 && std::abs(dy) <= 1 &&
-                        CheckIndex(start.X, start.Y);
-    const std::int32_t base = framed ? grid_.Index(start.X, start.Y) : 0;
-    const std::int32_t step = framed ? grid_.Offset(dx, dy) : 0;
-    for (std::int32_t k = 1; k <= limit; ++k) {
-        const QelDominoType value =
-            framed ? grid_.AtIndex(base + k * step) : GetCellValue(start.X + k * dx, start.Y + k * dy);
+    for (std::int32_t k = 1; k < gameSize_; ++k) {
+        const QelDominoType value = GetCellValue(start.X + k * dx, start.Y + k * dy);
         if (value != DType) {
             run.openEnd = value == QelDominoType::Empty;
             return run;
@@ -60,10 +51,7 @@ QELLineScores QELCells::CalcScoresOutside(const QELPoint& location) const {
                        return GetCellValue(location.X + k * dx, location.Y + k * dy);
                    }));
         }
-        best.scoreO = std::max(best.scoreO, axisSum.scoreO);
-        best.scoreX = std::max(best.scoreX, axisSum.scoreX);
-        best.extO = std::max(best.extO, axisSum.extO);
-        best.extX = std::max(best.extX, axisSum.extX);
+        KeepLongest(best, axisSum);
     }
     return best;
 }

@@ -34,7 +34,6 @@ public:
     // Flat addressing for the line counts: a step (dRow, dCol) is Offset(dRow, dCol).
     std::int32_t Index(std::int32_t row, std::int32_t col) const { return (row + Frame) * stride_ + col + Frame; }
     std::int32_t Offset(std::int32_t dRow, std::int32_t dCol) const { return dRow * stride_ + dCol; }
-    QelDominoType AtIndex(std::int32_t index) const { return cells_[static_cast<std::size_t>(index)]; }
     const QelDominoType* Data() const { return cells_.data(); }
 
     // Sets every cell of the grid (not the frame).
