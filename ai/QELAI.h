@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "rules/QELCells.h"
@@ -112,27 +113,38 @@ private:
     QELPoint at_;
     QelDominoType before_;
 };
+
+// Keeps every item offered with the highest rating seen so far, in the order offered.
+template <class Value, class Item>
+class AllBest {
+public:
+    explicit AllBest(std::size_t expected = 0) { items_.reserve(expected); }
+    void Offer(const Value& rating, const Item& item) {
+        if (items_.empty() || rating > bestValue_) {
+            items_.clear();
+            bestValue_ = rating;
+            items_.push_back(item);
+        } else if (rating == bestValue_) {
+            items_.push_back(item);
+        }
+    }
+    std::vector<Item> Take() && { return std::move(items_); }
+
+private:
+    std::vector<Item> items_;
+    Value bestValue_{};
+};
 }  // namespace detail
 
 template <class Source, class Estimator>
 QELAI::Points QELAI::FilterCellsCore(const Source& source, Estimator&& estimator, QelDominoType DType) {
     using Value = std::invoke_result_t<Estimator&, QELPoint&, QelDominoType>;
-    Points best;
-    Value bestValue{};
-    bool haveBest = false;
+    detail::AllBest<Value, QELPoint> best;
     for (QELPoint point : source) {
         if (cells_->GetCellValue(point) != QelDominoType::Empty) continue;
-        const Value rating = estimator(point, DType);
-        if (!haveBest || rating > bestValue) {
-            best.clear();
-            bestValue = rating;
-            haveBest = true;
-            best.push_back(point);
-        } else if (rating == bestValue) {
-            best.push_back(point);
-        }
+        best.Offer(estimator(point, DType), point);
     }
-    return best;
+    return std::move(best).Take();
 }
 
 template <class Estimator>
@@ -176,26 +188,15 @@ QELAI::Dominoes QELAI::FilterCellsDominoCore(const Dominoes& srcDominos, Estimat
                                              QelDominoType DType) {
     using Value = std::invoke_result_t<Estimator&, QELPoint&, QelDominoType>;
     const QelDominoType opponent = QELCells::GetOpponentDType(DType);
-    Dominoes best;
-    best.reserve(srcDominos.size());
-    Value bestValue{};
-    bool haveBest = false;
+    detail::AllBest<Value, QELDomino> best(srcDominos.size());
     for (const QELDomino& domino : srcDominos) {
         QELPoint own = *QELCells::getPointFromDomiono(domino, DType);
         const QELPoint other = *QELCells::getPointFromDomiono(domino, opponent);
         if (cells_->GetCellValue(own) != QelDominoType::Empty || cells_->GetCellValue(other) != QelDominoType::Empty)
             continue;
-        const Value rating = estimator(own, DType);
-        if (!haveBest || rating > bestValue) {
-            best.clear();
-            bestValue = rating;
-            haveBest = true;
-            best.push_back(domino);
-        } else if (rating == bestValue) {
-            best.push_back(domino);
-        }
+        best.Offer(estimator(own, DType), domino);
     }
-    return best;
+    return std::move(best).Take();
 }
 
 }  // namespace qel
