@@ -70,6 +70,9 @@ std::string ShortenStart(const std::string& text, std::size_t maxChars) {
     return "…" + text.substr(OffsetOf(text, n - (maxChars - 1)));
 }
 
+// The file-system root is its own parent.
+bool HasParentFolder(const fs::path& folder) { return folder.has_parent_path() && folder.parent_path() != folder; }
+
 bool IsFolder(const fs::path& path) {
     std::error_code ec;
     return !path.empty() && fs::is_directory(path, ec);
@@ -108,14 +111,14 @@ void ImageSelectMenu::OpenFolder(const fs::path& folder) {
         else if (listing_.entries.empty()) TextStatus->text = Ln_GlMbr::Txt(kTxtEmpty);
         else TextStatus->text.clear();
     }
-    if (BtnUp != nullptr) BtnUp->interactable = folder.has_parent_path() && folder.parent_path() != folder;
+    if (BtnUp != nullptr) BtnUp->interactable = HasParentFolder(folder);
     layoutRows();
 }
 
 void ImageSelectMenu::onButtonUp() {
     PlayButton(false);
     const fs::path folder = listing_.folder;
-    if (folder.has_parent_path() && folder.parent_path() != folder) OpenFolder(folder.parent_path());
+    if (HasParentFolder(folder)) OpenFolder(folder.parent_path());
 }
 
 void ImageSelectMenu::onButtonBack() {
