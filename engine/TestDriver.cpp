@@ -24,6 +24,12 @@ AppOptions HeadlessOptions(int width, int height, float frameSeconds) {
 
 Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 
+// The pointer follows the finger, as it does on a real screen.
+void QueueTouch(input::EventKind kind, int finger, Vec2 p) {
+    input::SetMousePosition(p);
+    input::Queue({kind, finger, p});
+}
+
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
 const Text* TextOf(const GameObject& o) {
@@ -52,18 +58,9 @@ void TestDriver::RunFrames(int count) {
     for (int i = 0; i < count && !app_->quitRequested(); ++i) app_->RunFrame();
 }
 
-void TestDriver::TouchDown(int finger, Vec2 p) {
-    input::SetMousePosition(p);
-    input::Queue({input::EventKind::Down, finger, p});
-}
-void TestDriver::TouchMove(int finger, Vec2 p) {
-    input::SetMousePosition(p);
-    input::Queue({input::EventKind::Move, finger, p});
-}
-void TestDriver::TouchUp(int finger, Vec2 p) {
-    input::SetMousePosition(p);
-    input::Queue({input::EventKind::Up, finger, p});
-}
+void TestDriver::TouchDown(int finger, Vec2 p) { QueueTouch(input::EventKind::Down, finger, p); }
+void TestDriver::TouchMove(int finger, Vec2 p) { QueueTouch(input::EventKind::Move, finger, p); }
+void TestDriver::TouchUp(int finger, Vec2 p) { QueueTouch(input::EventKind::Up, finger, p); }
 
 void TestDriver::Wheel(Vec2 p, float steps) {
     input::SetMousePosition(p);
