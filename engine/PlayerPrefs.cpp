@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -87,12 +86,16 @@ const nlohmann::json* Find(std::string_view key) {
     return it == values.end() ? nullptr : &*it;
 }
 
-void Put(std::string_view key, nlohmann::json value) {
+// A damaged file was already reported when it was read: writing goes on into the fresh store.
+void EnsureLoadedForWriting() {
     try {
         EnsureLoaded();
     } catch (const PrefsError&) {
-        // Already reported; writing goes on into the fresh store.
     }
+}
+
+void Put(std::string_view key, nlohmann::json value) {
+    EnsureLoadedForWriting();
     auto& slot = store().values[std::string(key)];
     if (slot != value) {
         slot = std::move(value);
@@ -178,10 +181,7 @@ void SetString(std::string_view key, std::string_view value) { Put(key, std::str
 bool HasKey(std::string_view key) { return Find(key) != nullptr; }
 
 void DeleteAll() {
-    try {
-        EnsureLoaded();
-    } catch (const PrefsError&) {
-    }
+    EnsureLoadedForWriting();
     if (!store().values.empty()) store().dirty = true;
     store().values = nlohmann::json::object();
 }
