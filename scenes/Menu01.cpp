@@ -52,12 +52,12 @@ void ShowOwnPicture(engine::GameObject& tile) {
 
 void BuildThemes(engine::GameObject& canvas, LmMenuMain& menu) {
     menu.BtnUTema1 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnUTema1", {0.5f, 0.5f}, {-kThemeStep, kThemeY}, kThemeSize,
-                                                     menu::ChoiceArt("Btn_Theme1"), [&menu] { menu.onButtonUTema1(); }));
+                                                           menu::ChoiceArt("Btn_Theme1"), [&menu] { menu.onButtonUTema1(); }));
     auto& tema2 = menu::CreateMenuButton(canvas, "BtnUTema2", {0.5f, 0.5f}, {0, kThemeY}, kThemeSize,
                                          menu::ChoiceArt("Btn_Theme2"), [&menu] { menu.onButtonUTema2(); });
     ShowOwnPicture(tema2);
     menu.BtnUTema3 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnUTema3", {0.5f, 0.5f}, {kThemeStep, kThemeY}, kThemeSize,
-                                                     menu::ChoiceArt("Btn_Theme3"), [&menu] { menu.onButtonUTema3(); }));
+                                                           menu::ChoiceArt("Btn_Theme3"), [&menu] { menu.onButtonUTema3(); }));
     // Another picture for theme 2, without changing the theme.
     menu::CreateMenuButton(canvas, "BtnUTema2_S", {0.5f, 0.5f}, {0, kThemeY + 195}, {130, 130},
                            menu::IconArt("Btn_PickPicture"), [&menu] { menu.onButtonUTema2_S(); });
@@ -65,8 +65,8 @@ void BuildThemes(engine::GameObject& canvas, LmMenuMain& menu) {
 
 void BuildSoundAndLanguage(engine::GameObject& canvas, LmMenuMain& menu) {
     menu.BtnAudMt = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAudMt", {0.5f, 0.5f}, {-400, -20}, {170, 170},
-                                                    menu::ButtonArt{"Btn_AudioMute_true", "", ""},
-                                                    [&menu] { menu.onButtonAudioMute(); }));
+                                                          menu::ButtonArt{"Btn_AudioMute_true", "", ""},
+                                                          [&menu] { menu.onButtonAudioMute(); }));
     auto& slider = engine::ui::CreateSlider(canvas, "SldrAudioVol", {0.5f, 0.5f}, {95, -20}, {720, 80});
     menu.SldrAudioVol = slider.GetComponent<engine::Slider>();
     menu.SldrAudioVol->onValueChanged = [&menu](float) { menu.onSldrAudioVol(); };
@@ -96,7 +96,7 @@ void BuildExits(engine::GameObject& canvas, LmMenuMain& menu) {
     menu::CreateCaption(share, "TextFeedBack", Ln_GlMbr::Txt(kTxtShare), kCaptionFont);
     menu.ButtonFeedBack = menu::ButtonOf(share);
     menu.ButtonShop = menu::ButtonOf(menu::CreateMenuButton(canvas, "ButtonShop", {0.5f, 0.5f}, {0, 760}, {150, 150},
-                                                      menu::IconArt("Btn_Shop"), [&menu] { menu.onButtonShop(); }));
+                                                            menu::IconArt("Btn_Shop"), [&menu] { menu.onButtonShop(); }));
 }
 
 // Covers the menu while the picture picker loads; pressing it does nothing.

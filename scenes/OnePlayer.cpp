@@ -27,17 +27,17 @@ void BuildOnePlayer() {
 
     menu.TextBoardSize = &menu::CreateLabel(canvas, "TextBoardSize", {0.5f, 0.5f}, {0, -560}, kTitleSize, "", kTitleFont);
     menu.BtnBoard15 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard15", {0.5f, 0.5f}, {-150, -370}, kTileSize,
-                                                      menu::ChoiceArt("Btn_Board15"), [&menu] { menu.onButtonBoard15(); }));
+                                                            menu::ChoiceArt("Btn_Board15"), [&menu] { menu.onButtonBoard15(); }));
     menu.BtnBoard25 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard25", {0.5f, 0.5f}, {150, -370}, kTileSize,
-                                                      menu::ChoiceArt("Btn_Board25"), [&menu] { menu.onButtonBoard25(); }));
+                                                            menu::ChoiceArt("Btn_Board25"), [&menu] { menu.onButtonBoard25(); }));
 
     menu.TextPlayFor = &menu::CreateLabel(canvas, "TextPlayFor", {0.5f, 0.5f}, {0, -160}, kTitleSize, "", kTitleFont);
     menu.BtnAI1 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI1", {0.5f, 0.5f}, {-290, 40}, kTileSize,
-                                                  menu::ChoiceArt("Btn_AI_X"), [&menu] { menu.onButtonAI1(); }));
+                                                        menu::ChoiceArt("Btn_AI_X"), [&menu] { menu.onButtonAI1(); }));
     menu.BtnAI2 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI2", {0.5f, 0.5f}, {0, 40}, kTileSize,
-                                                  menu::ChoiceArt("Btn_AI_O"), [&menu] { menu.onButtonAI2(); }));
+                                                        menu::ChoiceArt("Btn_AI_O"), [&menu] { menu.onButtonAI2(); }));
     menu.BtnAIH = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAIH", {0.5f, 0.5f}, {290, 40}, kTileSize,
-                                                  menu::ChoiceArt("Btn_TwoPlayers"), [&menu] { menu.onButtonAIH(); }));
+                                                        menu::ChoiceArt("Btn_TwoPlayers"), [&menu] { menu.onButtonAIH(); }));
 
     auto& newGame = menu::CreateMenuButton(canvas, "BtnNewGame", {0.5f, 0.5f}, {0, 300}, menu::kCaptionButtonSize,
                                            menu::CaptionArt(), [&menu] { menu.onButtonNewGame(); });
