@@ -20,7 +20,8 @@ struct Command {
 struct State {
     std::vector<gui::Click> clicks;
     std::vector<gui::Click> held;
-    std::vector<Rect> building, last;
+    // The pass being recorded, and the last completed one: it is drawn, and its rectangles
+    // take presses first.
     std::vector<Command> commands, drawn;
     GUISkin* skin = nullptr;
 };
@@ -57,9 +58,7 @@ Rect Resolve(Rect rect, const GUIStyle& style) {
 }
 
 void Record(Rect rect, std::string_view text, const GUIStyle& style, bool pressed) {
-    State& s = state();
-    s.building.push_back(rect);
-    s.commands.push_back({rect, std::string(text), style, pressed});
+    state().commands.push_back({rect, std::string(text), style, pressed});
 }
 
 Rect TextArea(Rect rect, const GUIStyle& st) {
@@ -120,19 +119,18 @@ void AddClick(Click click) { state().clicks.push_back(click); }
 void SetHeld(std::vector<Click> held) { state().held = std::move(held); }
 
 bool Blocks(Vec2 p) {
-    auto& rects = state().last;
-    return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.Contains(p); });
+    auto& drawn = state().drawn;
+    return std::any_of(drawn.begin(), drawn.end(), [&](const Command& c) { return c.rect.Contains(p); });
 }
 
 void BeginPass() {
-    state().building.clear();
     state().commands.clear();
 }
 
 void EndPass() {
     State& s = state();
-    s.last = s.building;
-    s.drawn = s.commands;
+    s.drawn = std::move(s.commands);
+    s.commands.clear();
 }
 
 void Draw(Graphics& graphics) {
