@@ -46,32 +46,9 @@ void DrawLine(Graphics& g, const View& view, const LineRenderer& line) {
     g.DrawLine(view.ToScreen(line.points[0]), view.ToScreen(line.points[1]), line.width * view.pixelsPerUnit, line.color,
                line.texture.get());
 }
-}  // namespace
 
-WorldScene CollectWorld() {
-    WorldScene scene;
-    if (Camera* camera = Camera::main()) {
-        scene.background = camera->background;
-        scene.eye = camera->transform().position();
-        scene.orthographicSize = camera->orthographicSize;
-    }
-    std::size_t order = 0;
-    for (auto& o : World::Get().objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            if (auto* r = dynamic_cast<const Renderer*>(c.get()))
-                scene.items.push_back({o->transform.position().z, order++, o.get(), r, nullptr});
-            else if (auto* l = dynamic_cast<const LineRenderer*>(c.get()))
-                scene.items.push_back({o->transform.position().z, order++, o.get(), nullptr, l});
-        }
-    }
-    std::sort(scene.items.begin(), scene.items.end(),
-              [](const auto& a, const auto& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; });
-    return scene;
-}
-
-namespace {
-void HashItem(Hasher& hash, const WorldScene::Item& item) {
+std::uint64_t ItemHash(const WorldScene::Item& item) {
+    Hasher hash;
     hash.Add(item.object);
     hash.Add(item.object->transform.position());
     hash.Add(WorldRotation(*item.object));
@@ -90,8 +67,35 @@ void HashItem(Hasher& hash, const WorldScene::Item& item) {
         hash.Add(item.line->texture.get());
         hash.Add(item.line->texture ? item.line->texture->version : 0);
     }
+    return hash.value();
+}
+}  // namespace
+
+WorldScene CollectWorld() {
+    WorldScene scene;
+    if (Camera* camera = Camera::main()) {
+        scene.background = camera->background;
+        scene.eye = camera->transform().position();
+        scene.orthographicSize = camera->orthographicSize;
+    }
+    std::size_t order = 0;
+    for (auto& o : World::Get().objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) {
+            if (auto* r = dynamic_cast<const Renderer*>(c.get()))
+                scene.items.push_back({o->transform.position().z, order++, o.get(), r, nullptr, 0});
+            else if (auto* l = dynamic_cast<const LineRenderer*>(c.get()))
+                scene.items.push_back({o->transform.position().z, order++, o.get(), nullptr, l, 0});
+        }
+    }
+    std::sort(scene.items.begin(), scene.items.end(),
+              [](const auto& a, const auto& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; });
+    // Hashed once here: the idle check and the kept picture both compare these.
+    for (auto& item : scene.items) item.hash = ItemHash(item);
+    return scene;
 }
 
+namespace {
 void HashView(Hasher& hash, const WorldScene& scene) {
     hash.Add(scene.background);
     hash.Add(scene.eye);
@@ -106,7 +110,7 @@ void DrawItem(Graphics& g, const View& view, const WorldScene::Item& item) {
 
 void HashWorld(Hasher& hash, const WorldScene& scene) {
     HashView(hash, scene);
-    for (auto& item : scene.items) HashItem(hash, item);
+    for (auto& item : scene.items) hash.Add(item.hash);
 }
 
 void DrawWorld(Graphics& g, const WorldScene& scene) {
@@ -149,11 +153,7 @@ void WorldPainter::Draw(const WorldScene& scene) {
     std::uint64_t view = ViewHash(scene);
     std::vector<std::uint64_t> items;
     items.reserve(scene.items.size());
-    for (auto& item : scene.items) {
-        Hasher hash;
-        HashItem(hash, item);
-        items.push_back(hash.value());
-    }
+    for (auto& item : scene.items) items.push_back(item.hash);
     bool fits = KeptPictureFits(view, items) && graphics_.RestoreLayer();
     if (!fits) {
         haveKept_ = false;

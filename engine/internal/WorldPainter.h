@@ -19,6 +19,7 @@ struct WorldScene {
         const GameObject* object;
         const Renderer* quad;        // one of quad or line is set
         const LineRenderer* line;
+        std::uint64_t hash;          // of everything about it that shows in the picture
     };
     Color background{20, 24, 32, 255};
     Vec3 eye;
