@@ -1,51 +1,22 @@
+// Graphics: its life over one renderer, and the draw calls. The rest of the class lives in
+// GraphicsText.cpp (fonts and text), GraphicsCaches.cpp (the renderer's copies of pictures
+// and when they are dropped) and GraphicsDirect.cpp (pixels written straight onto the frame).
 #include "engine/internal/Graphics.h"
 
-#include "engine/Log.h"
-#include "engine/internal/Blit.h"
+#include "engine/internal/PictureTransform.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
 Graphics* currentGraphics = nullptr;
-constexpr std::uint64_t kTextKeepFrames = 120;   // unused text pictures live this long
-
-std::string MatchFont(const char* pattern, std::string* family) {
-    if (!FcInit()) return {};
-    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!query) return {};
-    FcConfigSubstitute(nullptr, query, FcMatchPattern);
-    FcDefaultSubstitute(query);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, query, &result);
-    FcPatternDestroy(query);
-    std::string file;
-    if (match) {
-        FcChar8* value = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<char*>(value);
-        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) *family = reinterpret_cast<char*>(value);
-        FcPatternDestroy(match);
-    }
-    return file;
-}
 }  // namespace
-
-std::string FindFontFile(bool bold) {
-    std::string family;
-    std::string file = MatchFont(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans", &family);
-    // fontconfig always answers with some font; only DejaVu Sans covers our alphabets.
-    if (file.empty() || family != "DejaVu Sans")
-        throw std::runtime_error("the font DejaVu Sans is not installed (Debian package fonts-dejavu-core)");
-    return file;
-}
 
 Graphics::Graphics(SDL_Renderer* renderer, SDL_Surface* frame, bool directBlit)
     : renderer_(renderer), surface_(frame), directBlit_(directBlit) {
@@ -79,99 +50,6 @@ Graphics::~Graphics() {
 
 Graphics* Graphics::current() { return currentGraphics; }
 
-void Graphics::Forget(Texture* texture) {
-    if (!currentGraphics) return;
-    Graphics& g = *currentGraphics;
-    // A picture drawn only pre-shrunk has no plain copy, and its shrunk copies must go too:
-    // a later texture at the same address would otherwise be drawn with them.
-    bool had = g.ForgetScaled(texture);
-    had = g.turned_.erase(texture) > 0 || had;
-    if (auto it = g.uploaded_.find(texture); it != g.uploaded_.end()) {
-        for (auto& copy : it->second)
-            if (copy.texture) SDL_DestroyTexture(copy.texture);
-        g.uploaded_.erase(it);
-        had = true;
-    }
-    texture->native = nullptr;
-    if (had) ++g.forgotten_;
-}
-
-bool Graphics::ForgetScaled(Texture* texture) {
-    return std::erase_if(scaled_, [&](auto& entry) {
-               if (entry.first.texture != texture) return false;
-               if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-               return true;
-           }) > 0;
-}
-
-namespace {
-// The pixels turned counter-clockwise on screen (y down) by quarterTurns * 90 degrees.
-std::vector<std::uint32_t> Turned(const Texture& t, int q, int& w, int& h) {
-    int W = t.width(), H = t.height();
-    w = q % 2 ? H : W;
-    h = q % 2 ? W : H;
-    const auto& src = t.pixels();
-    std::vector<std::uint32_t> out(src.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int sx = q == 0 ? x : q == 1 ? W - 1 - y : q == 2 ? W - 1 - x : y;
-            int sy = q == 0 ? y : q == 1 ? x : q == 2 ? H - 1 - y : H - 1 - x;
-            out[static_cast<std::size_t>(y) * w + x] = src[static_cast<std::size_t>(sy) * W + sx];
-        }
-    return out;
-}
-
-// Shrinks straight-alpha pixels by area averaging (weighted by alpha, so transparent
-// pixels do not darken the edges), one axis at a time.
-std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& src, int sw, int sh, int dw, int dh) {
-    auto axis = [](int from, int to, int i, auto&& each) {
-        double a = static_cast<double>(i) * from / to, b = static_cast<double>(i + 1) * from / to;
-        for (int s = static_cast<int>(a); s < b && s < from; ++s) {
-            double w = std::min<double>(s + 1, b) - std::max<double>(s, a);
-            if (w > 0) each(s, w);
-        }
-    };
-    std::vector<float> rows(static_cast<std::size_t>(dw) * sh * 4);   // premultiplied, shrunk across
-    for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < dw; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            axis(sw, dw, x, [&](int s, double w) {
-                std::uint32_t p = src[static_cast<std::size_t>(y) * sw + s];
-                float alpha = static_cast<float>(p >> 24) * static_cast<float>(w);
-                acc[0] += (p & 0xFF) * alpha;
-                acc[1] += ((p >> 8) & 0xFF) * alpha;
-                acc[2] += ((p >> 16) & 0xFF) * alpha;
-                acc[3] += alpha;
-            });
-            std::copy(acc, acc + 4, &rows[(static_cast<std::size_t>(y) * dw + x) * 4]);
-        }
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(dw) * dh);
-    double area = static_cast<double>(sw) / dw * sh / dh;
-    for (int y = 0; y < dh; ++y)
-        for (int x = 0; x < dw; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            axis(sh, dh, y, [&](int s, double w) {
-                const float* p = &rows[(static_cast<std::size_t>(s) * dw + x) * 4];
-                for (int c = 0; c < 4; ++c) acc[c] += p[c] * static_cast<float>(w);
-            });
-            std::uint32_t a = static_cast<std::uint32_t>(std::clamp(acc[3] / area + 0.5, 0.0, 255.0));
-            std::uint32_t px = a << 24;
-            if (acc[3] > 0)
-                for (int c = 0; c < 3; ++c)
-                    px |= static_cast<std::uint32_t>(std::clamp(acc[c] / acc[3] + 0.5f, 0.f, 255.f)) << (8 * c);
-            out[static_cast<std::size_t>(y) * dw + x] = px;
-        }
-    return out;
-}
-
-// Whole quarter turns of an angle, or -1 when it is not one.
-int QuarterTurns(float degrees) {
-    float q = std::round(degrees / 90);
-    if (std::abs(degrees - q * 90) > 0.01f) return -1;
-    return ((static_cast<int>(q) % 4) + 4) % 4;
-}
-}  // namespace
-
 // SDL's software renderer scales a picture that sticks out of the screen into a temporary
 // surface of its whole size first; a zoomed-in board makes those huge. Copy only the source
 // pixels that reach the screen, widened to whole pixels so the picture stays in place.
@@ -194,80 +72,6 @@ void Graphics::CopyClipped(SDL_Texture* native, SDL_FRect dst, int sw, int sh) {
     SDL_RenderCopyF(renderer_, native, &src, &part);
 }
 
-Graphics::Scaled& Graphics::ScaledCopy(Texture& texture, int q, int w, int h) {
-    Scaled& copy = scaled_[{&texture, q, w, h}];
-    copy.lastUsed = frame_;
-    if (!copy.pixels.empty() && copy.version == texture.version) return copy;
-    int tw = texture.width(), th = texture.height();
-    std::vector<std::uint32_t> turned;
-    const std::vector<std::uint32_t>* pixels = &texture.pixels();
-    if (q != 0) {
-        turned = Turned(texture, q, tw, th);
-        pixels = &turned;
-    }
-    copy.pixels = Shrink(*pixels, tw, th, w, h);
-    copy.version = texture.version;
-    copy.uploaded = false;
-    return copy;
-}
-
-SDL_Texture* Graphics::ScaledTexture(Scaled& copy, int w, int h) {
-    if (!copy.texture) copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!copy.texture) return nullptr;
-    if (!copy.uploaded) SDL_UpdateTexture(copy.texture, nullptr, copy.pixels.data(), w * 4);
-    copy.uploaded = true;
-    return copy.texture;
-}
-
-const std::vector<std::uint32_t>* Graphics::TurnedPixels(Texture& texture, int q) {
-    if (q == 0) return &texture.pixels();
-    auto& copy = turned_[&texture][static_cast<std::size_t>(q - 1)];
-    if (copy.pixels.empty() || copy.version != texture.version) {
-        int w = 0, h = 0;
-        copy.pixels = Turned(texture, q, w, h);
-        copy.version = texture.version;
-    }
-    return &copy.pixels;
-}
-
-// Straight onto the frame's pixels, clipped to it; the same colours SDL would give.
-void Graphics::BlitToFrame(const std::vector<std::uint32_t>& pixels, int w, int h, int x, int y, Blend blend) {
-    SDL_RenderFlush(renderer_);   // what SDL still holds goes first
-    int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, surface_->w), y1 = std::min(y + h, surface_->h);
-    if (x1 <= x0 || y1 <= y0 || pixels.size() < static_cast<std::size_t>(w) * h) return;
-    auto* rows = static_cast<std::uint8_t*>(surface_->pixels);
-    for (int row = y0; row < y1; ++row) {
-        const std::uint32_t* src = pixels.data() + static_cast<std::size_t>(row - y) * w + (x0 - x);
-        auto* dst = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::size_t>(row) * surface_->pitch) + x0;
-        if (blend == Blend::Opaque) blit::CopyRow(src, dst, x1 - x0);
-        else blit::BlendRow(src, dst, x1 - x0);
-    }
-}
-
-SDL_Texture* Graphics::Native(Texture& texture, int q) {
-    if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
-    auto& copies = uploaded_[&texture];
-    Uploaded& copy = copies[static_cast<std::size_t>(q)];
-    if (copy.texture && copy.version == texture.version) return copy.texture;
-    int w = texture.width(), h = texture.height();
-    std::vector<std::uint32_t> turned;
-    if (q != 0) turned = Turned(texture, q, w, h);
-    int cw = 0, ch = 0;
-    if (copy.texture) SDL_QueryTexture(copy.texture, nullptr, nullptr, &cw, &ch);
-    if (!copy.texture || cw != w || ch != h) {
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
-        copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!copy.texture) {
-            Log("cannot create a texture of {}x{}: {}", w, h, SDL_GetError());
-            return nullptr;
-        }
-    }
-    SDL_UpdateTexture(copy.texture, nullptr, q == 0 ? texture.pixels().data() : turned.data(), w * 4);
-    copy.version = texture.version;
-    if (q == 0) texture.native = copy.texture;
-    return copy.texture;
-}
-
 void Graphics::Clear(Color c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
@@ -283,7 +87,7 @@ void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees,
     SDL_GetRendererOutputSize(renderer_, &sw, &sh);
     float reach = std::hypot(size.x, size.y) / 2;
     if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > sw || center.y - reach > sh) return;
-    int q = QuarterTurns(degrees);
+    int q = picture::QuarterTurns(degrees);
     if (q > 0 && flip == SDL_FLIP_NONE) {
         if (q % 2) std::swap(size.x, size.y);
         degrees = 0;
@@ -397,109 +201,6 @@ void Graphics::DrawNineSlice(Texture& texture, Rect rect, int border, Color tint
             SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, native, &src, &dst);
         }
-}
-
-TTF_Font* Graphics::Font(int pixelSize, bool bold) {
-    pixelSize = std::clamp(pixelSize, 1, 1000);
-    int key = pixelSize * 2 + (bold ? 1 : 0);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const std::string& file = bold ? boldFile_ : regularFile_;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) {
-        Log("cannot open the font {}: {}", file, TTF_GetError());
-        return nullptr;
-    }
-    if (bold && boldFile_ == regularFile_) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    fonts_[key] = font;
-    return font;
-}
-
-Graphics::TextImage* Graphics::RenderText(std::string_view text, const TextLook& look, int wrapWidth) {
-    if (text.empty()) return nullptr;
-    std::string key = fmt::format("{}{}{}/{}/{:02x}{:02x}{:02x}/", look.pixelSize, look.bold ? 'b' : 'r', wrapWidth,
-                                  static_cast<int>(look.hAlign), look.color.r, look.color.g, look.color.b);
-    key.append(text);
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
-    TTF_Font* font = Font(look.pixelSize, look.bold);
-    if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, look.hAlign == HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                                  : look.hAlign == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                                                  : TTF_WRAPPED_ALIGN_RIGHT);
-    std::string owned(text);
-    // The colour is drawn in, not tinted per draw: SDL's software blending with a colour
-    // modulation costs several times a plain blend.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{look.color.r, look.color.g, look.color.b, 255},
-                                                          static_cast<Uint32>(std::max(wrapWidth, 0)));
-    if (!surface) return nullptr;
-    TextImage image;
-    image.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    image.width = surface->w;
-    image.height = surface->h;
-    image.lastUsed = frame_;
-    SDL_FreeSurface(surface);
-    if (!image.texture) return nullptr;
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
-    return &(texts_[key] = image);
-}
-
-Vec2 Graphics::MeasureText(std::string_view text, const TextLook& look, float wrapWidth) {
-    TextImage* image = RenderText(text, look, look.wrap ? static_cast<int>(wrapWidth) : 0);
-    return image ? Vec2{static_cast<float>(image->width), static_cast<float>(image->height)} : Vec2{};
-}
-
-void Graphics::DrawText(std::string_view text, Rect rect, const TextLook& look) {
-    if (look.color.a == 0) return;
-    int wrapWidth = look.wrap ? std::max(1, static_cast<int>(rect.width)) : 0;
-    TextImage* image = RenderText(text, look, wrapWidth);
-    if (!image) return;
-    float w = static_cast<float>(image->width), h = static_cast<float>(image->height);
-    float x = look.hAlign == HAlign::Left ? rect.x : look.hAlign == HAlign::Center ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
-    float y = look.vAlign == VAlign::Top ? rect.y : look.vAlign == VAlign::Middle ? rect.y + (rect.height - h) / 2 : rect.y + rect.height - h;
-    SDL_FRect dst{std::round(x), std::round(y), w, h};
-    SDL_SetTextureAlphaMod(image->texture, look.color.a);
-    SDL_RenderCopyF(renderer_, image->texture, nullptr, &dst);
-}
-
-bool Graphics::SaveLayer() {
-    if (!surface_) return false;
-    SDL_RenderFlush(renderer_);
-    layerWidth_ = surface_->w;
-    layerHeight_ = surface_->h;
-    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
-    layer_.resize(static_cast<std::size_t>(surface_->w) * surface_->h);
-    for (int y = 0; y < surface_->h; ++y)
-        std::memcpy(&layer_[static_cast<std::size_t>(y) * surface_->w], static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch, row);
-    return true;
-}
-
-bool Graphics::RestoreLayer() {
-    if (!surface_ || layer_.empty() || layerWidth_ != surface_->w || layerHeight_ != surface_->h) return false;
-    SDL_RenderFlush(renderer_);
-    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
-    for (int y = 0; y < surface_->h; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch, &layer_[static_cast<std::size_t>(y) * surface_->w], row);
-    return true;
-}
-
-void Graphics::EndFrame() {
-    ++frame_;
-    // A pinch makes new sizes every frame: keep only what the last frames drew.
-    std::erase_if(scaled_, [&](auto& entry) {
-        if (frame_ - entry.second.lastUsed <= 2) return false;
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-        return true;
-    });
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 }  // namespace engine

@@ -1,0 +1,111 @@
+// Graphics' text: DejaVu Sans found through fontconfig, fonts opened once per size, and
+// each text's picture kept while it is drawn.
+#include "engine/internal/Graphics.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+std::string MatchFont(const char* pattern, std::string* family) {
+    if (!FcInit()) return {};
+    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!query) return {};
+    FcConfigSubstitute(nullptr, query, FcMatchPattern);
+    FcDefaultSubstitute(query);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, query, &result);
+    FcPatternDestroy(query);
+    std::string file;
+    if (match) {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<char*>(value);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) *family = reinterpret_cast<char*>(value);
+        FcPatternDestroy(match);
+    }
+    return file;
+}
+}  // namespace
+
+std::string FindFontFile(bool bold) {
+    std::string family;
+    std::string file = MatchFont(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans", &family);
+    // fontconfig always answers with some font; only DejaVu Sans covers our alphabets.
+    if (file.empty() || family != "DejaVu Sans")
+        throw std::runtime_error("the font DejaVu Sans is not installed (Debian package fonts-dejavu-core)");
+    return file;
+}
+
+TTF_Font* Graphics::Font(int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 1, 1000);
+    int key = pixelSize * 2 + (bold ? 1 : 0);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const std::string& file = bold ? boldFile_ : regularFile_;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!font) {
+        Log("cannot open the font {}: {}", file, TTF_GetError());
+        return nullptr;
+    }
+    if (bold && boldFile_ == regularFile_) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    fonts_[key] = font;
+    return font;
+}
+
+Graphics::TextImage* Graphics::RenderText(std::string_view text, const TextLook& look, int wrapWidth) {
+    if (text.empty()) return nullptr;
+    std::string key = fmt::format("{}{}{}/{}/{:02x}{:02x}{:02x}/", look.pixelSize, look.bold ? 'b' : 'r', wrapWidth,
+                                  static_cast<int>(look.hAlign), look.color.r, look.color.g, look.color.b);
+    key.append(text);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = Font(look.pixelSize, look.bold);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, look.hAlign == HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : look.hAlign == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                  : TTF_WRAPPED_ALIGN_RIGHT);
+    std::string owned(text);
+    // The colour is drawn in, not tinted per draw: SDL's software blending with a colour
+    // modulation costs several times a plain blend.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{look.color.r, look.color.g, look.color.b, 255},
+                                                          static_cast<Uint32>(std::max(wrapWidth, 0)));
+    if (!surface) return nullptr;
+    TextImage image;
+    image.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    image.width = surface->w;
+    image.height = surface->h;
+    image.lastUsed = frame_;
+    SDL_FreeSurface(surface);
+    if (!image.texture) return nullptr;
+    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+    return &(texts_[key] = image);
+}
+
+Vec2 Graphics::MeasureText(std::string_view text, const TextLook& look, float wrapWidth) {
+    TextImage* image = RenderText(text, look, look.wrap ? static_cast<int>(wrapWidth) : 0);
+    return image ? Vec2{static_cast<float>(image->width), static_cast<float>(image->height)} : Vec2{};
+}
+
+void Graphics::DrawText(std::string_view text, Rect rect, const TextLook& look) {
+    if (look.color.a == 0) return;
+    int wrapWidth = look.wrap ? std::max(1, static_cast<int>(rect.width)) : 0;
+    TextImage* image = RenderText(text, look, wrapWidth);
+    if (!image) return;
+    float w = static_cast<float>(image->width), h = static_cast<float>(image->height);
+    float x = look.hAlign == HAlign::Left ? rect.x : look.hAlign == HAlign::Center ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
+    float y = look.vAlign == VAlign::Top ? rect.y : look.vAlign == VAlign::Middle ? rect.y + (rect.height - h) / 2 : rect.y + rect.height - h;
+    SDL_FRect dst{std::round(x), std::round(y), w, h};
+    SDL_SetTextureAlphaMod(image->texture, look.color.a);
+    SDL_RenderCopyF(renderer_, image->texture, nullptr, &dst);
+}
+
+}  // namespace engine
