@@ -1,0 +1,75 @@
+#pragma once
+// Where qel-server keeps its matches: the lobby of open matches and the record of every
+// match it holds. The server's matches live behind this interface so that one process
+// can keep them in memory and several processes can share them in a database. Every call
+// is one atomic step on the stored data: two servers racing for the same seat or the same
+// move number see exactly one of them succeed.
+#include "net/Protocol.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel::server {
+
+// Everything a server needs to take a match up again: the lobby data, both seats and the
+// current game. Tokens are the players' reconnect secrets; the password is only a hash.
+struct MatchRecord {
+    std::string name;
+    std::string passwordHash;      // libsodium's crypto_pwhash_str text; empty: no password
+    net::MatchOptions options;     // the creator's choice
+    std::string creatorToken;
+    std::string joinerToken;       // empty while the match waits in the lobby
+    std::int64_t createdMs = 0;    // wall-clock milliseconds; the lobby lists oldest first
+    int game = 1;                  // number of the current game, from 1
+    std::vector<net::MoveRecord> moves;   // of the current game, in order: moves[i].n == i + 1
+    net::Clocks clocks;            // of the current game
+    std::optional<net::GameResult> result;   // of the current game, once it is over
+    int creatorWins = 0;
+    int joinerWins = 0;
+
+    bool IsOpen() const { return joinerToken.empty(); }
+    friend bool operator==(const MatchRecord&, const MatchRecord&) = default;
+};
+
+enum class StoreResult {
+    Ok,
+    NameTaken,        // Create: a match of that name exists (open or running)
+    NoSuchMatch,
+    MatchFull,        // Join: the second seat is taken
+    StaleMove,        // ApplyMove: another game, or not the next move number
+    GameOver,         // ApplyMove: the current game has a result
+    Unavailable,      // the store cannot be reached; the caller reports an internal error
+};
+std::string_view StoreResultName(StoreResult result);
+
+class MatchStore {
+public:
+    virtual ~MatchStore() = default;
+
+    // Opens a new match in the lobby; record.joinerToken must be empty.
+    virtual StoreResult Create(const MatchRecord& record) = 0;
+    // Up to `limit` matches still waiting for a second player, oldest first.
+    virtual std::vector<net::MatchSummary> ListOpen(std::size_t limit) = 0;
+    // The whole record, by name or by either player's token.
+    virtual std::optional<MatchRecord> Load(std::string_view name) = 0;
+    virtual std::optional<MatchRecord> LoadByToken(std::string_view token) = 0;
+    // Takes the second seat of an open match. The password is checked by the caller
+    // against the hash from Load before: the store never sees a password.
+    virtual StoreResult Join(std::string_view name, std::string_view joinerToken) = 0;
+    // Removes a match for good: cancelled in the lobby, or ended.
+    virtual StoreResult Remove(std::string_view name) = 0;
+    // Replaces the record of an existing match (a new game, a result, clocks, wins).
+    virtual StoreResult Save(const MatchRecord& record) = 0;
+    // Appends one move to the current game and sets the clocks after it, only when `game`
+    // is the current game, it has no result and move.n is the next move number.
+    virtual StoreResult ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
+                                  const net::Clocks& clocks) = 0;
+    // How many matches the store holds, open or running.
+    virtual std::size_t Count() = 0;
+};
+
+}  // namespace qel::server
