@@ -180,6 +180,15 @@ void SetString(std::string_view key, std::string_view value) { Put(key, std::str
 
 bool HasKey(std::string_view key) { return Find(key) != nullptr; }
 
+void DeleteKey(std::string_view key) {
+    EnsureLoadedForWriting();
+    auto& values = store().values;
+    if (auto it = values.find(key); it != values.end()) {
+        values.erase(it);
+        store().dirty = true;
+    }
+}
+
 void DeleteAll() {
     EnsureLoadedForWriting();
     if (!store().values.empty()) store().dirty = true;

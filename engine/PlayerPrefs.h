@@ -26,6 +26,7 @@ void SetInt(std::string_view key, int value);
 void SetFloat(std::string_view key, float value);
 void SetString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
+void DeleteKey(std::string_view key);
 void DeleteAll();
 void Save();                                 // atomic write when anything changed
 void Reset();                                // forget the loaded state (tests); next use reads the file again

@@ -103,6 +103,8 @@ void LnGameMain::Start() {
 
     isUseAIPrev = Ln_GlMbr::isUseAI;
     if (Ln_GlMbr::isUseNet) Ln_GlMbr::isUseAI = false;
+    // Only the two-player menus choose a fixed side; a one-player game always alternates.
+    else Ln_GlMbr::isAuto_X_O = true;
 
     Ln_Ai::InitCurCells();
     LoadDominoSprites();
@@ -113,6 +115,8 @@ void LnGameMain::Start() {
 
     setCurTema(Ln_Ai::CurTema);
     SetShown(BtnUnDo, !Ln_GlMbr::isUseNet);
+    // The settings menu's New game would open a two-player game in which nothing can be laid.
+    SetShown(BtnMMenu, !Ln_GlMbr::isUseNet);
     if (!Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet) isAIStep = false;
 
     setDominoBtn();
@@ -333,7 +337,7 @@ void LnGameMain::Update() {
         ShowEndOfGame();
         return;
     }
-    if (!Ln_GlMbr::isUseNet) SetShown(BtnMMenu, true);
+    SetShown(BtnMMenu, !Ln_GlMbr::isUseNet);
     if (isAIStep) {
         setBtnDomino4Visible(false);
         if (isAIStepNextFrame_) {
@@ -358,6 +362,9 @@ void LnGameMain::Update() {
 
 void LnGameMain::onButtonNewGame() {
     Click(BtnNewGame);
+    // A candidate still on show (a time-out can end the game under it) belongs to the old
+    // game: withdrawn first, as Undo does, so the next tap cannot remove a new game's piece.
+    if (iSelCell >= 0) WithdrawCandidate();
     isGameOverSet = false;
     if (Ln_GlMbr::isAuto_X_O) {
         Ln_GlMbr::isAI_X = !Ln_GlMbr::isAI_XPrev;

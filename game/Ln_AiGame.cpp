@@ -57,10 +57,13 @@ void Ln_Ai::NewGame() {
     Ln_GlMbr::OrienDomino = 0;
 }
 
+// A two-player game is never saved and never touches the saved one-player game: a look
+// at a LAN or online game must not erase the unfinished game against the computer.
 void Ln_Ai::SaveGame() {
     SaveOption();
+    if (Ln_GlMbr::isUseNet) return;
     std::string text;
-    if (curCells && !isGameOver && !Ln_GlMbr::isUseNet) {
+    if (curCells && !isGameOver) {
         for (const auto& d : curCells->DominoList()) {
             if (!d) continue;
             text += FormatSavedDomino({d->NumMove, d->Col0, d->ColX, d->Row0, d->RowX, std::string(QelDominoTypeName(d->Owner))});

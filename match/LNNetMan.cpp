@@ -129,6 +129,7 @@ void LNNetMan::Update() {
 
 void LNNetMan::OnDestroy() {
     Ln_Ai::SaveOption();
+    Ln_Ai::SaveOptionTwoPlayer();
     if (Ln_GlMbr::LnNet == this) Ln_GlMbr::LnNet = nullptr;   // no pointer to a dead controller
 }
 

@@ -42,6 +42,7 @@ void LnSartMenu::onButtonNetPlayer() {
     PlayButton(true);
     Ln_GlMbr::isUseNet = true;
     Ln_GlMbr::isUseMatch = false;
+    Ln_Ai::LoadOptionsTwoPlayer();
     engine::SceneManager::LoadScene("NetPlayer");
 }
 
@@ -49,6 +50,7 @@ void LnSartMenu::onButtonNetMatchPlayer() {
     PlayButton(true);
     Ln_GlMbr::isUseNet = true;
     Ln_GlMbr::isUseMatch = true;
+    Ln_Ai::LoadOptionsTwoPlayer();
     engine::SceneManager::LoadScene("MatchPlayer");
 }
 

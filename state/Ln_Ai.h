@@ -43,6 +43,9 @@ public:
     static void SaveOption();
     static void LoadOptionsOnePlayer();
     static void SaveOptionOnePlayer();
+    // The two-player menus' side choice (X, O or alternating), kept under keys of its own.
+    static void LoadOptionsTwoPlayer();
+    static void SaveOptionTwoPlayer();
     static bool GetBool(std::string_view key, int defblval);
     static void SetBool(std::string_view key, bool state);
 

@@ -17,6 +17,13 @@ namespace Prefs = engine::PlayerPrefs;
 
 constexpr std::int32_t kSmallBoard = 225;
 
+// The two-player menus' own copy of their side choice, apart from the one-player keys:
+// "play as X" there must not switch off the sides' alternation against the computer.
+constexpr std::string_view kTwoPlayerAutoKey = "isAuto_X_O_2";
+constexpr std::string_view kTwoPlayerAiXKey = "isAI_X_2";
+// Earlier runs kept the two-player alternation under this key, read by every start.
+constexpr std::string_view kOldAutoKey = "isAuto_X_O";
+
 bool ReadFlag(std::string_view key, int defaultValue) { return Prefs::GetInt(key, defaultValue) == 1; }
 void WriteFlag(std::string_view key, bool value) { Prefs::SetInt(key, value ? 1 : 0); }
 
@@ -26,6 +33,13 @@ void WriteFlag(std::string_view key, bool value) { Prefs::SetInt(key, value ? 1 
 void LoadBoardSize(std::string_view key) {
     Ln_GlMbr::BoardSizeX = Prefs::GetInt(key, kSmallBoard) == kSmallBoard ? 15 : 25;
     Ln_GlMbr::BoardSize = Ln_GlMbr::BoardSizeX * Ln_GlMbr::BoardSizeX;
+}
+
+// A side chosen by an earlier run becomes the two-player choice, once: the old key goes.
+void MoveOldTwoPlayerSideChoice() {
+    if (!Prefs::HasKey(kOldAutoKey)) return;
+    if (!Prefs::HasKey(kTwoPlayerAutoKey)) Prefs::SetInt(kTwoPlayerAutoKey, Prefs::GetInt(kOldAutoKey, 1));
+    Prefs::DeleteKey(kOldAutoKey);
 }
 
 // The reads in store order; a failure part-way leaves the fields read so far updated.
@@ -43,9 +57,7 @@ void ReadGeneralOptions() {
     Ln_Ai::CurTema = Prefs::GetInt("CurTema", 1);
     Ln_Ai::BgrFileStr = Prefs::GetString("BgrFileStr", Ln_Ai::BgrFileStr);
     Ln_Ai::AudioVol = Prefs::GetFloat("AudioVol", 0.5f);
-    // The side choice of the two-player menus ("play as X / O" turns alternation off)
-    // is kept as well, so a chosen side comes back with the other match settings.
-    Ln_GlMbr::isAuto_X_O = ReadFlag("isAuto_X_O", 1);
+    MoveOldTwoPlayerSideChoice();
 }
 
 }  // namespace
@@ -78,7 +90,6 @@ void Ln_Ai::SaveOption() {
     Prefs::SetString("BgrFileStr", BgrFileStr);
     Prefs::SetFloat("AudioVol", AudioVol);
     Prefs::SetString("HostAdress", Ln_GlMbr::HostAdress);
-    WriteFlag("isAuto_X_O", Ln_GlMbr::isAuto_X_O);
     // Put the copy on disk now (atomically) rather than only at exit, so a crash or a
     // killed process later in the run does not lose the player's settings.
     Prefs::Save();
@@ -94,6 +105,19 @@ void Ln_Ai::SaveOptionOnePlayer() {
     WriteFlag("isUseAI_1", Ln_GlMbr::isUseAI);
     WriteFlag("isAI_X_1", Ln_GlMbr::isAI_X);
     Prefs::SetInt("BoardSize_1", Ln_GlMbr::BoardSize);
+    Prefs::Save();
+}
+
+// Not gated either: every entry into the two-player menus brings their own choice back,
+// whatever a one-player game did to the shared fields meanwhile.
+void Ln_Ai::LoadOptionsTwoPlayer() {
+    Ln_GlMbr::isAuto_X_O = ReadFlag(kTwoPlayerAutoKey, 1);
+    Ln_GlMbr::isAI_X = ReadFlag(kTwoPlayerAiXKey, Ln_GlMbr::isAI_X ? 1 : 0);
+}
+
+void Ln_Ai::SaveOptionTwoPlayer() {
+    WriteFlag(kTwoPlayerAutoKey, Ln_GlMbr::isAuto_X_O);
+    WriteFlag(kTwoPlayerAiXKey, Ln_GlMbr::isAI_X);
     Prefs::Save();
 }
 

@@ -459,17 +459,47 @@ TEST_F(GameSceneTest, BackSavesAndGoesToTheOnePlayerMenu) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("GameList"), "1,7,8,7,7,X, ");
 }
 
-TEST_F(GameSceneTest, TwoPlayerModeHidesUndoAndTheTurnIndicatorAndWaits) {
+TEST_F(GameSceneTest, TwoPlayerModeHidesUndoMenuAndTheTurnIndicatorAndWaits) {
+    constexpr const char* kOnePlayerGame = "1,8,7,7,7,X, 2,8,8,9,8,O, ";
+    engine::PlayerPrefs::SetString("GameList", kOnePlayerGame);
     ResetGameStatics({});
     Ln_GlMbr::isUseNet = true;
     driver_->LoadScene("Game01");
     EXPECT_FALSE(Ln_GlMbr::isUseAI) << "two-player mode never uses the computer";
-    EXPECT_FALSE(Active("BtnUnDo"));
-    EXPECT_FALSE(Active("BtnXorO"));
-    EXPECT_FALSE(Active("BtnDomino1")) << "no move before a match starts";
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(Active("BtnUnDo"));
+        EXPECT_FALSE(Active("BtnXorO"));
+        EXPECT_FALSE(Active("BtnMMenu")) << "its New game would open a game that takes no move";
+        EXPECT_FALSE(Active("BtnDomino1")) << "no move before a match starts";
+        driver_->RunFrames(1);
+    }
+    Game().OnApplicationPause(true);
     driver_->LoadScene("Game01");   // leaving puts the one-player choice back
-    EXPECT_EQ(engine::PlayerPrefs::GetString("GameList", "?"), "") << "a two-player game is never saved";
+    EXPECT_EQ(engine::PlayerPrefs::GetString("GameList", "?"), kOnePlayerGame)
+        << "a two-player game leaves the saved one-player game alone";
     Ln_GlMbr::isUseNet = false;
+}
+
+TEST_F(GameSceneTest, NewGameWithACandidateOnShowKeepsRegistryAndBoardInStep) {
+    Enter();   // the person plays X
+    Lay(1, Cell(2, 2));
+    ASSERT_TRUE(Press("BtnDomino1"));
+    TapCell(Cell(8, 8));
+    ASSERT_EQ(QELUIDominos::LastNum, 3);
+    Ln_Ai::isGameOver = true;   // a match clock running out ends the game under the candidate
+    driver_->RunFrames(1);
+    ASSERT_TRUE(Press("BtnNewGame"));
+    EXPECT_EQ(Game().iSelCell, -1);
+    driver_->RunFrames(2);
+    ASSERT_EQ(QELUIDominos::LastNum, 1) << "the computer now plays X and opens";
+
+    // The person's first tap of the new game shows a candidate beside the computer's piece.
+    ASSERT_TRUE(Press("BtnDomino3"));
+    TapCell(Cell(12, 12));
+    EXPECT_EQ(QELUIDominos::LastNum, 2) << "the computer's opening piece is still there";
+    ASSERT_TRUE(Press("BtnOk"));
+    ExpectInStep();
+    EXPECT_EQ(BoardDominoes(), 2u);
 }
 
 TEST_F(GameSceneTest, GameOverObjectStartsAFreshGame) {

@@ -143,7 +143,6 @@ TEST_F(SavedOptions, SaveWritesEveryGeneralKeyAndReachesTheDisk) {
     Ln_Ai::BgrFileStr = "/pictures/Ölbild.png";
     Ln_Ai::AudioVol = 0.75f;
     Ln_GlMbr::HostAdress = "10.0.0.7";
-    Ln_GlMbr::isAuto_X_O = false;
     Ln_Ai::SaveOption();
 
     Prefs::Reset();   // read back what is on disk
@@ -160,8 +159,49 @@ TEST_F(SavedOptions, SaveWritesEveryGeneralKeyAndReachesTheDisk) {
     EXPECT_EQ(Prefs::GetString("BgrFileStr", "?"), "/pictures/Ölbild.png");
     EXPECT_FLOAT_EQ(Prefs::GetFloat("AudioVol", -9), 0.75f);
     EXPECT_EQ(Prefs::GetString("HostAdress", "?"), "10.0.0.7");
-    EXPECT_EQ(Prefs::GetInt("isAuto_X_O", -9), 0);
     EXPECT_FALSE(Prefs::HasKey("isUseAI_1"));
+    EXPECT_FALSE(Prefs::HasKey("isAuto_X_O")) << "the two-player side choice has keys of its own";
+}
+
+TEST_F(SavedOptions, TwoPlayerSideChoiceHasItsOwnKeysAndSurvivesARestart) {
+    Ln_GlMbr::isAuto_X_O = false;
+    Ln_GlMbr::isAI_X = true;   // this player plays O
+    Ln_Ai::SaveOptionTwoPlayer();
+    Ln_GlMbr::isAI_X = false;   // a one-player game against a computer playing O
+    Ln_Ai::SaveOption();
+    Ln_Ai::SaveOptionOnePlayer();
+
+    Restart();
+    Ln_Ai::LoadOptions();
+    EXPECT_TRUE(Ln_GlMbr::isAuto_X_O) << "one-player play starts with the sides alternating";
+    EXPECT_FALSE(Ln_GlMbr::isAI_X);
+    Ln_Ai::LoadOptionsTwoPlayer();
+    EXPECT_FALSE(Ln_GlMbr::isAuto_X_O);
+    EXPECT_TRUE(Ln_GlMbr::isAI_X);
+}
+
+TEST_F(SavedOptions, AnOldAlternationKeyBecomesTheTwoPlayerChoiceOnce) {
+    struct Case {
+        int old;
+        bool isAuto;
+    };
+    for (auto [old, isAuto] : {Case{0, false}, Case{1, true}}) {
+        Restart();
+        Prefs::DeleteAll();
+        Prefs::SetInt("isAuto_X_O", old);
+        Prefs::SetInt("isAI_X", 0);
+        Prefs::Save();
+        Restart();
+        Ln_Ai::LoadOptions();
+        EXPECT_TRUE(Ln_GlMbr::isAuto_X_O) << old;
+        Ln_Ai::SaveOption();
+        Restart();
+        EXPECT_FALSE(Prefs::HasKey("isAuto_X_O")) << old;
+        Ln_Ai::LoadOptions();
+        Ln_Ai::LoadOptionsTwoPlayer();
+        EXPECT_EQ(Ln_GlMbr::isAuto_X_O, isAuto) << old;
+        EXPECT_FALSE(Ln_GlMbr::isAI_X) << "the side in use before stays the two-player side";
+    }
 }
 
 TEST_F(SavedOptions, LanguageAndNetModeAreWrittenButNeverRead) {

@@ -15,6 +15,7 @@ inline void ResetSharedStatics() {
     Ln_GlMbr::isUseAI = true;
     Ln_GlMbr::isUseNet = false;
     Ln_GlMbr::isAI_X = true;
+    Ln_GlMbr::isAuto_X_O = true;
     Ln_GlMbr::matchTime = 2700;
     Ln_GlMbr::isUsematchTime = true;
     Ln_GlMbr::HostAdress = Ln_GlMbr::LoopbackHostName;
