@@ -8,11 +8,32 @@ if(QEL_SANITIZE)
   target_link_options(qel_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The layer check (cmake/Layers.cmake) runs before any layer is compiled, and again when a
+# source, the table or the README changes.
+file(GLOB qel_top_folders LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*)
+set(qel_layer_inputs ${PROJECT_SOURCE_DIR}/cmake/Layers.cmake ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    ${PROJECT_SOURCE_DIR}/README.md)
+foreach(folder IN LISTS qel_top_folders)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} AND NOT folder MATCHES "^([.]|build)"
+     AND NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeCache.txt)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.hpp
+         ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.cc)
+    list(APPEND qel_layer_inputs ${found})
+  endif()
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/layer-check.stamp
+  COMMAND ${CMAKE_COMMAND} -DQEL_STAMP=${CMAKE_BINARY_DIR}/layer-check.stamp -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+  DEPENDS ${qel_layer_inputs}
+  COMMENT "Checking the layer order"
+  VERBATIM)
+add_custom_target(qel_layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layer-check.stamp)
+
 # qel_library(NAME SOURCES... [LINKS targets...])
 function(qel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC qel_options ${ARG_LINKS})
+  add_dependencies(${name} qel_layer_check)
 endfunction()
 
 # qel_test(NAME SOURCES... [LINKS targets...]): one GoogleTest program, registered with CTest.
