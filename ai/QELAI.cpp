@@ -22,7 +22,7 @@ std::mt19937& QELAI::Random() {
 void QELAI::SeedRandom(std::uint32_t seed) { Random().seed(seed); }
 
 QELAI::DominoPtr QELAI::GetLastMove(const DominoPtr& domino) {
-    NumMove_ = domino ? domino->NumMove : 1;
+    SetNumMove(domino);
     return SelectBestCell(curType_);
 }
 

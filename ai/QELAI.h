@@ -36,14 +36,18 @@ public:
 
     // cells is the board to play on (std::invalid_argument when there is none).
     QELAI(bool isX, std::shared_ptr<QELCells> cells);
+    virtual ~QELAI() = default;
+    QELAI(const QELAI&) = delete;
+    QELAI& operator=(const QELAI&) = delete;
 
     QELCells& Cells() const { return *cells_; }
     bool IsX() const { return isX_; }
     QelDominoType CurType() const { return curType_; }
 
     // The computer's reply to the last domino laid (nullptr before the first move): its
-    // candidates carry that domino's NumMove, or 1 when there is none.
-    DominoPtr GetLastMove(const DominoPtr& domino);
+    // candidates carry that domino's NumMove, or 1 when there is none. The other
+    // strengths (QELEasyAI, QELHardAI) answer here in their own way.
+    virtual DominoPtr GetLastMove(const DominoPtr& domino);
     // A new domino with DType's half on the chosen cell and the other half on a free
     // neighbour, Owner DType, not yet on the board; EmptyDomino when nothing fits.
     DominoPtr SelectBestCell(QelDominoType DType);
@@ -74,6 +78,11 @@ public:
     static void SeedRandom(std::uint32_t seed);
 
 protected:
+    // The move number GetLastMove gives its candidates.
+    std::int32_t NumMove() const { return NumMove_; }
+    void SetNumMove(const DominoPtr& last) { NumMove_ = last ? last->NumMove : 1; }
+    static std::mt19937& Random();
+
     // Every point of source on a free cell whose rating equals the best, in source order.
     template <class Source, class Estimator>
     Points FilterCellsCore(const Source& source, Estimator&& estimator, QelDominoType DType);
@@ -86,8 +95,6 @@ protected:
     Dominoes FilterCellsDominoCore(const Dominoes& srcDominos, Estimator&& estimator, QelDominoType DType);
 
 private:
-    static std::mt19937& Random();
-
     std::shared_ptr<QELCells> cells_;
     bool isX_;
     QelDominoType curType_;

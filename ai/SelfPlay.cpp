@@ -1,5 +1,6 @@
 #include "ai/SelfPlay.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 
@@ -23,13 +24,16 @@ std::string Describe(const QELDomino& d) {
 }
 }  // namespace
 
-SelfPlayGame::SelfPlayGame(std::int32_t size) : cells_(MakeBoard(size)), aiX_(true, cells_), aiO_(false, cells_) {}
+SelfPlayGame::SelfPlayGame(std::int32_t size, QelAiLevel levelX, QelAiLevel levelO)
+    : cells_(MakeBoard(size)), aiX_(MakeQelAi(levelX, true, cells_)), aiO_(MakeQelAi(levelO, false, cells_)) {}
 
 bool SelfPlayGame::Step() {
     if (over_) return false;
-    QELAI& ai = sideToMove_ == QelDominoType::X ? aiX_ : aiO_;
+    QELAI& ai = sideToMove_ == QelDominoType::X ? *aiX_ : *aiO_;
     const QELGrid before = cells_->MassiveCells();
+    const auto asked = std::chrono::steady_clock::now();
     const std::shared_ptr<QELDomino> choice = ai.GetLastMove(last_);
+    lastThinkSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     CheckChoice(before, choice);
     if (choice->Owner == QelDominoType::Empty) {
         over_ = true;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai/QELAI.h"
+#include "ai/QelAiLevel.h"
 #include "rules/QELCells.h"
 
 namespace qel {
@@ -26,9 +27,11 @@ struct SelfPlayResult {
 
 class SelfPlayGame {
 public:
-    // A new size x size game, X to move. Sets Ln_GlMbr::BoardSizeX (and BoardSize) to the
-    // size, as the game does before it makes a board.
-    explicit SelfPlayGame(std::int32_t size);
+    // A new size x size game, X to move, each side played at its strength. Sets
+    // Ln_GlMbr::BoardSizeX (and BoardSize) to the size, as the game does before it makes
+    // a board.
+    explicit SelfPlayGame(std::int32_t size, QelAiLevel levelX = QelAiLevel::Normal,
+                          QelAiLevel levelO = QelAiLevel::Normal);
 
     // Plays one move for the side to move: true when a domino was laid, false when the
     // computer found none (a draw) or the game was already over; IsOver says whether the
@@ -43,6 +46,8 @@ public:
     std::shared_ptr<QELCells> SharedBoard() const { return cells_; }
     const std::shared_ptr<QELDomino>& LastDomino() const { return last_; }
     QelDominoType SideToMove() const { return sideToMove_; }
+    // How long the computer thought over the last move Step asked for, in seconds.
+    double LastThinkSeconds() const { return lastThinkSeconds_; }
 
 private:
     void CheckChoice(const QELGrid& before, const std::shared_ptr<QELDomino>& domino) const;
@@ -50,8 +55,9 @@ private:
     bool AnyDominoFits() const;
 
     std::shared_ptr<QELCells> cells_;
-    QELAI aiX_;
-    QELAI aiO_;
+    std::shared_ptr<QELAI> aiX_;
+    std::shared_ptr<QELAI> aiO_;
+    double lastThinkSeconds_ = 0;
     std::shared_ptr<QELDomino> last_;
     QelDominoType sideToMove_ = QelDominoType::X;
     bool over_ = false;

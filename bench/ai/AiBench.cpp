@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ai/QELHardAI.h"
 #include "ai/SelfPlay.h"
 #include "state/Ln_GlMbr.h"
 
@@ -37,6 +38,25 @@ BENCHMARK(BM_SelectBestCell)
     ->Args({25, 78})
     ->Args({25, 156})
     ->Unit(benchmark::kMicrosecond);
+
+// The strong opponent's search on the same positions (the one-move rating above is
+// Normal's cost).
+void BM_HardMove(benchmark::State& state) {
+    const auto size = static_cast<std::int32_t>(state.range(0));
+    const auto dominoes = static_cast<std::int32_t>(state.range(1));
+    const auto board = qel::MakeSelfPlayPosition(size, kSeed, dominoes);
+    const bool xToMove = board->DominoList().size() % 2 == 0;
+    qel::QELHardAI ai(xToMove, board);
+    for (auto _ : state) benchmark::DoNotOptimize(ai.GetLastMove(board->GetLastMove()));
+}
+BENCHMARK(BM_HardMove)
+    ->ArgNames({"size", "dominoes"})
+    ->Args({15, 28})
+    ->Args({25, 0})
+    ->Args({25, 20})
+    ->Args({25, 78})
+    ->Args({25, 156})
+    ->Unit(benchmark::kMillisecond);
 
 // An empty board after an earlier game: NumMove is no longer 0, so every cell's
 // near-cell score is worked out.

@@ -1,12 +1,14 @@
 // qel-selfplay: plays the computer opponent against itself and checks, move by move,
 // that every domino is laid on two free touching cells and that the computer's search
 // leaves the board as it found it.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -20,11 +22,15 @@ struct Options {
     bool seedGiven = false;
     std::int64_t games = 1;
     bool quiet = false;
+    qel::QelAiLevel levelX = qel::QelAiLevel::Normal;
+    qel::QelAiLevel levelO = qel::QelAiLevel::Normal;
 };
 
 constexpr std::string_view kUsage =
-    "usage: qel-selfplay [--size 15|25] [--seed N] [--games N] [--quiet] [--help]\n"
+    "usage: qel-selfplay [--size 15|25] [--seed N] [--games N] [--x LEVEL] [--o LEVEL] [--quiet] [--help]\n"
     "  --size N    board side, 15 or 25 (default 15)\n"
+    "  --x LEVEL   strength of the X side: easy, normal (default) or hard\n"
+    "  --o LEVEL   strength of the O side: easy, normal (default) or hard\n"
     "  --seed N    seed of the computer's random pick (default: a new one each run)\n"
     "  --games N   number of games to play (default 1)\n"
     "  --quiet     print only the result of each game and the summary\n";
@@ -50,6 +56,16 @@ int ParseArguments(int argc, char** argv, Options& options) {
         }
         if (arg == "--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (arg == "--x" || arg == "--o") {
+            const auto level = i + 1 < argc ? qel::QelAiLevelFromName(argv[i + 1]) : std::nullopt;
+            if (!level) {
+                fmt::print(stderr, "qel-selfplay: {} takes easy, normal or hard\n{}", arg, kUsage);
+                return 2;
+            }
+            (arg == "--x" ? options.levelX : options.levelO) = *level;
+            ++i;
             continue;
         }
         std::int64_t value = 0;
@@ -92,6 +108,15 @@ void PrintMove(const qel::SelfPlayGame& game) {
                d.RowX, d.ColX, d.Row0, d.Col0, qel::BoardToText(game.Board()));
 }
 
+// The median and the worst of a side's times per move, in milliseconds.
+void PrintThinkTimes(std::string_view side, qel::QelAiLevel level, std::vector<double>& seconds) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    fmt::print("Time per move: {} ({}) median {:.2f} ms, worst {:.2f} ms over {} moves\n", side,
+               qel::QelAiLevelName(level), 1000 * seconds[seconds.size() / 2], 1000 * seconds.back(),
+               seconds.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +126,9 @@ int main(int argc, char** argv) {
     qel::QELAI::SeedRandom(options.seed);
     fmt::print("qel-selfplay: {} game(s) on {}x{}, seed {}\n", options.games, options.size, options.size,
                options.seed);
+    if (options.levelX != qel::QelAiLevel::Normal || options.levelO != qel::QelAiLevel::Normal)
+        fmt::print("Strengths: X {}, O {}\n", qel::QelAiLevelName(options.levelX), qel::QelAiLevelName(options.levelO));
+    std::vector<double> thinkSeconds[2];
 
     std::int64_t wins[2] = {0, 0};
     std::int64_t draws = 0;
@@ -108,8 +136,10 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     for (std::int64_t g = 1; g <= options.games; ++g) {
         try {
-            qel::SelfPlayGame game(options.size);
+            qel::SelfPlayGame game(options.size, options.levelX, options.levelO);
             const qel::SelfPlayResult& result = game.Play([&](const qel::SelfPlayGame& played) {
+                thinkSeconds[played.LastDomino()->Owner == qel::QelDominoType::X ? 0 : 1].push_back(
+                    played.LastThinkSeconds());
                 if (!options.quiet) PrintMove(played);
             });
             moves += result.dominoes;
@@ -129,5 +159,7 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     fmt::print("Summary: X {} wins, O {} wins, {} draws; {} dominoes in {:.2f} s\n", wins[1], wins[0], draws, moves,
                seconds);
+    PrintThinkTimes("X", options.levelX, thinkSeconds[0]);
+    PrintThinkTimes("O", options.levelO, thinkSeconds[1]);
     return 0;
 }
