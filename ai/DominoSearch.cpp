@@ -142,18 +142,21 @@ private:
         return false;
     }
 
-    // The free cells where a stone of s makes five.
-    std::vector<std::int32_t> FiveCells(std::int32_t s) const {
+    // The free cells of the windows that hold `stones` stones of s and none of the other
+    // side's: with kLength - 1, where a stone of s makes five; with kLength - 2, a four.
+    std::vector<std::int32_t> OpenCells(std::int32_t s, std::int32_t stones) const {
         std::vector<std::int32_t> cells;
-        if (fours_[s] == 0) return cells;
+        if ((stones == kLength - 1 ? fours_[s] : threes_[s]) == 0) return cells;
         for (std::size_t w = 0; w < windows_.size(); ++w) {
-            if (count_[w][s] != kLength - 1 || count_[w][1 - s] != 0) continue;
+            if (count_[w][s] != stones || count_[w][1 - s] != 0) continue;
             for (const std::int32_t i : windows_[w]) {
                 if (cell_[i] == kEmpty && std::find(cells.begin(), cells.end(), i) == cells.end()) cells.push_back(i);
             }
         }
         return cells;
     }
+    std::vector<std::int32_t> FiveCells(std::int32_t s) const { return OpenCells(s, kLength - 1); }
+    std::vector<std::int32_t> FourCells(std::int32_t s) const { return OpenCells(s, kLength - 2); }
 
     // A domino of s with its own half on i can go somewhere without making the other's five.
     bool HasSafeOther(std::int32_t i, std::int32_t s) const {
@@ -243,19 +246,6 @@ private:
     bool OutOfTime() {
         if (nodes_ > limits_.maxNodes) return true;
         return (nodes_ & 255) == 0 && Clock::now() > deadline_;
-    }
-
-    // The free cells where a stone of s makes a four (a window of s's with one cell left).
-    std::vector<std::int32_t> FourCells(std::int32_t s) const {
-        std::vector<std::int32_t> cells;
-        if (threes_[s] == 0) return cells;
-        for (std::size_t w = 0; w < windows_.size(); ++w) {
-            if (count_[w][s] != kLength - 2 || count_[w][1 - s] != 0) continue;
-            for (const std::int32_t i : windows_[w]) {
-                if (cell_[i] == kEmpty && std::find(cells.begin(), cells.end(), i) == cells.end()) cells.push_back(i);
-            }
-        }
-        return cells;
     }
 
     // Beyond the depth: the side to move may stand on the rating or go on making fours,
