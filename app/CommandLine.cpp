@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace qel {
@@ -33,27 +34,55 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         };
         if (a == "--headless") c.headless = true;
         else if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--version") c.version = true;
+        else if (a == "--verbose" || a == "-v") c.verbose = true;
+        else if (a == "--quiet" || a == "-q") c.quiet = true;
         else if (a == "--size") std::tie(c.width, c.height) = ParseSize(value());
         else if (a == "--scene") c.scene = value();
         else if (a == "--script") c.script = value();
         else if (a == "--shot-path") c.shotPath = value();
         else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
     }
+    if (c.verbose && c.quiet) throw std::invalid_argument("--verbose and --quiet cannot be used together");
     return c;
 }
 
+std::filesystem::path LogFilePath() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && *state == '/') return std::filesystem::path(state) / "qel" / "qel.log";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return std::filesystem::path(home) / ".local" / "state" / "qel" / "qel.log";
+    return {};
+}
+
+std::string VersionText() {
+    return fmt::format("qel {}\nCopyright (C) 2026 QEL authors\n"
+                       "This is free software under the MIT licence: you may change and share it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n",
+                       QEL_VERSION);
+}
+
 std::string UsageText() {
+    const auto log = LogFilePath();
     return "Usage: qel [options]\n"
+           "QEL, a board game of dominoes with X and O halves: five in a row wins.\n"
            "  --headless          draw offscreen, no window and no sound device\n"
            "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
            "  --scene NAME        start in this scene\n"
            "  --script FILE       play a script of taps and checks (frames last 1/60 s)\n"
            "  --shot-path FILE    save the last frame as PNG when the run ends\n"
+           "  --verbose, -v       write details to the log as well\n"
+           "  --quiet, -q         write problems only\n"
+           "  --version           the version and licence\n"
            "  --help              this text\n"
            "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | frames N | shot FILE.png |\n"
            "  expect NAME active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
            "  quit | # comment\n"
-           "Exit status: 0 done, 1 a script check failed or the script is wrong, 2 bad options or no display.\n";
+           "Exit status: 0 done, 1 a script check failed or the script is wrong, 2 bad options or no display.\n"
+           "Messages go to standard error and to the log file " +
+           (log.empty() ? std::string("(none: no home folder)") : log.string()) +
+           " (each run starts it afresh).\n"
+           "Report bugs at " QEL_BUG_URL " and attach that log.\n";
 }
 
 }  // namespace qel

@@ -14,10 +14,17 @@ struct CommandLine {
     std::filesystem::path script;         // empty: interactive
     std::filesystem::path shotPath;       // the last frame is saved here at the end
     bool help = false;
+    bool version = false;
+    bool verbose = false;                 // --verbose: details too; --quiet: problems only
+    bool quiet = false;
 };
 
 // Throws std::invalid_argument with a message for the user on a bad option.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+std::string VersionText();
+// Where this run's log is written: $XDG_STATE_HOME/qel/qel.log (~/.local/state/qel/qel.log
+// when unset); empty when there is no home folder either.
+std::filesystem::path LogFilePath();
 
 }  // namespace qel

@@ -21,6 +21,8 @@ engine::AppOptions OptionsFor(const qel::CommandLine& c) {
     o.width = c.width;
     o.height = c.height;
     o.headless = c.headless;
+    // The window manager's icon (_NET_WM_ICON), drawn by the asset generator like the rest.
+    if (auto icon = engine::Resources::Find("qel_icon", ".png")) o.iconPng = *icon;
     // Scripts and headless runs are reproducible: every frame lasts exactly 1/60 s.
     if (c.headless || !c.script.empty()) o.fixedDeltaTime = 1.f / 60;
     return o;
@@ -33,6 +35,15 @@ std::string StartScene(const qel::CommandLine& c) {
         scene = qel::FirstSceneName();
     }
     return scene;
+}
+
+void StartLog(const qel::CommandLine& c) {
+    engine::SetLogProgramName("qel");
+    engine::SetLogLevel(c.quiet ? engine::LogLevel::Quiet : c.verbose ? engine::LogLevel::Verbose : engine::LogLevel::Normal);
+    const auto file = qel::LogFilePath();
+    if (file.empty()) return;
+    if (engine::SetLogFile(file)) engine::LogDetail("qel {}, log file {}", QEL_VERSION, file.string());
+    else engine::Log("cannot write the log file {}; messages go to standard error only", file.string());
 }
 
 int Play(const qel::CommandLine& c) {
@@ -73,6 +84,11 @@ int main(int argc, char** argv) {
         std::cout << qel::UsageText();
         return 0;
     }
+    if (c.version) {
+        std::cout << qel::VersionText();
+        return 0;
+    }
+    StartLog(c);
     qel::RegisterAllScenes();
     qel::RegisterShowcase();
     try {

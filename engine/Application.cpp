@@ -97,11 +97,14 @@ void Application::Impl::CreateTarget() {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
-        if (!options.iconPng.empty())
+        if (!options.iconPng.empty()) {
             if (SDL_Surface* icon = IMG_Load(options.iconPng.c_str())) {
                 SDL_SetWindowIcon(window, icon);
                 SDL_FreeSurface(icon);
+            } else {
+                Log("cannot read the window icon {}: {}", options.iconPng.string(), IMG_GetError());
             }
+        }
     }
     // QEL_DIRECT_BLIT=0 leaves all blending to SDL, QEL_WORLD_CACHE=0 draws every world item
     // every frame: to measure them, or to rule them out.
@@ -285,7 +288,7 @@ Application::~Application() {
     try {
         PlayerPrefs::Save();
     } catch (const std::exception& e) {
-        Log("cannot save the preferences: {}", e.what());
+        LogProblem("cannot save the preferences: {}", e.what());
     }
     UISystem::Get().Reset();
     gui::Reset();
@@ -380,7 +383,7 @@ bool Application::SavePng(const std::filesystem::path& file) const {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     bool ok = IMG_SavePNG(shot, file.c_str()) == 0;
-    if (!ok) Log("cannot save {}: {}", file.string(), IMG_GetError());
+    if (!ok) LogProblem("cannot save {}: {}", file.string(), IMG_GetError());
     if (owned) SDL_FreeSurface(owned);
     return ok;
 }

@@ -31,9 +31,11 @@ struct Mixer {
     std::set<MixerClip*> clips;
 };
 
+// Never destroyed: the clips the resource cache keeps are released by static destructors
+// at exit, in whatever order the statics were made, and they unregister here.
 Mixer& mixer() {
-    static Mixer m;
-    return m;
+    static Mixer* m = new Mixer;
+    return *m;
 }
 
 MixerClip::MixerClip(std::filesystem::path file) : file_(std::move(file)) { mixer().clips.insert(this); }

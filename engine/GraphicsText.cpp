@@ -51,7 +51,7 @@ TTF_Font* Graphics::Font(int pixelSize, bool bold) {
     const std::string& file = bold ? boldFile_ : regularFile_;
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
     if (!font) {
-        Log("cannot open the font {}: {}", file, TTF_GetError());
+        LogProblem("cannot open the font {}: {}", file, TTF_GetError());
         return nullptr;
     }
     if (bold && boldFile_ == regularFile_) TTF_SetFontStyle(font, TTF_STYLE_BOLD);

@@ -50,7 +50,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
         std::error_code ec;
         if (std::filesystem::exists(aside, ec)) continue;
         std::filesystem::rename(file, aside, ec);
-        if (ec) Log("preferences: cannot move the damaged file aside: {}", ec.message());
+        if (ec) LogProblem("preferences: cannot move the damaged file aside: {}", ec.message());
         return aside;
     }
 }
@@ -75,7 +75,7 @@ void EnsureLoaded() {
     auto aside = MoveAside(file);
     std::string message = fmt::format("the preference file {} is damaged; it was kept as {} and the settings start anew",
                                       file.string(), aside.string());
-    Log("{}", message);
+    LogProblem("{}", message);
     throw PrefsError(message);
 }
 
@@ -126,14 +126,14 @@ bool AtomicWrite(const std::filesystem::path& file, const std::string& text) {
     temp += fmt::format(".tmp-{}", ::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log("preferences: cannot write {}: {}", temp.string(), std::strerror(errno));
+        LogProblem("preferences: cannot write {}: {}", temp.string(), std::strerror(errno));
         return false;
     }
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
     if (!ok) {
-        Log("preferences: cannot save {}: {}", file.string(), std::strerror(errno));
+        LogProblem("preferences: cannot save {}: {}", file.string(), std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
     }

@@ -27,17 +27,36 @@ Cache& cache() {
     return c;
 }
 
-// QEL_ASSET_DIR from the environment, the build tree's assets, an installed copy beside the program.
+// The folder the running program lives in ("" when SDL cannot tell).
+std::filesystem::path ProgramFolder() {
+    std::filesystem::path folder;
+    if (char* base = SDL_GetBasePath()) {
+        folder = base;
+        SDL_free(base);
+    }
+    return folder;
+}
+
+bool Inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code ec;
+    auto f = std::filesystem::weakly_canonical(file, ec).lexically_normal().string();
+    auto d = std::filesystem::weakly_canonical(folder, ec).lexically_normal().string();
+    if (!d.empty() && d.back() != '/') d += '/';
+    return !d.empty() && f.compare(0, d.size(), d) == 0;
+}
+
+// QEL_ASSET_DIR from the environment, then the installed copy beside the program
+// (PREFIX/bin/../share/qel/assets). The build tree's own folder only serves programs that
+// run from that build tree: an installed qel never reads it, even while it exists.
 std::vector<std::filesystem::path> DefaultPaths() {
     std::vector<std::filesystem::path> paths;
     if (const char* env = std::getenv("QEL_ASSET_DIR"); env && *env) paths.emplace_back(env);
-#ifdef QEL_BUILD_ASSET_DIR
-    paths.emplace_back(QEL_BUILD_ASSET_DIR);
+    const auto program = ProgramFolder();
+    if (!program.empty()) paths.push_back((program / ".." / "share" / "qel" / "assets").lexically_normal());
+#if defined(QEL_BUILD_ASSET_DIR) && defined(QEL_BUILD_ROOT)
+    if (program.empty() || Inside(program, QEL_BUILD_ROOT)) paths.emplace_back(QEL_BUILD_ASSET_DIR);
 #endif
-    if (char* base = SDL_GetBasePath()) {
-        paths.push_back(std::filesystem::path(base) / ".." / "share" / "qel" / "assets");
-        SDL_free(base);
-    }
+    for (auto& p : paths) LogDetail("pictures and sounds are looked for in {}", p.string());
     return paths;
 }
 
@@ -67,7 +86,7 @@ std::shared_ptr<Texture> Placeholder() {
 std::shared_ptr<Texture> ReadTexture(std::string_view name) {
     auto file = Locate(name, ".png");
     if (!file) {
-        Log("missing picture '{}' (searched {}): drawing a placeholder", name, SearchedFolders());
+        LogProblem("missing picture '{}' (searched {}): drawing a placeholder", name, SearchedFolders());
         return Placeholder();
     }
     try {
@@ -75,7 +94,7 @@ std::shared_ptr<Texture> ReadTexture(std::string_view name) {
         texture->LoadImage(ReadAllBytes(*file));
         return texture;
     } catch (const std::exception& e) {
-        Log("broken picture {}: {}: drawing a placeholder", file->string(), e.what());
+        LogProblem("broken picture {}: {}: drawing a placeholder", file->string(), e.what());
         return Placeholder();
     }
 }
@@ -94,6 +113,10 @@ const std::vector<std::filesystem::path>& SearchPaths() {
 }
 
 bool Exists(std::string_view name) { return Locate(name, ".png") || Locate(name, ".wav"); }
+
+std::optional<std::filesystem::path> Find(std::string_view name, std::string_view extension) {
+    return Locate(name, extension);
+}
 
 std::shared_ptr<Texture> LoadTexture(std::string_view name) {
     auto& textures = cache().textures;
@@ -119,7 +142,7 @@ std::shared_ptr<AudioClip> LoadAudioClip(std::string_view name) {
     if (auto file = Locate(name, ".wav")) {
         clip = audio::LoadClip(*file);
     } else {
-        Log("missing sound '{}' (searched {}): it stays silent", name, SearchedFolders());
+        LogProblem("missing sound '{}' (searched {}): it stays silent", name, SearchedFolders());
         clip = std::make_shared<AudioClip>();
     }
     clip->name = std::string(name);

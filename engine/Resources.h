@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ namespace Resources {
 void SetSearchPaths(std::vector<std::filesystem::path> folders);
 const std::vector<std::filesystem::path>& SearchPaths();
 bool Exists(std::string_view name);                       // a picture or sound of that name
+// The file "<name><extension>" in the first folder that has it.
+std::optional<std::filesystem::path> Find(std::string_view name, std::string_view extension);
 std::shared_ptr<Texture> LoadTexture(std::string_view name);   // never null; cached
 std::shared_ptr<Sprite> LoadSprite(std::string_view name);     // never null; cached
 std::shared_ptr<AudioClip> LoadAudioClip(std::string_view name); // never null (silent when missing)

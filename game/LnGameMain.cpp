@@ -346,7 +346,7 @@ void LnGameMain::Update() {
             SetNewDomino(Ln_Ai::curAI->GetLastMove(QELUIDominos::GetLastDomino()));
         }
         if (Ln_GlMbr::isUseNet && Ln_GlMbr::LocalNetPlaerHelper && !Ln_GlMbr::OpponentNetPlaerHelper)
-            engine::Log("разрыв соединения");
+            engine::Log("connection lost");
     } else if (Ln_GlMbr::OrienDomino == 0) {
         setBtnDomino4Visible(Ln_GlMbr::isUseNet ? Ln_GlMbr::isNetGameStart : true);
     }

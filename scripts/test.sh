@@ -13,5 +13,7 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# What a player installs: the installed files, the Debian package (installed when root).
+"$root/scripts/install-check.sh" "$root/build-test"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF

@@ -2,6 +2,7 @@
 // drop-down, separators, bars, the list window, the small icons, the logo and the
 // application icon. Frames are nine-slice friendly: corners inside the border named in
 // the asset list, plain edges that stretch.
+#include "tools/assetgen/AppIcons.h"
 #include "tools/assetgen/AssetCatalog.h"
 #include "tools/assetgen/DominoLooks.h"
 #include "tools/assetgen/Icons.h"
@@ -141,30 +142,6 @@ void Logo(Canvas& c) {
         PaintDomino(cr, 1 + i, Box{w / 2 - pw * 1.5 + i * pw, y - ph / 2, pw, ph}, 1 + i % 2, false);
 }
 
-void AppIcon(Canvas& c) {
-    cairo_t* cr = c.Cr();
-    const double s = c.Width();
-    cairo_new_path(cr);
-    RoundedRect(cr, s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.2);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, s * 0.4, s);
-    AddStop(g, 0, Hex(0x4B3FC4));
-    AddStop(g, 1, Hex(0x0E3C7A));
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    cairo_save(cr);
-    cairo_translate(cr, s / 2, s * 0.42);
-    cairo_rotate(cr, -0.35);
-    PaintDomino(cr, 1, Box{-s * 0.36, -s * 0.18, s * 0.72, s * 0.36}, 1, false);
-    cairo_restore(cr);
-    TextStyle st;
-    st.pixelSize = s * 0.2;
-    st.color = Hex(0xFFD95A);
-    st.outline = Hex(0x1C1750);
-    st.outlineWidth = s * 0.012;
-    DrawText(cr, "QEL", s / 2, s * 0.8, st);
-}
-
 }  // namespace
 
 void AddSkinAssets(AssetCatalog& catalog) {
@@ -211,7 +188,7 @@ void AddSkinAssets(AssetCatalog& catalog) {
 
 void AddLogoAssets(AssetCatalog& catalog) {
     catalog.AddPicture("Logo_QEL", 900, 320, "Logo and icon", Logo);
-    catalog.AddPicture("qel_icon", 256, 256, "Logo and icon", AppIcon);
+    catalog.AddPicture("qel_icon", 256, 256, "Logo and icon", [](Canvas& c) { PaintAppIcon(c.Cr(), c.Width()); });
 }
 
 }  // namespace qel::assetgen

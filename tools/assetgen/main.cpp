@@ -2,6 +2,8 @@
 // folder. Same program, same bytes: no time stamps, fixed seeds.
 //
 //   qel-assetgen --out DIR [--only PREFIX] [--jobs N] [--sheet FILE.png] [--preview DIR] [--list]
+//   qel-assetgen --icons DIR --icon-name NAME     (the desktop's icon theme folders)
+#include "tools/assetgen/AppIcons.h"
 #include "tools/assetgen/AssetCatalog.h"
 #include "tools/assetgen/ContactSheet.h"
 #include "tools/assetgen/BoardPreview.h"
@@ -29,11 +31,14 @@ struct Options {
     std::string only;
     unsigned jobs = 4;
     fs::path sheet, preview;
+    fs::path icons;
+    std::string iconName;
     bool list = false;
 };
 
 int Usage() {
-    std::fputs("usage: qel-assetgen --out DIR [--only PREFIX] [--jobs N] [--sheet FILE.png] [--preview DIR] [--list]\n",
+    std::fputs("usage: qel-assetgen --out DIR [--only PREFIX] [--jobs N] [--sheet FILE.png] [--preview DIR] [--list]\n"
+               "       qel-assetgen --icons DIR --icon-name NAME\n",
                stderr);
     return 2;
 }
@@ -44,14 +49,19 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
         if (a == "--list") { o.list = true; continue; }
-        if (a != "--out" && a != "--only" && a != "--jobs" && a != "--sheet" && a != "--preview") return false;
+        if (a != "--out" && a != "--only" && a != "--jobs" && a != "--sheet" && a != "--preview" && a != "--icons" &&
+            a != "--icon-name")
+            return false;
         if (!(v = value())) return false;
         if (a == "--out") o.out = v;
+        else if (a == "--icons") o.icons = v;
+        else if (a == "--icon-name") o.iconName = v;
         else if (a == "--only") o.only = v;
         else if (a == "--jobs") o.jobs = static_cast<unsigned>(std::max(1, std::atoi(v)));
         else if (a == "--sheet") o.sheet = v;
         else o.preview = v;
     }
+    if (!o.icons.empty()) return !o.iconName.empty() && o.out.empty();
     return o.list || !o.out.empty();
 }
 
@@ -117,6 +127,10 @@ int main(int argc, char** argv) {
     Options o;
     if (!ParseArgs(argc, argv, o)) return Usage();
     try {
+        if (!o.icons.empty()) {
+            WriteAppIcons(o.icons, o.iconName);
+            return 0;
+        }
         const AssetCatalog catalog = BuildCatalog();
         if (o.list) {
             for (const auto& p : catalog.Pictures()) fmt::print("{}.png {}x{} {}\n", p.name, p.width, p.height, p.group);

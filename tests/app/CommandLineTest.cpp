@@ -1,0 +1,127 @@
+// The command line a player or a packager sees: options, --version, --help, and the log
+// that --verbose and --quiet set, on standard error and in the log file.
+#include "app/CommandLine.h"
+#include "tests/support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace qel {
+namespace {
+
+struct ParseCase {
+    std::vector<std::string> args;
+    bool valid;
+    bool version, help, verbose, quiet;
+};
+
+class ParseOptions : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseOptions, ReadsEachOptionOrRefusesIt) {
+    const ParseCase& c = GetParam();
+    if (!c.valid) {
+        EXPECT_THROW(ParseCommandLine(c.args), std::invalid_argument);
+        return;
+    }
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.version, c.version);
+    EXPECT_EQ(line.help, c.help);
+    EXPECT_EQ(line.verbose, c.verbose);
+    EXPECT_EQ(line.quiet, c.quiet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ParseOptions,
+                         ::testing::Values(ParseCase{{}, true, false, false, false, false},
+                                           ParseCase{{"--version"}, true, true, false, false, false},
+                                           ParseCase{{"--help"}, true, false, true, false, false},
+                                           ParseCase{{"-v"}, true, false, false, true, false},
+                                           ParseCase{{"--quiet"}, true, false, false, false, true},
+                                           ParseCase{{"--verbose", "--quiet"}, false, false, false, false, false},
+                                           ParseCase{{"--loud"}, false, false, false, false, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// Runs qel with these arguments (no script), giving its exit status and standard output.
+int RunProgram(const std::string& args, std::string& out) {
+    const std::string command = std::string("XDG_STATE_HOME=/tmp/qel-state-for-help '") + QEL_BINARY + "' " + args;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    out.clear();
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, VersionNamesTheProgramItsVersionAndLicence) {
+    std::string out;
+    ASSERT_EQ(RunProgram("--version", out), 0);
+    EXPECT_EQ(out.rfind(std::string("qel ") + QEL_VERSION + "\n", 0), 0u) << out;
+    EXPECT_NE(out.find("MIT"), std::string::npos) << out;
+}
+
+TEST(Program, HelpNamesTheBugAddressAndTheLogFile) {
+    std::string out;
+    ASSERT_EQ(RunProgram("--help", out), 0);
+    EXPECT_NE(out.find(QEL_BUG_URL), std::string::npos) << out;
+    EXPECT_NE(out.find("/tmp/qel-state-for-help/qel/qel.log"), std::string::npos) << out;
+    EXPECT_NE(out.find("--verbose"), std::string::npos);
+    EXPECT_NE(out.find("--quiet"), std::string::npos);
+}
+
+TEST(Program, ABadOptionIsAUsageError) {
+    std::string out;
+    EXPECT_EQ(RunProgram("--loud 2>/dev/null", out), 2);
+}
+
+class ProgramLog : public ::testing::Test {
+protected:
+    test::ProgramRun run_{QEL_BINARY, "app-log"};
+
+    std::string LogFile() const {
+        std::ifstream in(run_.home() / ".local" / "state" / "qel" / "qel.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void DamageThePreferences() {
+        std::filesystem::create_directories(run_.home() / "data" / "qel");
+        std::ofstream(run_.home() / "data" / "qel" / "prefs.json") << "{ not json";
+    }
+};
+
+constexpr const char* kShortRun = "frames 2\nquit\n";
+
+TEST_F(ProgramLog, MessagesCarryTheProgramsNameAndGoToTheLogFileToo) {
+    ASSERT_EQ(run_.Run("unknown-scene", kShortRun, "--scene NoSuchScene"), 0) << run_.output();
+    EXPECT_NE(run_.output().find("qel: there is no scene named 'NoSuchScene'"), std::string::npos) << run_.output();
+    const std::string log = LogFile();
+    EXPECT_NE(log.find("there is no scene named 'NoSuchScene'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("qel: "), std::string::npos) << "the file's lines start with the time, not the name:\n" << log;
+}
+
+TEST_F(ProgramLog, QuietKeepsOnlyProblemsAndVerboseAddsDetails) {
+    DamageThePreferences();
+    ASSERT_EQ(run_.Run("quiet", kShortRun, "--quiet --scene NoSuchScene"), 0) << run_.output();
+    EXPECT_NE(run_.output().find("qel: the preference file"), std::string::npos) << run_.output();
+    EXPECT_EQ(run_.output().find("no scene named"), std::string::npos) << run_.output();
+    EXPECT_EQ(run_.output().find("looked for in"), std::string::npos) << run_.output();
+
+    ASSERT_EQ(run_.Run("verbose", kShortRun, "--verbose"), 0) << run_.output();
+    EXPECT_NE(run_.output().find("qel: pictures and sounds are looked for in"), std::string::npos) << run_.output();
+    EXPECT_NE(LogFile().find("pictures and sounds are looked for in"), std::string::npos);
+}
+
+TEST_F(ProgramLog, AnUnwritableLogFolderLeavesTheGameRunning) {
+    // A file where the state folder should be: the log cannot be opened.
+    std::filesystem::create_directories(run_.home() / ".local");
+    std::ofstream(run_.home() / ".local" / "state") << "in the way";
+    ASSERT_EQ(run_.Run("no-log", "frames 2\nexpect-scene StartMenu\nquit\n"), 0) << run_.output();
+    EXPECT_NE(run_.output().find("cannot write the log file"), std::string::npos) << run_.output();
+}
+
+}  // namespace
+}  // namespace qel
