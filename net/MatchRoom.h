@@ -1,0 +1,70 @@
+#pragma once
+// One match as its host holds it: the rules, the two seats with their reconnect
+// tokens and whether each is connected, and what each seat must be told after every
+// request. The LAN host inside qel and qel-server both keep their matches in rooms;
+// the LAN host's own player is the creator seat, served in-process like any other.
+// No input or output here: the owner sends the answers and closes what must close.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/Match.h"
+#include "net/Protocol.h"
+
+namespace qel::net {
+
+struct Outgoing {
+    Seat to;
+    Message message;
+    bool closeAfter = false;  // the owner closes that seat's connection after sending
+};
+
+class MatchRoom {
+public:
+    MatchRoom(std::string name, MatchOptions options, MatchClock clock);
+
+    const std::string& Name() const { return name_; }
+    Match& Rules() { return match_; }
+    const Match& Rules() const { return match_; }
+    const std::string& Token(Seat seat) const { return tokens_[Index(seat)]; }
+    std::optional<Seat> SeatOfToken(std::string_view token) const;
+    bool IsConnected(Seat seat) const { return connected_[Index(seat)]; }
+    bool IsTaken(Seat seat) const { return taken_[Index(seat)]; }
+
+    // The seat is taken by a new player (a fresh token) or retaken with its token; the
+    // seat hears the whole state, the other seat that its opponent is there.
+    std::vector<Outgoing> Take(Seat seat);
+    std::vector<Outgoing> Retake(Seat seat);
+    // The seat's connection dropped; it may come back with its token.
+    std::vector<Outgoing> Disconnected(Seat seat);
+    // The seat is gone for good (it left, or did not come back in time): a running game
+    // is lost by it and the seat is free again.
+    std::vector<Outgoing> Release(Seat seat);
+
+    // A request of the seat's player: ready, move, newgame, resign. Anything else is
+    // not expected inside a match.
+    std::vector<Outgoing> Handle(Seat from, const Message& message);
+    // Ends a game whose side to move ran out of time.
+    std::vector<Outgoing> Tick();
+
+    StateMsg StateFor(Seat seat) const;
+
+private:
+    static std::size_t Index(Seat seat) { return static_cast<std::size_t>(seat); }
+    std::vector<Outgoing> ToBoth(const Message& message) const;
+    std::vector<Outgoing> StateToBoth() const;
+    std::vector<Outgoing> OverToBoth() const;
+    static std::vector<Outgoing> Refuse(Seat to, ErrorCode code, std::string text);
+
+    std::string name_;
+    Match match_;
+    std::array<std::string, 2> tokens_;
+    std::array<bool, 2> taken_{false, false};
+    std::array<bool, 2> connected_{false, false};
+};
+
+// A fresh unguessable token: 128 random bits as hex.
+std::string MakeToken();
+
+}  // namespace qel::net

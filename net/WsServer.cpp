@@ -1,0 +1,246 @@
+#include "net/BeastWs.h"
+#include "net/EventQueue.h"
+#include "net/Transport.h"
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+#include <fmt/format.h>
+
+namespace qel::net {
+
+using namespace beastws;
+
+namespace {
+class Session;
+}
+
+struct WsServer::Impl {
+    explicit Impl(ServerOptions o) : options(std::move(o)), acceptor(ioc) {}
+
+    void Accept();
+    void OnAccepted(tcp::socket socket);
+    void Forget(ConnectionId id, const std::string& peer, std::string reason, bool opened);
+
+    ServerOptions options;
+    asio::io_context ioc;
+    tcp::acceptor acceptor;
+    std::thread thread;
+    std::atomic<std::uint16_t> port{0};
+    EventQueue<NetEvent> events;
+    // Touched on the network thread only.
+    std::map<ConnectionId, std::shared_ptr<Session>> sessions;
+    std::map<std::string, int> perAddress;
+    ConnectionId nextId = 1;
+    bool started = false;
+};
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(WsServer::Impl& server, tcp::socket socket, ConnectionId id, std::string peer)
+        : server_(server), ws_(std::move(socket)), id_(id), peer_(std::move(peer)) {}
+
+    const std::string& Peer() const { return peer_; }
+
+    void Start() {
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = server_.options.handshakeTimeout;
+        timeout.idle_timeout = server_.options.idleTimeout;
+        timeout.keep_alive_pings = true;
+        ws_.set_option(timeout);
+        ws_.read_message_max(server_.options.maxMessageBytes);
+        ws_.async_accept([self = shared_from_this()](beast::error_code error) { self->OnHandshake(error); });
+    }
+
+    void Queue(std::string text) {
+        if (closing_) return;
+        if (outbox_.size() >= server_.options.maxQueuedMessages) {
+            Fail("the peer does not read its messages");
+            return;
+        }
+        outbox_.push_back(std::move(text));
+        if (outbox_.size() == 1) WriteNext();
+    }
+
+    void CloseAfterSending(std::string reason) {
+        if (closing_) return;
+        closing_ = true;
+        closeReason_ = std::move(reason);
+        if (outbox_.empty()) SendClose();
+    }
+
+    // Ends the connection at once, without a close handshake.
+    void Fail(std::string reason) {
+        if (finished_) return;
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+        Finish(std::move(reason));
+    }
+
+private:
+    void OnHandshake(beast::error_code error) {
+        if (error) return Finish(fmt::format("handshake failed: {}", error.message()));
+        opened_ = true;
+        server_.events.Push(NetEvent{NetEvent::Kind::Opened, id_, {}, peer_});
+        ReadNext();
+    }
+
+    void ReadNext() {
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            self->OnRead(error);
+        });
+    }
+
+    void OnRead(beast::error_code error) {
+        if (error) {
+            if (error == websocket::error::message_too_big)
+                return Finish(fmt::format("message larger than {} bytes", server_.options.maxMessageBytes));
+            return Finish(CloseReason(ws_, error));
+        }
+        NetEvent event{NetEvent::Kind::Message, id_, beast::buffers_to_string(buffer_.data()), peer_};
+        buffer_.consume(buffer_.size());
+        if (!server_.events.Push(std::move(event))) return Fail("too many events waiting");
+        ReadNext();
+    }
+
+    void WriteNext() {
+        ws_.text(true);
+        ws_.async_write(asio::buffer(outbox_.front()),
+                        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWritten(error); });
+    }
+
+    void OnWritten(beast::error_code error) {
+        if (error) return Fail(error.message());
+        outbox_.pop_front();
+        if (!outbox_.empty()) return WriteNext();
+        if (closing_) SendClose();
+    }
+
+    void SendClose() {
+        ws_.async_close(websocket::close_reason(websocket::close_code::normal, closeReason_),
+                        [self = shared_from_this()](beast::error_code) {
+                            // The read loop ends with "closed" and reports the end.
+                            beast::error_code ignored;
+                            beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_both,
+                                                                                  ignored);
+                        });
+    }
+
+    void Finish(std::string reason) {
+        if (finished_) return;
+        finished_ = true;
+        server_.Forget(id_, peer_, std::move(reason), opened_);
+    }
+
+    WsServer::Impl& server_;
+    Stream ws_;
+    ConnectionId id_;
+    std::string peer_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> outbox_;
+    std::string closeReason_;
+    bool closing_ = false;
+    bool opened_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+void WsServer::Impl::Accept() {
+    acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (!error) OnAccepted(std::move(socket));
+        Accept();
+    });
+}
+
+void WsServer::Impl::OnAccepted(tcp::socket socket) {
+    beast::error_code error;
+    const auto endpoint = socket.remote_endpoint(error);
+    if (error) return;
+    std::string peer = endpoint.address().to_string();
+    int& count = perAddress[peer];
+    if (count >= options.maxConnectionsPerAddress || static_cast<int>(sessions.size()) >= options.maxConnections) {
+        if (count == 0) perAddress.erase(peer);
+        socket.close(error);  // refused before any byte is read
+        return;
+    }
+    ++count;
+    const ConnectionId id = nextId++;
+    auto session = std::make_shared<Session>(*this, std::move(socket), id, peer);
+    sessions.emplace(id, session);
+    session->Start();
+}
+
+void WsServer::Impl::Forget(ConnectionId id, const std::string& peer, std::string reason, bool opened) {
+    if (sessions.erase(id) == 0) return;
+    if (--perAddress[peer] <= 0) perAddress.erase(peer);
+    if (opened) events.Push(NetEvent{NetEvent::Kind::Closed, id, std::move(reason), peer});
+}
+
+WsServer::WsServer(ServerOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}
+
+WsServer::~WsServer() { Stop(); }
+
+void WsServer::Start() {
+    if (impl_->started) return;
+    beast::error_code error;
+    const auto address = asio::ip::make_address(impl_->options.bindAddress, error);
+    if (error) throw std::runtime_error(fmt::format("cannot listen on '{}': {}", impl_->options.bindAddress, error.message()));
+    const tcp::endpoint endpoint(address, impl_->options.port);
+    auto& acceptor = impl_->acceptor;
+    acceptor.open(endpoint.protocol(), error);
+    if (!error) acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    if (!error) acceptor.bind(endpoint, error);
+    if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+        beast::error_code ignored;
+        acceptor.close(ignored);
+        throw std::runtime_error(
+            fmt::format("cannot listen on port {}: {}", impl_->options.port, error.message()));
+    }
+    impl_->port = acceptor.local_endpoint().port();
+    impl_->started = true;
+    impl_->Accept();
+    impl_->thread = std::thread([impl = impl_.get()] { impl->ioc.run(); });
+}
+
+void WsServer::Stop() {
+    if (!impl_ || !impl_->started) return;
+    impl_->started = false;
+    asio::post(impl_->ioc, [impl = impl_.get()] {
+        beast::error_code ignored;
+        impl->acceptor.close(ignored);
+        auto sessions = impl->sessions;
+        for (auto& [id, session] : sessions) session->Fail("the host stopped");
+        impl->ioc.stop();
+    });
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::uint16_t WsServer::Port() const { return impl_->port; }
+
+void WsServer::Send(ConnectionId id, std::string text) {
+    asio::post(impl_->ioc, [impl = impl_.get(), id, text = std::move(text)]() mutable {
+        const auto it = impl->sessions.find(id);
+        if (it != impl->sessions.end()) it->second->Queue(std::move(text));
+    });
+}
+
+void WsServer::Close(ConnectionId id, std::string reason) {
+    asio::post(impl_->ioc, [impl = impl_.get(), id, reason = std::move(reason)]() mutable {
+        const auto it = impl->sessions.find(id);
+        if (it != impl->sessions.end()) it->second->CloseAfterSending(std::move(reason));
+    });
+}
+
+std::vector<NetEvent> WsServer::Poll() { return impl_->events.Drain(); }
+
+std::vector<NetEvent> WsServer::Wait(std::chrono::milliseconds limit) { return impl_->events.WaitAndDrain(limit); }
+
+}  // namespace qel::net

@@ -1,0 +1,136 @@
+#include "net/Protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qel::net {
+namespace {
+
+MatchOptions Options25() { return MatchOptions{25, 300, false, true}; }
+
+std::vector<Message> OneOfEach() {
+    const Clocks clocks{300000, 1200, 98000};
+    const GameResult line{EndReason::Line, Side::O, WinLine{{3, 4}, {7, 8}}};
+    return {
+        CreateMsg{"Friday match", "секрет", Options25()},
+        ListMsg{},
+        JoinMsg{"Friday match", ""},
+        ResumeMsg{"abc123"},
+        CancelMsg{},
+        ReadyMsg{},
+        MoveMsg{2, 17, {4, 5}, {4, 6}},
+        NewGameMsg{},
+        ResignMsg{},
+        CreatedMsg{"Friday match", "tok", Options25()},
+        MatchesMsg{{MatchSummary{"a", true, Options25()}, MatchSummary{"b", false, MatchOptions{}}}},
+        StateMsg{"a", "tok", Options25(), Side::O, true, 3, GameStatus::Over, Side::X,
+                 {MoveRecord{1, Side::X, {0, 0}, {0, 1}}, MoveRecord{2, Side::O, {5, 5}, {6, 5}}}, clocks, 2, 1, line},
+        OpponentMsg{true},
+        MovedMsg{1, MoveRecord{9, Side::O, {1, 2}, {2, 2}}, clocks},
+        NewGameAskedMsg{},
+        OverMsg{4, GameResult{EndReason::Time, Side::X, std::nullopt}, clocks},
+        CancelledMsg{},
+        ErrorMsg{ErrorCode::CellTaken, "the cell (4, 5) is taken"},
+    };
+}
+
+TEST(Protocol, EveryMessageReadsBackAsItWasWritten) {
+    const std::vector<Message> messages = OneOfEach();
+    ASSERT_EQ(messages.size(), std::variant_size_v<Message>);
+    for (const Message& message : messages) {
+        const std::string text = Encode(message);
+        const Decoded decoded = Decode(text);
+        ASSERT_TRUE(decoded.ok()) << text << ": " << decoded.error().detail;
+        EXPECT_EQ(decoded.message().index(), message.index()) << text;
+        EXPECT_EQ(Encode(decoded.message()), text);
+    }
+}
+
+TEST(Protocol, ClocksCarryTheTimeLeftForReaders) {
+    const std::string text = Encode(MovedMsg{1, MoveRecord{1, Side::X, {0, 0}, {0, 1}}, Clocks{300000, 1000, 301000}});
+    EXPECT_NE(text.find("\"xLeft\":299000"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"oLeft\":0"), std::string::npos) << text;
+}
+
+struct Refused {
+    std::string text;
+    ErrorCode code;
+};
+
+TEST(Protocol, RefusesEveryMalformedText) {
+    const std::string longName(kMaxNameBytes + 1, 'n');
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    const std::vector<Refused> cases = {
+        {"", ErrorCode::BadMessage},
+        {"\x01\xff garbage", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"ready\"", ErrorCode::BadMessage},
+        {"[1,2]", ErrorCode::BadMessage},
+        {deep, ErrorCode::BadMessage},
+        {"{\"type\":\"ready\"}", ErrorCode::BadVersion},
+        {"{\"v\":2,\"type\":\"ready\"}", ErrorCode::BadVersion},
+        {"{\"v\":\"1\",\"type\":\"ready\"}", ErrorCode::BadVersion},
+        {"{\"v\":1.5,\"type\":\"ready\"}", ErrorCode::BadVersion},
+        {"{\"v\":1}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":7}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"teleport\"}", ErrorCode::UnknownType},
+        {"{\"v\":1,\"type\":\"resume\"}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"resume\",\"token\":5}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"join\",\"name\":\"" + longName + "\"}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"move\",\"game\":1,\"n\":1,\"x\":[0,0]}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"move\",\"game\":1,\"n\":1,\"x\":[0,0],\"o\":[0]}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"move\",\"game\":1,\"n\":1,\"x\":[0,0],\"o\":[0,\"1\"]}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"move\",\"game\":1,\"n\":1.0,\"x\":[0,0],\"o\":[0,1]}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"move\",\"game\":1,\"n\":0,\"x\":[0,0],\"o\":[0,1]}", ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"move\",\"game\":1,\"n\":18446744073709551615,\"x\":[0,0],\"o\":[0,1]}",
+         ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"create\",\"name\":\"a\",\"options\":{\"boardSize\":19,\"matchTime\":0,"
+         "\"creatorSide\":\"x\",\"alternate\":true}}",
+         ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"create\",\"name\":\"a\",\"options\":{\"boardSize\":15,\"matchTime\":60,"
+         "\"creatorSide\":\"x\",\"alternate\":true}}",
+         ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"create\",\"name\":\"a\",\"options\":{\"boardSize\":15,\"matchTime\":0,"
+         "\"creatorSide\":\"z\",\"alternate\":true}}",
+         ErrorCode::BadMessage},
+        {"{\"v\":1,\"type\":\"opponent\",\"present\":\"yes\"}", ErrorCode::BadMessage},
+        {std::string(kMaxMessageBytes + 1, ' '), ErrorCode::TooLarge},
+    };
+    for (const Refused& c : cases) {
+        const Decoded decoded = Decode(c.text);
+        ASSERT_FALSE(decoded.ok()) << c.text.substr(0, 120);
+        EXPECT_EQ(ErrorCodeName(decoded.error().code), ErrorCodeName(c.code)) << c.text.substr(0, 120);
+        EXPECT_FALSE(decoded.error().detail.empty());
+    }
+}
+
+TEST(Protocol, AStateMustHaveAResultExactlyWhenTheGameIsOver) {
+    StateMsg state;
+    state.status = GameStatus::Over;
+    state.result = GameResult{};
+    std::string text = Encode(state);
+    ASSERT_TRUE(Decode(text).ok());
+    const auto at = text.find("\"status\":\"over\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "\"status\":\"playing\"");
+    EXPECT_FALSE(Decode(text).ok()) << text;
+}
+
+TEST(Protocol, AnErrorCodeOfALaterVersionStillReadsAsAnError) {
+    const Decoded decoded = Decode(R"({"v":1,"type":"error","code":"brand-new","message":"m"})");
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(std::get<ErrorMsg>(decoded.message()).code, ErrorCode::Internal);
+}
+
+TEST(Protocol, ErrorNamesAreUniqueAndReadBack) {
+    for (int i = 0; i <= static_cast<int>(ErrorCode::Internal); ++i) {
+        const auto code = static_cast<ErrorCode>(i);
+        const auto back = ErrorCodeFromName(ErrorCodeName(code));
+        ASSERT_TRUE(back.has_value()) << i;
+        EXPECT_EQ(*back, code) << ErrorCodeName(code);
+    }
+}
+
+}  // namespace
+}  // namespace qel::net
