@@ -4,17 +4,26 @@
 #include "engine/internal/GUIState.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
 namespace {
 constexpr int kDefaultFontSize = 16;
 
+Rect Intersection(Rect a, Rect b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(x1 - x0, 0.f), std::max(y1 - y0, 0.f)};
+}
+
 struct Command {
     Rect rect;
     std::string text;
     GUIStyle style;
     bool pressed = false;
+    std::optional<Rect> clip;
+    Rect Hit() const { return clip ? Intersection(rect, *clip) : rect; }
 };
 
 struct State {
@@ -24,6 +33,8 @@ struct State {
     // take presses first.
     std::vector<Command> commands, drawn;
     GUISkin* skin = nullptr;
+    std::optional<Rect> clip;           // the innermost clip, cut to every outer one
+    std::vector<std::optional<Rect>> outerClips;
 };
 
 State& state() {
@@ -57,8 +68,13 @@ Rect Resolve(Rect rect, const GUIStyle& style) {
     return rect;
 }
 
-void Record(Rect rect, std::string_view text, const GUIStyle& style, bool pressed) {
-    state().commands.push_back({rect, std::string(text), style, pressed});
+// False when the current clip hides the rectangle entirely: nothing is recorded then.
+bool Record(Rect rect, std::string_view text, const GUIStyle& style, bool pressed) {
+    Command c{rect, std::string(text), style, pressed, state().clip};
+    const Rect hit = c.Hit();
+    if (hit.width <= 0 || hit.height <= 0) return false;
+    state().commands.push_back(std::move(c));
+    return true;
 }
 
 Rect TextArea(Rect rect, const GUIStyle& st) {
@@ -89,7 +105,7 @@ int FittingSize(Graphics& g, std::string_view text, TextLook look, Rect area) {
     return low;
 }
 
-void DrawCommand(Graphics& g, const Command& c) {
+void DrawContent(Graphics& g, const Command& c) {
     const GUIStyle& st = c.style;
     Color tint = c.pressed ? Color{190, 190, 190, 255} : Color{255, 255, 255, 255};
     if (st.background) {
@@ -111,6 +127,13 @@ void DrawCommand(Graphics& g, const Command& c) {
     if (st.shrinkToFit) look.pixelSize = FittingSize(g, c.text, look, inner);
     g.DrawText(c.text, inner, look);
 }
+
+void DrawCommand(Graphics& g, const Command& c) {
+    if (!c.clip) return DrawContent(g, c);
+    g.SetClip(&*c.clip);
+    DrawContent(g, c);
+    g.SetClip(nullptr);
+}
 }  // namespace
 
 namespace gui {
@@ -120,11 +143,13 @@ void SetHeld(std::vector<Click> held) { state().held = std::move(held); }
 
 bool Blocks(Vec2 p) {
     auto& drawn = state().drawn;
-    return std::any_of(drawn.begin(), drawn.end(), [&](const Command& c) { return c.rect.Contains(p); });
+    return std::any_of(drawn.begin(), drawn.end(), [&](const Command& c) { return c.Hit().Contains(p); });
 }
 
 void BeginPass() {
     state().commands.clear();
+    state().clip.reset();
+    state().outerClips.clear();
 }
 
 void EndPass() {
@@ -142,6 +167,7 @@ void Hash(Hasher& hash) {
         hash.Add(c.rect);
         hash.Add(std::string_view(c.text));
         hash.Add(c.pressed);
+        hash.Add(c.clip.value_or(Rect{-1, -1, -1, -1}));
         const GUIStyle& st = c.style;
         hash.Add(st.fontSize);
         hash.Add(st.wordWrap);
@@ -173,17 +199,31 @@ void Label(Rect rect, std::string_view text, const GUIStyle& style) { Record(Res
 bool Button(Rect rect, std::string_view text, const GUIStyle& style) {
     rect = Resolve(rect, style);
     State& s = state();
+    const Rect hit = s.clip ? Intersection(rect, *s.clip) : rect;
     bool pressed = std::any_of(s.held.begin(), s.held.end(),
-                               [&](const gui::Click& h) { return rect.Contains(h.start) && rect.Contains(h.end); });
-    Record(rect, text, style, pressed);
+                               [&](const gui::Click& h) { return hit.Contains(h.start) && hit.Contains(h.end); });
+    if (!Record(rect, text, style, pressed)) return false;
     auto it = std::find_if(s.clicks.begin(), s.clicks.end(),
-                           [&](const gui::Click& c) { return rect.Contains(c.start) && rect.Contains(c.end); });
+                           [&](const gui::Click& c) { return hit.Contains(c.start) && hit.Contains(c.end); });
     if (it == s.clicks.end()) return false;
     s.clicks.erase(it);   // one press answers one button
     return true;
 }
 
 bool Button(Rect rect, std::string_view text) { return Button(rect, text, skin()->button); }
+
+void BeginClip(Rect rect) {
+    State& s = state();
+    s.outerClips.push_back(s.clip);
+    s.clip = s.clip ? Intersection(*s.clip, rect) : rect;   // a clip inside a clip cuts to both
+}
+
+void EndClip() {
+    State& s = state();
+    if (s.outerClips.empty()) return s.clip.reset();
+    s.clip = s.outerClips.back();
+    s.outerClips.pop_back();
+}
 }  // namespace GUI
 
 }  // namespace engine

@@ -41,6 +41,12 @@ void SetSkin(GUISkin* skin);     // nullptr restores the default
 void Label(Rect rect, std::string_view text, const GUIStyle& style);
 bool Button(Rect rect, std::string_view text, const GUIStyle& style);
 bool Button(Rect rect, std::string_view text);   // current skin's button style
+// Labels and buttons recorded between BeginClip and EndClip are cut to the rectangle, for
+// drawing and for presses alike: a row scrolled half out of a list shows and answers only
+// with its visible part, and one scrolled out entirely is neither drawn nor pressed.
+// Clips nest: an inner one cuts to the outer ones too, and EndClip returns to the outer.
+void BeginClip(Rect rect);
+void EndClip();
 }  // namespace GUI
 
 }  // namespace engine

@@ -152,6 +152,16 @@ void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees,
         SDL_RenderCopyExF(renderer_, native, nullptr, &dst, -degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+void Graphics::SetClip(const Rect* rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect r{static_cast<int>(std::floor(rect->x)), static_cast<int>(std::floor(rect->y)),
+                     static_cast<int>(std::ceil(rect->width)), static_cast<int>(std::ceil(rect->height))};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
 void Graphics::FillRect(Rect rect, Color c) {
     if (c.a == 0) return;
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -29,6 +29,13 @@ void BuildMatchList(engine::GameObject& canvas, LNNetMan& c) {
     inside.GetComponent<engine::Image>()->color = {12, 28, 64, 230};
     auto& list = window.AddComponent<LnMatchsList>();
     list.MainCam = engine::Camera::main();
+    // Rows in the option tiles' blue with cream names; a pale track and a gold thumb.
+    engine::GUISkin& skin = list.ErrSkin;
+    skin.button.backgroundColor = {34, 56, 112, 255};
+    skin.button.textColor = {255, 244, 214, 255};
+    skin.label.textColor = {182, 202, 240, 255};
+    skin.verticalScrollbar.backgroundColor = {120, 150, 214, 90};
+    skin.verticalScrollbarThumb.backgroundColor = {246, 196, 68, 235};
     window.SetActive(false);
     c.CanvasMatchsList = &window;
 }

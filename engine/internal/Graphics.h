@@ -58,6 +58,9 @@ public:
     void FillRect(Rect rect, Color color);
     void DrawLine(Vec2 a, Vec2 b, float width, Color color, Texture* texture);
     void DrawNineSlice(Texture& texture, Rect rect, int border, Color tint);
+    // Cuts what SDL draws from now on to the rectangle; nullptr draws everywhere again.
+    // Pictures blended straight onto a headless frame are not cut: only GUI drawing uses it.
+    void SetClip(const Rect* rect);
     Vec2 MeasureText(std::string_view text, const TextLook& look, float wrapWidth);
     void DrawText(std::string_view text, Rect rect, const TextLook& look);
     void EndFrame();                             // forgets text not drawn for a while

@@ -151,3 +151,47 @@ TEST_F(GUITest, CurrentSkinCanBeReplacedAndRestored) {
     GUI::SetSkin(nullptr);
     EXPECT_EQ(GUI::skin(), standard);
 }
+
+TEST_F(GUITest, AClipCutsDrawingAndPressesToItsRectangle) {
+    int inside = 0, hidden = 0;
+    Frame f = Draw([&] {
+        GUI::BeginClip({50, 50, 200, 100});
+        // Half above the clip, and one wholly below it.
+        if (GUI::Button({60, 20, 100, 60}, "", style)) ++inside;
+        if (GUI::Button({60, 200, 100, 60}, "", style)) ++hidden;
+        GUI::EndClip();
+    });
+    Ink blue = FindInk(f, {0, 0, 255, 255}, 10);
+    EXPECT_EQ(blue.top, 50) << "the part above the clip is not drawn";
+    EXPECT_EQ(blue.bottom, 79);
+    EXPECT_EQ(blue.left, 60);
+    driver.Tap({100, 30});     // on the cut-off part: not this button, and the press goes on
+    EXPECT_EQ(inside, 0);
+    driver.Tap({100, 70});
+    EXPECT_EQ(inside, 1);
+    driver.Tap({100, 220});    // where the hidden button would be
+    EXPECT_EQ(hidden, 0);
+}
+
+TEST_F(GUITest, ClipsNestAndDrawingAfterThemIsWholeAgain) {
+    GUIStyle red = style;
+    red.backgroundColor = {255, 0, 0, 255};
+    GUIStyle green = style;
+    green.backgroundColor = {0, 255, 0, 255};
+    Frame f = Draw([&] {
+        GUI::BeginClip({0, 0, 200, 200});
+        GUI::BeginClip({150, 150, 100, 100});   // cut to both: 150..200
+        GUI::Label({100, 100, 200, 200}, "", red);
+        GUI::EndClip();
+        GUI::Label({180, 10, 100, 20}, "", green);   // the outer clip again: 180..200
+        GUI::EndClip();
+        GUI::Label({250, 250, 80, 40}, "", style);
+    });
+    Ink r = FindInk(f, {255, 0, 0, 255}, 10), g = FindInk(f, {0, 255, 0, 255}, 10), b = FindInk(f, {0, 0, 255, 255}, 10);
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.width(), 50);
+    EXPECT_EQ(r.height(), 50);
+    EXPECT_EQ(g.width(), 20);
+    EXPECT_EQ(b.width(), 80) << "no clip after the last EndClip";
+    EXPECT_EQ(b.height(), 40);
+}

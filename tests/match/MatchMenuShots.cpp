@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/TestDriver.h"
+#include "match/LnMatchsList.h"
 #include "scenes/MatchPlayer.h"
 #include "scenes/NetPlayer.h"
 #include "state/LnGameMainState.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,7 +31,21 @@ struct Shot {
     int language;
     MatchState state;
     int width, height;
+    int rows = 0;           // open matches in the list
+    float scroll = 0;       // how far the list is scrolled, in rows
 };
+
+// A dozen matches of every kind: long and short names, both board sizes, all times.
+std::vector<qel::MatchListRow> SampleMatches(int count) {
+    const char* names[] = {"Friday", "Вечерняя партия", "Anna & Tom", "Turnier der Freunde", "partida rápida",
+                           "Le grand défi du dimanche", "x", "Office lunch break", "Ёлка 2026", "Abendspiel",
+                           "Club match #12", "Mañana"};
+    const int times[] = {0, 300, 1500, 2700, 5400, 7200};
+    std::vector<qel::MatchListRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({names[i % 12], i % 3 == 1 ? 15 : 25, times[i % 6], i % 4 == 1 || i % 5 == 3});
+    return rows;
+}
 
 bool Take(const std::filesystem::path& folder, const Shot& shot) {
     engine::TestDriver driver(shot.width, shot.height);
@@ -41,6 +57,12 @@ bool Take(const std::filesystem::path& folder, const Shot& shot) {
     Ln_GlMbr::curMatchState = MatchState::None;
     driver.LoadScene(shot.online ? "MatchPlayer" : "NetPlayer");
     Ln_GlMbr::curMatchState = shot.state;
+    if (shot.rows > 0) {
+        auto* list = driver.Find("CanvasMatchsList")->GetComponent<qel::LnMatchsList>();
+        list->matches = SampleMatches(shot.rows);
+        driver.RunFrames(1);
+        list->scrollPosition.y = shot.scroll * qel::LnMatchsList::UnitHeight(shot.height) * 2;
+    }
     driver.RunFrames(3);
     const auto file = folder / shot.file;
     const bool ok = driver.SaveFrame(file);
@@ -70,6 +92,12 @@ int main(int argc, char** argv) {
         {"matchplayer_createset_ru.png", true, 0, MatchState::CreateSet, 1080, 1920},
         {"netplayer_de_landscape.png", false, 2, MatchState::None, 1280, 720},
         {"netplayer_fr_540x960.png", false, 4, MatchState::None, 540, 960},
+        {"matchlist_en_1080x1920.png", true, 1, MatchState::ListSet, 1080, 1920, 12},
+        {"matchlist_en_scrolled_1080x1920.png", true, 1, MatchState::ListSet, 1080, 1920, 12, 5.5f},
+        {"matchlist_ru_1080x1920.png", true, 0, MatchState::ListSet, 1080, 1920, 12},
+        {"matchlist_de_480x800.png", true, 2, MatchState::ListSet, 480, 800, 12},
+        {"matchlist_es_480x800.png", true, 3, MatchState::ListSet, 480, 800, 12, 2.3f},
+        {"matchlist_fr_480x800.png", true, 4, MatchState::ListSet, 480, 800, 3},
     };
     bool ok = true;
     for (const auto& shot : shots) ok = Take(folder, shot) && ok;

@@ -1,7 +1,9 @@
 // The match list window's GUI skin, sized from the screen on every GUI pass.
 #include "engine/GUI.h"
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "match/LnMatchsList.h"
+#include "scenes/MatchPlayer.h"
 #include "tests/match/MatchTestSupport.h"
 
 namespace qel {
@@ -45,6 +47,105 @@ TEST_F(LnMatchsListTest, TheSkinIsReleasedWhenTheWindowGoes) {
     driver().RunFrames(1);
     EXPECT_NE(engine::GUI::skin(), windowSkin);   // no pointer into the destroyed window
     EXPECT_NE(engine::GUI::skin(), nullptr);
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// The list window of the real online scene, open, with a dozen matches.
+class MatchListRowsTest : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        static const bool registered = [] {
+            if (!engine::SceneManager::Exists("MatchPlayer")) engine::SceneManager::Register("MatchPlayer", BuildMatchPlayer);
+            return true;
+        }();
+        (void)registered;
+        Ln_GlMbr::isUseNet = Ln_GlMbr::isUseMatch = true;
+        driver().LoadScene("MatchPlayer");
+        Ln_GlMbr::curMatchState = Ln_GlMbr::MatchState::ListSet;
+        list = driver().Find("CanvasMatchsList")->GetComponent<LnMatchsList>();
+        for (int i = 0; i < 12; ++i) list->matches.push_back({"match " + std::to_string(i), 25, 300, i == 1});
+        list->onChoose = [this](const std::string& name) { chosen.push_back(name); };
+        driver().RunFrames(2);
+    }
+    engine::Vec2 CentreOf(std::size_t row) const {
+        const engine::Rect r = list->RowRect(row);
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    LnMatchsList* list = nullptr;
+    std::vector<std::string> chosen;
+};
+
+TEST_F(MatchListRowsTest, RowsAreFingerSizedAndATapChoosesThatRow) {
+    const engine::Rect row = list->RowRect(0);
+    EXPECT_GE(row.height, 1920 / 16 * 0.8f * 2 * 0.85f);   // two of the skin's row heights, less the gap
+    EXPECT_GE(row.width, 600);
+    driver().Tap(CentreOf(2));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], "match 2");
+}
+
+TEST_F(MatchListRowsTest, DraggingScrollsTheRowsAndIsNoTap) {
+    const engine::Vec2 start = CentreOf(3);
+    driver().Drag(start, {start.x, start.y - 300}, 10);
+    EXPECT_NEAR(list->scrollPosition.y, 300, 40);
+    EXPECT_TRUE(chosen.empty()) << "a drag that ends on a row does not join it";
+    // A tap now hits the row that moved under the finger.
+    const float pitch = LnMatchsList::UnitHeight(1920) * 2;
+    const auto under = static_cast<std::size_t>((start.y - list->ViewRect().y + list->scrollPosition.y) / pitch);
+    driver().Tap(start);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], "match " + std::to_string(under));
+}
+
+TEST_F(MatchListRowsTest, TheWheelScrollsWithinTheEndsOfTheList) {
+    const engine::Vec2 inside = CentreOf(0);
+    driver().Wheel(inside, -2);   // towards the user: further down the list
+    driver().RunFrames(1);
+    EXPECT_NEAR(list->scrollPosition.y, 2 * LnMatchsList::UnitHeight(1920), 1);
+    driver().Wheel(inside, -1000);
+    driver().RunFrames(1);
+    EXPECT_FLOAT_EQ(list->scrollPosition.y, list->MaxScroll());
+    const engine::Rect last = list->RowRect(11);
+    EXPECT_LE(last.y + last.height, list->ViewRect().y + list->ViewRect().height + 1) << "the last row shows whole";
+    driver().Wheel(inside, 1000);
+    driver().RunFrames(1);
+    EXPECT_FLOAT_EQ(list->scrollPosition.y, 0);
+    driver().Wheel({10, 10}, -3);   // outside the list: it stays
+    driver().RunFrames(1);
+    EXPECT_FLOAT_EQ(list->scrollPosition.y, 0);
+}
+
+TEST_F(MatchListRowsTest, ARowScrolledOutOfTheWindowTakesNoTap) {
+    // Row 8 lies below the window before scrolling; where it would be is the Play button's
+    // area or the background: a tap there must not join it.
+    const engine::Vec2 below = CentreOf(8);
+    ASSERT_GT(below.y, list->ViewRect().y + list->ViewRect().height);
+    driver().Tap(below);
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(MatchListRowsTest, AShorterListPullsTheScrollBackAndShowsNoBar) {
+    list->scrollPosition.y = list->MaxScroll();
+    list->matches.resize(2);
+    driver().RunFrames(1);
+    EXPECT_FLOAT_EQ(list->scrollPosition.y, 0);
+    EXPECT_FLOAT_EQ(list->MaxScroll(), 0);
+}
+
+TEST(MatchListRowText, BoardSizeAndTimeInTheInterfaceLanguage) {
+    struct Case { int language; MatchListRow row; const char* text; };
+    for (const auto& c : {Case{1, {"a", 25, 2700, false}, "25 × 25 · 45 min"}, Case{0, {"a", 15, 300, true}, "15 × 15 · 5 мин"},
+                          Case{2, {"a", 15, 7200, false}, "15 × 15 · 120 Min."}, Case{4, {"a", 25, 0, false}, "25 × 25 · ∞"}}) {
+        Ln_GlMbr::language = c.language;
+        EXPECT_EQ(LnMatchsList::DetailText(c.row), c.text);
+    }
+    Ln_GlMbr::language = 1;
 }
 
 }  // namespace
