@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ enum class StoreResult {
     Unavailable,      // the store cannot be reached; the caller reports an internal error
 };
 std::string_view StoreResultName(StoreResult result);
+// Whether `stored` holds what a save of `record` would overwrite unseen (see Save).
+bool HasGonePast(const MatchRecord& stored, const MatchRecord& record);
 
 class MatchStore {
 public:
@@ -62,7 +65,11 @@ public:
     virtual StoreResult Join(std::string_view name, std::string_view joinerToken) = 0;
     // Removes a match for good: cancelled in the lobby, or ended.
     virtual StoreResult Remove(std::string_view name) = 0;
-    // Replaces the record of an existing match (a new game, a result, clocks, wins).
+    // Replaces the record of an existing match (a new game, a result, clocks, wins). Refused
+    // with StaleMove when the stored match has gone past the record: it is in another game
+    // than the record's (or the one before it, ended), or has more moves or a result the
+    // record lacks. So a server never overwrites a move or a result another server stored
+    // after it read the record; it loads again and decides again.
     virtual StoreResult Save(const MatchRecord& record) = 0;
     // Appends one move to the current game and sets the clocks after it, only when `game`
     // is the current game, it has no result and move.n is the next move number.
@@ -70,6 +77,27 @@ public:
                                   const net::Clocks& clocks) = 0;
     // How many matches the store holds, open or running.
     virtual std::size_t Count() = 0;
+
+    // --- Several servers on one store -------------------------------------------------
+    // A store of one process has no other servers: it always gives the clock and has no
+    // one to relay to, which is what these defaults do.
+
+    // The right to run a match's clocks and decide its time-outs and abandonment, held by
+    // one server at a time: taken when free or when its holder died, renewed by calling
+    // again; false while another live server holds it. Released on a clean stop so another
+    // server takes over at once.
+    virtual bool HoldClock(std::string_view /*name*/) { return true; }
+    virtual void ReleaseClock(std::string_view /*name*/) {}
+
+    // What happened in a match, told to the other servers that hold one of its players (a
+    // move applied, a player gone or back, a new game), as a text of the sender's choice.
+    // The handler runs on a thread of the store; it hears the matches followed, never what
+    // this store itself relayed.
+    using RelayHandler = std::function<void(const std::string& name, const std::string& text)>;
+    virtual void OnRelay(RelayHandler /*handler*/) {}
+    virtual void Follow(std::string_view /*name*/) {}
+    virtual void Unfollow(std::string_view /*name*/) {}
+    virtual void Relay(std::string_view /*name*/, std::string_view /*text*/) {}
 };
 
 }  // namespace qel::server

@@ -87,10 +87,17 @@ StoreResult MemoryMatchStore::Remove(std::string_view name) {
     return StoreResult::Ok;
 }
 
+bool HasGonePast(const MatchRecord& stored, const MatchRecord& record) {
+    if (record.game == stored.game + 1) return !stored.result;  // a new game only after the last one ended
+    if (record.game != stored.game) return true;
+    return stored.moves.size() > record.moves.size() || (stored.result && !record.result);
+}
+
 StoreResult MemoryMatchStore::Save(const MatchRecord& record) {
     std::lock_guard lock(mutex_);
     MatchRecord* stored = Find(record.name);
     if (!stored) return StoreResult::NoSuchMatch;
+    if (HasGonePast(*stored, record)) return StoreResult::StaleMove;
     ForgetTokens(*stored);
     *stored = record;
     IndexTokens(*stored);

@@ -165,4 +165,49 @@ TEST_P(MatchStoreContract, SaveReplacesTheRecordAndAFinishedGameTakesNoMoves) {
     EXPECT_EQ(store->Save(OpenMatch("never-created")), StoreResult::NoSuchMatch);
 }
 
+// Two servers hold one match; one read the record, then the other stored more. The first
+// one's save must not wipe out what it did not see.
+TEST_P(MatchStoreContract, ASaveNeverOverwritesAMoveOrAResultItDidNotSee) {
+    ASSERT_EQ(store->Create(OpenMatch("shared")), StoreResult::Ok);
+    ASSERT_EQ(store->Join("shared", "j"), StoreResult::Ok);
+    ASSERT_EQ(store->ApplyMove("shared", 1, Move(1), {}), StoreResult::Ok);
+    const MatchRecord readEarly = *store->Load("shared");
+    ASSERT_EQ(store->ApplyMove("shared", 1, Move(2), {}), StoreResult::Ok);   // by the other server
+
+    struct Case {
+        const char* what;
+        std::function<void(MatchRecord&)> change;
+        StoreResult expected;
+    };
+    const Case cases[] = {
+        {"a time-out decided before the last move", [](MatchRecord& r) { r.result = net::GameResult{net::EndReason::Time, net::Side::X, {}}; },
+         StoreResult::StaleMove},
+        {"new tokens from before the last move", [](MatchRecord& r) { r.joinerToken = "j-new"; }, StoreResult::StaleMove},
+        {"a new game while this one runs", [](MatchRecord& r) { r.game = 2; r.moves.clear(); }, StoreResult::StaleMove},
+        {"a game that is not the next one", [](MatchRecord& r) { r.game = 3; r.moves.clear(); }, StoreResult::StaleMove},
+    };
+    for (const auto& c : cases) {
+        MatchRecord record = readEarly;
+        c.change(record);
+        EXPECT_EQ(store->Save(record), c.expected) << c.what;
+    }
+    auto stored = *store->Load("shared");
+    ASSERT_EQ(stored.moves.size(), 2u);
+    EXPECT_FALSE(stored.result);
+
+    // Loaded again, the same decisions are taken on the whole record.
+    stored.result = net::GameResult{net::EndReason::Resign, net::Side::O, {}};
+    ASSERT_EQ(store->Save(stored), StoreResult::Ok);
+    MatchRecord noResult = stored;
+    noResult.result.reset();
+    noResult.creatorWins = 5;
+    EXPECT_EQ(store->Save(noResult), StoreResult::StaleMove) << "a result it did not see";
+    MatchRecord next = stored;
+    next.game = 2;
+    next.moves.clear();
+    next.result.reset();
+    EXPECT_EQ(store->Save(next), StoreResult::Ok);
+    EXPECT_EQ(store->Save(stored), StoreResult::StaleMove) << "the game before, once the next one started";
+}
+
 }  // namespace qel::server::test
