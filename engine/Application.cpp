@@ -285,6 +285,7 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()) {
 Application::~Application() {
     Impl& m = *impl_;
     World::Get().DestroyAll();
+    World::Get().DropSceneLoads();
     try {
         PlayerPrefs::Save();
     } catch (const std::exception& e) {

@@ -33,6 +33,12 @@ std::shared_ptr<AsyncOperation> World::RequestSceneAsync(std::string_view name) 
     return op;
 }
 
+void World::DropSceneLoads() {
+    pendingScene_.clear();
+    for (auto& op : asyncOps_) op->done_ = true;
+    asyncOps_.clear();
+}
+
 void World::BuildScene(const std::string& name) {
     // Kept objects' children of destroyed parents stay alive as roots.
     for (GameObject* o : Snapshot())

@@ -38,6 +38,9 @@ public:
     bool SceneExists(std::string_view name) const;
     void RequestScene(std::string_view name);
     std::shared_ptr<AsyncOperation> RequestSceneAsync(std::string_view name);
+    // Quit: loads asked for and not yet done are dropped, so they cannot happen in the
+    // next application of the same process (a test's next program).
+    void DropSceneLoads();
     const std::string& activeScene() const { return activeScene_; }
 
     // Live objects in creation order (destroyed ones are dropped at the end of a step).

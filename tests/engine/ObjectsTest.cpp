@@ -154,6 +154,21 @@ TEST_F(ObjectsTest, AsyncLoadWaitsForActivation) {
     EXPECT_NE(FindObject("later"), nullptr);
 }
 
+TEST_F(ObjectsTest, ALoadAskedForJustBeforeTheProgramEndsDoesNotReachTheNextProgram) {
+    SceneManager::Register("Left", [] { CreateObject("left"); });
+    SceneManager::Register("LeftAsync", [] { CreateObject("leftAsync"); });
+    SceneManager::LoadScene("Left");
+    auto op = SceneManager::LoadSceneAsync("LeftAsync");
+    driver.reset();
+    EXPECT_TRUE(op->isDone());
+    driver = std::make_unique<TestDriver>(108, 192);
+    CreateObject("mine");
+    driver->RunFrames(2);
+    EXPECT_NE(FindObject("mine"), nullptr);
+    EXPECT_EQ(FindObject("left"), nullptr);
+    EXPECT_EQ(FindObject("leftAsync"), nullptr);
+}
+
 TEST_F(ObjectsTest, QuitDestroysEveryObjectIncludingKeptOnes) {
     auto& kept = RecordedObject("kept");
     DontDestroyOnLoad(kept);
