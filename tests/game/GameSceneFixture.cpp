@@ -8,6 +8,7 @@
 #include "game/LnGameMain.h"
 #include "game/MainCameraBehaviour.h"
 #include "game/QELUIDominos.h"
+#include "game/SharedStatics.h"
 #include "rules/QELCells.h"
 #include "scenes/Scenes.h"
 #include "state/Ln_Ai.h"
@@ -21,38 +22,18 @@
 namespace qel {
 
 void ResetGameStatics(const GameSetup& setup) {
+    ResetSharedStatics();
     LnGameMain::isLoadApp = false;   // the options come from here, not from the store
     LnGameMain::isNewGame = setup.newGame;
     LnGameMain::isAudioPlay = false;
-    LnGameMain::isAIStep = false;
-    LnGameMain::isGameBreak = false;
-    LnGameMain::breakTime = 0;
     Ln_GlMbr::language = 1;
     Ln_GlMbr::BoardSizeX = setup.boardSide;
     Ln_GlMbr::BoardSize = setup.boardSide * setup.boardSide;
-    Ln_GlMbr::OrienDomino = 0;
     Ln_GlMbr::isUseAI = setup.useAI;
-    Ln_GlMbr::isUseNet = false;
-    Ln_GlMbr::isUseMatch = false;
-    Ln_GlMbr::isNetGameStart = false;
     Ln_GlMbr::isAI_X = setup.aiPlaysX;
     Ln_GlMbr::isAI_XPrev = setup.aiPlaysX;
-    Ln_GlMbr::isAuto_X_O = true;
     Ln_Ai::UnitType = setup.look;
     Ln_Ai::CurTema = setup.theme;
-    Ln_Ai::BgrFileStr.clear();
-    Ln_Ai::isGameOver = false;
-    Ln_Ai::isGameOverTime = false;
-    Ln_Ai::isWinX = false;
-    Ln_Ai::isWin0 = false;
-    Ln_Ai::curCells.reset();
-    Ln_Ai::curAI.reset();
-    QELUIDominos::LastNum = 0;
-    QELUIDominos::Units.clear();
-    QELUIDominos::isNextDominoX = true;
-    QELUIDominos::SelDomino.reset();
-    MainCameraBehaviour::isDragOrZoom = false;
-    Ln_msg::reset();
 }
 
 void GameSceneTest::SetUp() {

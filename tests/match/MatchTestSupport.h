@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/TestDriver.h"
+#include "game/SharedStatics.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
@@ -19,38 +20,10 @@
 namespace qel::test {
 
 inline void ResetMatchStatics() {
+    ResetSharedStatics();
     Ln_GlMbr::language = 1;   // English
-    Ln_GlMbr::BoardSize = 625;
-    Ln_GlMbr::BoardSizeX = 25;
-    Ln_GlMbr::isUseAI = true;
-    Ln_GlMbr::isUseNet = false;
-    Ln_GlMbr::isUseMatch = false;
-    Ln_GlMbr::isNetHost = false;
-    Ln_GlMbr::isNetClient = false;
-    Ln_GlMbr::isNetGameStart = false;
-    Ln_GlMbr::isNetHelperReset = false;
-    Ln_GlMbr::isAI_X = true;
-    Ln_GlMbr::isAuto_X_O = true;
-    Ln_GlMbr::LocalNetPlaerHelper.reset();
-    Ln_GlMbr::OpponentNetPlaerHelper.reset();
-    Ln_GlMbr::LnNet = nullptr;
-    Ln_GlMbr::matchTime = 2700;
-    Ln_GlMbr::isUsematchTime = true;
-    Ln_GlMbr::HostAdress = Ln_GlMbr::LoopbackHostName;
-    Ln_GlMbr::curMatchName.clear();
-    Ln_GlMbr::curMatchState = Ln_GlMbr::MatchState::None;
-    Ln_Ai::UnitType = 1;
-    Ln_Ai::AudioVol = 0.5f;
-    Ln_Ai::isGameOver = false;
-    Ln_Ai::isGameOverTime = false;
-    Ln_Ai::isWinX = false;
-    Ln_Ai::isWin0 = false;
     LnGameMainState::isLoadApp = false;   // the start menu has loaded the options already
     LnGameMainState::isAudioPlay = false;
-    LnGameMainState::isNewGame = false;
-    LnGameMainState::isAIStep = false;
-    Ln_msg::reset();
-    Ln_msg::isShowMsg = false;
 }
 
 class HeadlessTest : public ::testing::Test {

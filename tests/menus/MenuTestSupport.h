@@ -9,12 +9,9 @@
 #include "engine/Resources.h"
 #include "engine/TestDriver.h"
 #include "engine/UI.h"
-#include "game/MainCameraBehaviour.h"
-#include "game/QELUIDominos.h"
+#include "game/SharedStatics.h"
 #include "menus/ImageSelectMenu.h"
 #include "scenes/Scenes.h"
-#include "state/LmMenuMainState.h"
-#include "tests/state/SharedStatics.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +35,7 @@ protected:
         engine::SetSystemLanguageOverride("en");
         engine::SetURLOpener([this](std::string_view url) { opened_.emplace_back(url); });
         ResetSharedStatics();
-        Ln_GlMbr::isUseMatch = false;
-        Ln_GlMbr::isAI_XPrev = true;
-        LnGameMainState::isNewGame = false;
-        LnGameMainState::isAIStep = false;
-        LmMenuMainState::PrevScene.clear();
         ImageSelectMenu::StartFolderOverride.clear();
-        Ln_Ai::curCells.reset();
-        Ln_Ai::curAI.reset();
-        Ln_Ai::isGameOver = Ln_Ai::isGameOverTime = Ln_Ai::isWinX = Ln_Ai::isWin0 = false;
-        Ln_GlMbr::OrienDomino = 0;
-        QELUIDominos::LastNum = 0;
-        QELUIDominos::Units.clear();
-        QELUIDominos::isNextDominoX = true;
-        QELUIDominos::SelDomino.reset();
-        MainCameraBehaviour::isDragOrZoom = false;
         driver_ = std::make_unique<engine::TestDriver>(540, 960);
         engine::Resources::SetSearchPaths({QEL_ASSET_DIR});
         RegisterAllScenes();

@@ -4,8 +4,8 @@
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/TestDriver.h"
+#include "game/SharedStatics.h"
 #include "state/ClickSound.h"
-#include "tests/state/SharedStatics.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 class ClickSound : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ResetSharedStatics();
+        ResetSharedStatics();
         engine::SetClock(&clock);
         Ln_Ai::AudioVol = 0.3f;
     }

@@ -1,7 +1,7 @@
 // Saved options on a real preference file in a temporary folder.
 #include "engine/PlayerPrefs.h"
+#include "game/SharedStatics.h"
 #include "state/Ln_Ai.h"
-#include "tests/state/SharedStatics.h"
 #include "tests/state/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace Prefs = engine::PlayerPrefs;
 class SavedOptions : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ResetSharedStatics();
+        ResetSharedStatics();
         Prefs::SetPath(store());
         Prefs::Reset();
     }
@@ -28,7 +28,7 @@ protected:
     // As if the program started again: the store is read from disk anew.
     void Restart() {
         Prefs::Reset();
-        test::ResetSharedStatics();
+        ResetSharedStatics();
     }
 
     test::TempDir dir;

@@ -4,8 +4,8 @@
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/TestDriver.h"
+#include "game/SharedStatics.h"
 #include "state/Ln_Ai.h"
-#include "tests/state/SharedStatics.h"
 #include "tests/state/TempDir.h"
 
 #include <SDL.h>
@@ -33,7 +33,7 @@ void WritePicture(const std::filesystem::path& file, int width, int height, Form
 class BoardTheme : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ResetSharedStatics();
+        ResetSharedStatics();
         engine::SetLogSink([this](std::string_view line) { log.emplace_back(line); });
         background = &engine::CreateObject("Background");
         renderer = &background->AddComponent<engine::Renderer>();
@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override {
         engine::SetLogSink({});
-        test::ResetSharedStatics();
+        ResetSharedStatics();
     }
 
     const engine::Material& material() const { return renderer->material; }

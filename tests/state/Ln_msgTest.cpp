@@ -3,8 +3,8 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/TestDriver.h"
+#include "game/SharedStatics.h"
 #include "state/Ln_msg.h"
-#include "tests/state/SharedStatics.h"
 
 #include "tests/state/TempDir.h"
 
@@ -59,11 +59,11 @@ protected:
         });
     }
     void SetUp() override {
-        test::ResetSharedStatics();
+        ResetSharedStatics();
         Ln_GlMbr::language = 1;
         driver.LoadScene("StateMsgBoxTest");
     }
-    void TearDown() override { test::ResetSharedStatics(); }
+    void TearDown() override { ResetSharedStatics(); }
 
     Ln_msg& box() { return *driver.Find("MsgBox")->GetComponent<Ln_msg>(); }
 
