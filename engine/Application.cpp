@@ -70,6 +70,7 @@ struct Application::Impl {
     bool quit = false;
     std::uint64_t lastHash = 0;
     std::uint64_t framesDrawn = 0;
+    bool presentedOnce = false;
     std::deque<SDL_Event> early;         // events taken while waiting between frames
 
     void CreateTarget();
@@ -81,6 +82,7 @@ struct Application::Impl {
     void SetPaused(bool value);
     void Draw(const WorldScene& world, const std::vector<UISystem::Node>& ui);
     bool DrawIfChanged();
+    void Present();
 };
 
 void Application::Impl::CreateTarget() {
@@ -247,6 +249,18 @@ bool Application::Impl::DrawIfChanged() {
     return true;
 }
 
+// QEL_TIMING=1 logs when the first picture reached the window, as wall-clock time, so that
+// whoever started the program can tell how long the start took.
+void Application::Impl::Present() {
+    SDL_RenderPresent(renderer);
+    if (presentedOnce) return;
+    presentedOnce = true;
+    if (const char* timing = std::getenv("QEL_TIMING"); timing && std::string(timing) == "1") {
+        using namespace std::chrono;
+        Log("timing: first frame presented at {:.6f} s (unix time)", duration<double>(system_clock::now().time_since_epoch()).count());
+    }
+}
+
 // --- Application ---------------------------------------------------------------------------
 
 Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()) {
@@ -319,7 +333,7 @@ void Application::RunFrame() {
     gui::BeginPass();
     world.RunGUI();
     gui::EndPass();
-    if (m.DrawIfChanged() && m.window) SDL_RenderPresent(m.renderer);
+    if (m.DrawIfChanged() && m.window) m.Present();
 }
 
 void Application::Run() {
