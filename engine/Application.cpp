@@ -51,6 +51,18 @@ bool Switch(const char* name) {
     return !value || std::string(value) != "0";
 }
 
+bool AskedForSoftware() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && std::string(driver) == "software";
+}
+
+// The software renderer draws on the window's surface. Left to itself, SDL on X11 may make
+// that surface an OpenGL texture drawn and swapped at every present, which costs several
+// times the drawing; the X server's own shared-memory picture is the fast one here.
+void KeepWindowSurfaceNative() {
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 double WallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -96,8 +108,12 @@ void Application::Impl::CreateTarget() {
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) throw DisplayError(std::string("cannot open a window: ") + SDL_GetError());
+        if (AskedForSoftware()) KeepWindowSurfaceNative();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            KeepWindowSurfaceNative();
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
         if (!options.iconPng.empty()) {
             if (SDL_Surface* icon = IMG_Load(options.iconPng.c_str())) {
@@ -108,8 +124,9 @@ void Application::Impl::CreateTarget() {
             }
         }
     }
-    // QEL_DIRECT_BLIT=0 leaves all blending to SDL, QEL_WORLD_CACHE=0 draws every world item
-    // every frame: to measure them, or to rule them out.
+    // QEL_DIRECT_BLIT=0 leaves all pixel work to SDL (blending, and the kept picture, which
+    // is then a target texture), QEL_WORLD_CACHE=0 draws every world item every frame: to
+    // measure them, or to rule them out.
     graphics = std::make_unique<Graphics>(renderer, surface, Switch("QEL_DIRECT_BLIT"));
     painter = std::make_unique<WorldPainter>(*graphics, Switch("QEL_WORLD_CACHE"));
     UpdateScreenSize();
@@ -204,6 +221,12 @@ void Application::Impl::Handle(const SDL_Event& e) {
         forceRedraw = true;
         break;
     }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The kept picture went with the renderer's targets.
+        if (graphics) graphics->DropLayer();
+        forceRedraw = true;
+        break;
     case SDL_TEXTINPUT: UISystem::Get().TypeText(e.text.text); forceRedraw = true; break;
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_BACKSPACE) UISystem::Get().Backspace();
@@ -225,6 +248,9 @@ void Application::Impl::PumpEvents() {
 }
 
 void Application::Impl::Draw(const WorldScene& world, const std::vector<UISystem::Node>& ui) {
+    // Under the software renderer a window's pixels are as writable as the headless frame's
+    // (the surface is asked for anew, as it changes with the window's size).
+    if (window && graphics->software()) graphics->SetFrame(SDL_GetWindowSurface(window));
     painter->Draw(world);
     UISystem::Get().Draw(*graphics, ui);
     gui::Draw(*graphics);

@@ -28,8 +28,7 @@ Graphics::Graphics(SDL_Renderer* renderer, SDL_Surface* frame, bool directBlit)
     }
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    // Pixels are written straight only into the XRGB frame the engine makes for itself.
-    if (!software_ || (surface_ && surface_->format->format != SDL_PIXELFORMAT_RGB888)) surface_ = nullptr;
+    SetFrame(frame);
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
     currentGraphics = this;
 }
@@ -44,11 +43,17 @@ Graphics::~Graphics() {
     for (auto& [key, copy] : scaled_)
         if (copy.texture) SDL_DestroyTexture(copy.texture);
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    DropLayer();
     TTF_Quit();
     if (currentGraphics == this) currentGraphics = nullptr;
 }
 
 Graphics* Graphics::current() { return currentGraphics; }
+
+void Graphics::SetFrame(SDL_Surface* frame) {
+    // Pixels are written straight only into an XRGB frame that SDL's software renderer draws on.
+    surface_ = software_ && frame && frame->format->format == SDL_PIXELFORMAT_RGB888 ? frame : nullptr;
+}
 
 // SDL's software renderer scales a picture that sticks out of the screen into a temporary
 // surface of its whole size first; a zoomed-in board makes those huge. Copy only the source

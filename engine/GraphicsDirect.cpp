@@ -1,5 +1,4 @@
-// Graphics' direct pixel work on the headless frame: pictures blitted straight onto it, and
-// a kept copy of it (the layer) saved and put back.
+// Graphics' direct pixel work on a frame it may write: pictures blitted straight onto it.
 #include "engine/internal/Graphics.h"
 
 #include "engine/internal/Blit.h"
@@ -7,7 +6,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace engine {
 
@@ -23,27 +21,6 @@ void Graphics::BlitToFrame(const std::vector<std::uint32_t>& pixels, int w, int 
         if (blend == Blend::Opaque) blit::CopyRow(src, dst, x1 - x0);
         else blit::BlendRow(src, dst, x1 - x0);
     }
-}
-
-bool Graphics::SaveLayer() {
-    if (!surface_) return false;
-    SDL_RenderFlush(renderer_);
-    layerWidth_ = surface_->w;
-    layerHeight_ = surface_->h;
-    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
-    layer_.resize(static_cast<std::size_t>(surface_->w) * surface_->h);
-    for (int y = 0; y < surface_->h; ++y)
-        std::memcpy(&layer_[static_cast<std::size_t>(y) * surface_->w], static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch, row);
-    return true;
-}
-
-bool Graphics::RestoreLayer() {
-    if (!surface_ || layer_.empty() || layerWidth_ != surface_->w || layerHeight_ != surface_->h) return false;
-    SDL_RenderFlush(renderer_);
-    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
-    for (int y = 0; y < surface_->h; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch, &layer_[static_cast<std::size_t>(y) * surface_->w], row);
-    return true;
 }
 
 }  // namespace engine

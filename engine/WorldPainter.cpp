@@ -135,7 +135,7 @@ std::uint64_t WorldPainter::ViewHash(const WorldScene& scene) const {
 }
 
 bool WorldPainter::KeptPictureFits(std::uint64_t view, const std::vector<std::uint64_t>& items) const {
-    return haveKept_ && view == keptView_ && kept_.size() <= items.size() &&
+    return haveKept_ && graphics_.LayerFits() && view == keptView_ && kept_.size() <= items.size() &&
            std::equal(kept_.begin(), kept_.end(), items.begin());
 }
 
@@ -154,26 +154,27 @@ void WorldPainter::Draw(const WorldScene& scene) {
     std::vector<std::uint64_t> items;
     items.reserve(scene.items.size());
     for (auto& item : scene.items) items.push_back(item.hash);
-    bool fits = KeptPictureFits(view, items) && graphics_.RestoreLayer();
-    if (!fits) {
-        haveKept_ = false;
-        graphics_.Clear(scene.background);
-    }
-    std::size_t drawn = fits ? kept_.size() : 0;   // items already on the frame
-    std::size_t reused = drawn;
+    bool fits = KeptPictureFits(view, items);
+    std::size_t kept = fits ? kept_.size() : 0;   // items the kept picture already shows
     // What stayed the same since the last drawn frame is likely to stay so: keep it too.
     std::size_t same = 0;
     if (view == lastView_)
         same = static_cast<std::size_t>(std::mismatch(items.begin(), items.end(), last_.begin(), last_.end()).first - items.begin());
-    if (same > drawn) {
-        DrawItems(scene, drawn, same);
-        drawn = same;
-        haveKept_ = graphics_.SaveLayer();
+    std::size_t drawn = 0;   // items on the frame now
+    if (same > kept && graphics_.OpenLayer(fits, scene.background)) {
+        DrawItems(scene, kept, same);
+        haveKept_ = graphics_.CloseLayer();
         keptView_ = view;
         kept_.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(same));
+        drawn = same;
+    } else if (fits && graphics_.PutLayer()) {
+        drawn = kept;
+    } else {
+        haveKept_ = false;
+        graphics_.Clear(scene.background);
     }
     DrawItems(scene, drawn, scene.items.size());
-    lastReusedItems = reused;
+    lastReusedItems = std::min(kept, drawn);
     lastView_ = view;
     last_ = std::move(items);
 }

@@ -36,6 +36,18 @@ AppOptions WindowOptions() {
     return o;
 }
 
+// X connections of the windows before are sometimes still closing: try again for a while.
+TestDriver OpenWindow() {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return TestDriver(WindowOptions());
+        } catch (const DisplayError&) {
+            if (attempt == 20) throw;
+            SDL_Delay(250);
+        }
+    }
+}
+
 std::string RendererName() {
     SDL_Renderer* r = SDL_GetRenderer(SDL_GetWindowFromID(1));
     SDL_RendererInfo info{};
@@ -62,7 +74,7 @@ void RunInWindow(benchmark::State& state, const char* name, const std::function<
     if (!fast)
         for (const char* name : kSwitches) setenv(name, "0", 1);
     try {
-        TestDriver driver(WindowOptions());
+        TestDriver driver = OpenWindow();
         for (const char* name : kSwitches) unsetenv(name);
         setUp(driver);
         driver.RunFrames(2);
@@ -75,6 +87,7 @@ void RunInWindow(benchmark::State& state, const char* name, const std::function<
         SaveShot(driver, state, name);
     } catch (const std::exception& e) {
         for (const char* name : kSwitches) unsetenv(name);
+        fmt::print(stderr, "{}: {}\n", name, e.what());
         state.SkipWithError(e.what());
     }
 }

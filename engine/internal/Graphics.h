@@ -40,8 +40,8 @@ std::string FindFontFile(bool bold);
 
 class Graphics {
 public:
-    // frame: the surface a headless renderer draws on, or nullptr; directBlit: untinted
-    // pictures are blended onto it here rather than by SDL. Throws when the font is missing.
+    // frame: as SetFrame; directBlit: untinted pictures are blended onto the frame here
+    // rather than by SDL. Throws when the font is missing.
     explicit Graphics(SDL_Renderer* renderer, SDL_Surface* frame = nullptr, bool directBlit = true);
     ~Graphics();
     Graphics(const Graphics&) = delete;
@@ -51,6 +51,7 @@ public:
     static void Forget(Texture* texture);        // a texture died: free its copy
 
     SDL_Renderer* renderer() const { return renderer_; }
+    bool software() const { return software_; }   // SDL's software renderer
     void Clear(Color color);
     // A textured rectangle centred at `center`, turned counter-clockwise by degrees.
     // Negative sizes mirror the picture. Without a texture it is filled with `tint`.
@@ -65,11 +66,24 @@ public:
     void DrawText(std::string_view text, Rect rect, const TextLook& look);
     void EndFrame();                             // forgets text not drawn for a while
 
-    // A kept copy of the headless frame, for drawing that repeats from frame to frame: save
-    // it, and later put it back in place of drawing it all again. False without a headless
-    // frame, or (restoring) when nothing of the frame's size was saved.
-    bool SaveLayer();
-    bool RestoreLayer();
+    // The frame whose pixels may be written here: the headless surface, or a window's surface
+    // under the software renderer; nullptr for none (an accelerated renderer). Set at the
+    // start of every frame, as a window's surface changes with its size. Taken only when it
+    // is XRGB and the renderer is SDL's software one.
+    void SetFrame(SDL_Surface* frame);
+
+    // The kept picture (the layer), for drawing that repeats from frame to frame: drawn once,
+    // put back in later frames in place of drawing it all again. It is a copy of the frame's
+    // pixels where the frame can be written, else a texture the renderer draws into
+    // (SDL_TEXTUREACCESS_TARGET). OpenLayer sends the drawing that follows into the layer,
+    // starting from what it holds (keep, only when LayerFits) or from a clear background;
+    // CloseLayer ends that and puts the layer on the frame. Both false when this renderer
+    // keeps no layer: the drawing then goes on the frame as usual.
+    bool OpenLayer(bool keep, Color background);
+    bool CloseLayer();
+    bool LayerFits() const;     // a layer of the frame's size is kept
+    bool PutLayer();            // the kept layer onto the frame; false when none fits
+    void DropLayer();           // its contents are gone (the renderer lost its targets)
     // Counts the renderer's copies dropped because their texture died: a new texture may
     // take the old one's address, so pictures kept across frames are stale after a change.
     std::uint64_t forgottenTextures() const { return forgotten_; }
@@ -129,8 +143,13 @@ private:
     bool software_ = false;
     SDL_Surface* surface_ = nullptr;
     bool directBlit_ = true;
-    std::vector<std::uint32_t> layer_;
+    std::vector<std::uint32_t> layer_;       // a copy of the frame's pixels, or
+    SDL_Texture* layerTexture_ = nullptr;     // the renderer's target texture
     int layerWidth_ = 0, layerHeight_ = 0;
+    bool PixelLayer() const { return surface_ && directBlit_; }
+    bool SavePixels();
+    void RestorePixels();
+    bool TargetLayer(bool keep);              // the target texture of the output's size
     std::uint64_t forgotten_ = 0;
     std::unordered_map<int, TTF_Font*> fonts_;               // key: size * 2 + bold
     std::unordered_map<std::string, TextImage> texts_;

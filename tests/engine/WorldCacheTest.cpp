@@ -1,7 +1,8 @@
 // The world painter keeps the unchanged bottom of the z order as one picture between frames,
-// and untinted pictures are blended straight onto the headless frame. Every frame must be
-// exactly the frame SDL draws item by item (QEL_WORLD_CACHE=0, QEL_DIRECT_BLIT=0), whatever
-// changes: a cell, a texture, the camera, the screen size, objects coming and going.
+// and untinted pictures are blended straight onto the frame. Every frame, headless or in a
+// window under the software renderer, must be exactly the headless frame SDL draws item by
+// item (QEL_WORLD_CACHE=0, QEL_DIRECT_BLIT=0), whatever changes: a cell, a texture, the
+// camera, the screen size, objects coming and going.
 #include "EngineTestSupport.h"
 
 #include "engine/internal/WorldPainter.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace engine;
@@ -164,23 +166,54 @@ struct Recording {
     std::vector<std::size_t> reusedAfter;   // and two frames later, when the kept picture has caught up
 };
 
-Recording RunSteps(bool fast) {
-    for (const char* name : {"QEL_WORLD_CACHE", "QEL_DIRECT_BLIT"}) {
-        if (fast) unsetenv(name);
-        else setenv(name, "0", 1);
-    }
+// The ways a frame is made: headless or in a window (SDL's software renderer on the video
+// driver's own surface), item by item or with the kept picture, the latter as a copy of the
+// frame's pixels (direct) or in a texture the renderer draws into.
+struct Way {
+    const char* name;
+    bool window, cache, direct;
+};
+constexpr Way kItemByItem{"headless, item by item", false, false, false};
+constexpr Way kWays[] = {
+    {"headless, kept picture, direct", false, true, true},
+    {"headless, kept picture in a target texture", false, true, false},
+    {"window, item by item", true, false, false},
+    {"window, kept picture, direct", true, true, true},
+    {"window, kept picture in a target texture", true, true, false},
+};
+
+void Switch(const char* name, bool on) {
+    if (on) unsetenv(name);
+    else setenv(name, "0", 1);
+}
+
+std::unique_ptr<TestDriver> DriverFor(const Way& way) {
+    if (!way.window) return std::make_unique<TestDriver>(270, 480);
+    AppOptions o;
+    o.width = 270;
+    o.height = 480;
+    o.fixedDeltaTime = 1.f / 60;
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    auto driver = std::make_unique<TestDriver>(o);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, nullptr, SDL_HINT_OVERRIDE);
+    return driver;
+}
+
+Recording RunSteps(const Way& way) {
+    Switch("QEL_WORLD_CACHE", way.cache);
+    Switch("QEL_DIRECT_BLIT", way.direct);
     Recording run;
     {
         SceneManager::Register("WorldCache", BuildCacheScene);
-        TestDriver driver(270, 480);
-        driver.LoadScene("WorldCache", 3);
+        auto driver = DriverFor(way);
+        driver->LoadScene("WorldCache", 3);
         for (auto& step : Steps()) {
-            step.change(driver);
-            driver.RunFrames(1);
+            step.change(*driver);
+            driver->RunFrames(1);
             run.reusedBefore.push_back(WorldPainter::lastReusedItems);
-            driver.RunFrames(2);
+            driver->RunFrames(2);
             run.reusedAfter.push_back(WorldPainter::lastReusedItems);
-            run.frames.push_back(Capture(driver));
+            run.frames.push_back(Capture(*driver));
         }
     }
     unsetenv("QEL_WORLD_CACHE");
@@ -199,33 +232,46 @@ int DifferingPixels(const Frame& a, const Frame& b) {
 }
 }  // namespace
 
-TEST(WorldCache, EveryFrameIsTheFrameSdlDrawsItemByItem) {
-    Recording plain = RunSteps(false), cached = RunSteps(true);
+TEST(WorldCache, EveryFrameIsTheHeadlessFrameSdlDrawsItemByItem) {
+    Recording plain = RunSteps(kItemByItem);
     ASSERT_EQ(plain.frames.size(), Steps().size());
-    ASSERT_EQ(cached.frames.size(), Steps().size());
-    for (std::size_t i = 0; i < Steps().size(); ++i) {
-        SCOPED_TRACE(Steps()[i].name);
-        EXPECT_EQ(plain.reusedAfter[i], 0u) << "QEL_WORLD_CACHE=0 still kept a picture";
-        EXPECT_EQ(DifferingPixels(plain.frames[i], cached.frames[i]), 0);
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        Recording other = RunSteps(way);
+        ASSERT_EQ(other.frames.size(), Steps().size());
+        for (std::size_t i = 0; i < Steps().size(); ++i) {
+            SCOPED_TRACE(Steps()[i].name);
+            if (!way.cache) {
+                EXPECT_EQ(other.reusedAfter[i], 0u) << "QEL_WORLD_CACHE=0 still kept a picture";
+            }
+            EXPECT_EQ(DifferingPixels(plain.frames[i], other.frames[i]), 0);
+        }
+    }
+    for (std::size_t i = 1; i < Steps().size(); ++i) {
         // The step shows: the picture is not simply the one before it.
-        if (i > 0 && Steps()[i].name != "nothing") {
+        SCOPED_TRACE(Steps()[i].name);
+        if (Steps()[i].name != "nothing") {
             EXPECT_GT(DifferingPixels(plain.frames[i - 1], plain.frames[i]), 0);
         }
     }
 }
 
 TEST(WorldCache, KeepsTheUnchangedBottomAndMakesItAnewAfterAChangeThere) {
-    Recording cached = RunSteps(true);
-    // Background, cells, pieces and the line stay; the spinner on top changes every frame.
-    for (std::size_t i = 0; i < Steps().size(); ++i) {
-        SCOPED_TRACE(Steps()[i].name);
-        EXPECT_GE(cached.reusedAfter[i], 1u + kSide * kSide - 2) << "the bottom of the world is drawn one by one";
-        if (i == 0) continue;
-        // Right after a change in the kept part, only what lies below the change is reused.
-        if (Steps()[i].keptChanges) {
-            EXPECT_LT(cached.reusedBefore[i], cached.reusedAfter[i - 1]);
-        } else {
-            EXPECT_EQ(cached.reusedBefore[i], cached.reusedAfter[i - 1]);
+    for (const Way& way : kWays) {
+        if (!way.cache) continue;
+        SCOPED_TRACE(way.name);
+        Recording cached = RunSteps(way);
+        // Background, cells, pieces and the line stay; the spinner on top changes every frame.
+        for (std::size_t i = 0; i < Steps().size(); ++i) {
+            SCOPED_TRACE(Steps()[i].name);
+            EXPECT_GE(cached.reusedAfter[i], 1u + kSide * kSide - 2) << "the bottom of the world is drawn one by one";
+            if (i == 0) continue;
+            // Right after a change in the kept part, only what lies below the change is reused.
+            if (Steps()[i].keptChanges) {
+                EXPECT_LT(cached.reusedBefore[i], cached.reusedAfter[i - 1]);
+            } else {
+                EXPECT_EQ(cached.reusedBefore[i], cached.reusedAfter[i - 1]);
+            }
         }
     }
 }
