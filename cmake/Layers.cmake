@@ -12,7 +12,8 @@
 # layers built on it.
 qel_layer(engine     "engine"     FILES engine/)
 qel_layer(state_data "state data" FILES state/Ln_GlMbr.h state/Ln_GlMbrTexts.cpp state/Ln_GlMbrLanguage.cpp
-                                        state/LanguageCodes.h state/Links.h state/Links.cpp)
+                                        state/LanguageCodes.h state/Links.h state/Links.cpp
+                                        state/SharedDataStatics.h)
 qel_layer(rules      "rules"      FILES rules/  USES state_data)
 qel_layer(net        "net"        FILES net/    USES rules)
 qel_layer(ai         "ai"         FILES ai/     USES rules)

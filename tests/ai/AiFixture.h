@@ -10,24 +10,19 @@
 
 #include "ai/QELAI.h"
 #include "state/Ln_GlMbr.h"
+#include "state/SharedDataStatics.h"
 
 namespace qel {
 
 class AiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetSharedDataStatics();
         Ln_GlMbr::BoardSizeX = 15;
         Ln_GlMbr::BoardSize = 225;
-        Ln_GlMbr::isAI_X = true;
-        Ln_GlMbr::isAI_XPrev = true;
         QELAI::SeedRandom(20240601);
     }
-    void TearDown() override {
-        Ln_GlMbr::BoardSizeX = 25;
-        Ln_GlMbr::BoardSize = 625;
-        Ln_GlMbr::isAI_X = true;
-        Ln_GlMbr::isAI_XPrev = true;
-    }
+    void TearDown() override { ResetSharedDataStatics(); }
 
     static void Stones(QELCells& cells, QelDominoType type, std::initializer_list<std::pair<int, int>> at) {
         for (const auto& [row, col] : at) cells.SetCellValue(row, col, type);

@@ -9,6 +9,7 @@
 
 #include "rules/QELCells.h"
 #include "state/Ln_GlMbr.h"
+#include "state/SharedDataStatics.h"
 
 namespace qel {
 
@@ -28,15 +29,10 @@ public:
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetSharedDataStatics();
         Ln_GlMbr::BoardSizeX = 15;
-        Ln_GlMbr::isAI_X = true;
-        Ln_GlMbr::isAI_XPrev = true;
     }
-    void TearDown() override {
-        Ln_GlMbr::BoardSizeX = 25;
-        Ln_GlMbr::isAI_X = true;
-        Ln_GlMbr::isAI_XPrev = true;
-    }
+    void TearDown() override { ResetSharedDataStatics(); }
 
     static void Stones(QELCells& cells, QelDominoType type, std::initializer_list<std::pair<int, int>> at) {
         for (const auto& [row, col] : at) cells.SetCellValue(row, col, type);
