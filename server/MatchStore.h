@@ -92,7 +92,8 @@ public:
     // What happened in a match, told to the other servers that hold one of its players (a
     // move applied, a player gone or back, a new game), as a text of the sender's choice.
     // The handler runs on a thread of the store; it hears the matches followed, never what
-    // this store itself relayed.
+    // this store itself relayed. An empty text says relayed texts may have been lost (the
+    // store's link to the others broke and is back): load the match again.
     using RelayHandler = std::function<void(const std::string& name, const std::string& text)>;
     virtual void OnRelay(RelayHandler /*handler*/) {}
     virtual void Follow(std::string_view /*name*/) {}

@@ -1,0 +1,471 @@
+#include "server/RedisMatchStore.h"
+
+#include "net/MatchRoom.h"
+#include "server/RedisLease.h"
+#include "server/RedisSubscriber.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+
+namespace qel::server {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kOpenKey = "qel:{lobby}:open";
+constexpr const char* kSummaryKey = "qel:{lobby}:summary";
+constexpr const char* kMatchesKey = "qel:matches";
+
+std::string Hex(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(text.size() * 2);
+    for (const unsigned char c : text) {
+        hex.push_back(kDigits[c >> 4]);
+        hex.push_back(kDigits[c & 15]);
+    }
+    return hex;
+}
+
+std::string MovesKey(std::string_view name) { return RedisMatchStore::MatchKey(name) + ":moves"; }
+std::string ClockKey(std::string_view name) { return RedisMatchStore::MatchKey(name) + ":clock"; }
+std::string RelayChannel(std::string_view name) { return RedisMatchStore::MatchKey(name) + ":relay"; }
+std::string TokenKey(std::string_view token) { return "qel:token:" + std::string(token); }
+
+// --- The stored form: compact JSON, read strictly (a damaged record is refused whole) ----
+
+json OptionsJson(const net::MatchOptions& o) { return json::array({o.boardSize, o.matchTimeSeconds, o.creatorPlaysX, o.alternate}); }
+net::MatchOptions ReadOptions(const json& j) {
+    return {j.at(0).get<int>(), j.at(1).get<int>(), j.at(2).get<bool>(), j.at(3).get<bool>()};
+}
+
+net::Side ReadSide(const json& j) {
+    const auto name = j.get<std::string>();
+    if (name == net::SideName(net::Side::X)) return net::Side::X;
+    if (name == net::SideName(net::Side::O)) return net::Side::O;
+    throw std::invalid_argument("not a side: " + name);
+}
+
+std::string MoveText(const net::MoveRecord& m) {
+    return json::array({m.n, net::SideName(m.by), m.x.row, m.x.col, m.o.row, m.o.col}).dump();
+}
+net::MoveRecord ReadMove(const std::string& text) {
+    const auto j = json::parse(text);
+    return {j.at(0).get<int>(), ReadSide(j.at(1)), {j.at(2).get<int>(), j.at(3).get<int>()},
+            {j.at(4).get<int>(), j.at(5).get<int>()}};
+}
+
+std::string ClocksText(const net::Clocks& c) { return json::array({c.limitMs, c.xUsedMs, c.oUsedMs}).dump(); }
+net::Clocks ReadClocks(const std::string& text) {
+    const auto j = json::parse(text);
+    return {j.at(0).get<std::int64_t>(), j.at(1).get<std::int64_t>(), j.at(2).get<std::int64_t>()};
+}
+
+std::string ResultText(const std::optional<net::GameResult>& result) {
+    if (!result) return "";
+    json j = json::array({net::EndReasonName(result->reason), net::SideName(result->winner)});
+    if (result->line) j.push_back({result->line->from.row, result->line->from.col, result->line->to.row, result->line->to.col});
+    return j.dump();
+}
+std::optional<net::GameResult> ReadResult(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const auto j = json::parse(text);
+    net::GameResult result;
+    const auto reason = j.at(0).get<std::string>();
+    bool known = false;
+    for (auto r : {net::EndReason::Line, net::EndReason::Time, net::EndReason::Resign, net::EndReason::Abandon})
+        if (reason == net::EndReasonName(r)) result.reason = r, known = true;
+    if (!known) throw std::invalid_argument("not an end reason: " + reason);
+    result.winner = ReadSide(j.at(1));
+    if (j.size() > 2) {
+        const auto& l = j.at(2);
+        result.line = net::WinLine{{l.at(0).get<int>(), l.at(1).get<int>()}, {l.at(2).get<int>(), l.at(3).get<int>()}};
+    }
+    return result;
+}
+
+std::string BodyText(const MatchRecord& r) {
+    return json::array({r.name, r.passwordHash, OptionsJson(r.options), r.createdMs, r.creatorWins, r.joinerWins})
+        .dump();
+}
+
+std::string SummaryText(const MatchRecord& r) {
+    return json::array({!r.passwordHash.empty(), OptionsJson(r.options)}).dump();
+}
+
+const std::string& Field(const RedisReply& fields, std::size_t index) {
+    static const std::string kEmpty;
+    return index < fields.elements.size() && fields.elements[index].kind == RedisReply::Kind::String
+               ? fields.elements[index].text
+               : kEmpty;
+}
+
+// HMGET of kRecordFields, then LRANGE of the moves.
+const RedisConnection::Arguments kRecordFields{"body", "creator", "joiner", "game", "clocks", "result"};
+
+MatchRecord ReadRecord(const RedisReply& fields, const RedisReply& moves) {
+    const auto body = json::parse(Field(fields, 0));
+    MatchRecord r;
+    r.name = body.at(0).get<std::string>();
+    r.passwordHash = body.at(1).get<std::string>();
+    r.options = ReadOptions(body.at(2));
+    r.createdMs = body.at(3).get<std::int64_t>();
+    r.creatorWins = body.at(4).get<int>();
+    r.joinerWins = body.at(5).get<int>();
+    r.creatorToken = Field(fields, 1);
+    r.joinerToken = Field(fields, 2);
+    r.game = json::parse(Field(fields, 3)).get<int>();
+    r.clocks = ReadClocks(Field(fields, 4));
+    r.result = ReadResult(Field(fields, 5));
+    for (const auto& move : moves.elements) r.moves.push_back(ReadMove(move.text));
+    return r;
+}
+
+// --- The scripts: each touches the keys of one match only ---------------------------------
+
+// KEYS: match. ARGV: body, creator, joiner, game, clocks, result. 1 created, 0 name taken.
+const RedisScript kCreate(R"lua(
+if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
+redis.call('HSET', KEYS[1], 'body', ARGV[1], 'creator', ARGV[2], 'joiner', ARGV[3], 'game', ARGV[4],
+           'clocks', ARGV[5], 'result', ARGV[6])
+return 1
+)lua");
+
+// KEYS: match. ARGV: joiner token. 1 seated, 0 full, -1 no match.
+const RedisScript kJoin(R"lua(
+if redis.call('EXISTS', KEYS[1]) == 0 then return -1 end
+if redis.call('HGET', KEYS[1], 'joiner') ~= '' then return 0 end
+redis.call('HSET', KEYS[1], 'joiner', ARGV[1])
+return 1
+)lua");
+
+// KEYS: match, moves, clock. The tokens of the removed match, or nil when there was none.
+const RedisScript kRemove(R"lua(
+local tokens = redis.call('HMGET', KEYS[1], 'creator', 'joiner')
+if not tokens[1] then return nil end
+redis.call('DEL', KEYS[1], KEYS[2], KEYS[3])
+return tokens
+)lua");
+
+// KEYS: match, moves. ARGV: body, creator, joiner, game, clocks, result, moves...
+// {1, old creator, old joiner} saved, {0} the stored match has gone past the record, {-1} none.
+const RedisScript kSave(R"lua(
+if redis.call('EXISTS', KEYS[1]) == 0 then return {-1} end
+local stored = redis.call('HMGET', KEYS[1], 'game', 'result', 'creator', 'joiner')
+local game, newGame = tonumber(stored[1]), tonumber(ARGV[4])
+local count, newCount = redis.call('LLEN', KEYS[2]), #ARGV - 6
+local gonePast
+if newGame == game + 1 then gonePast = stored[2] == ''
+elseif newGame ~= game then gonePast = true
+else gonePast = count > newCount or (stored[2] ~= '' and ARGV[6] == '') end
+if gonePast then return {0} end
+redis.call('HSET', KEYS[1], 'body', ARGV[1], 'creator', ARGV[2], 'joiner', ARGV[3], 'game', ARGV[4],
+           'clocks', ARGV[5], 'result', ARGV[6])
+redis.call('DEL', KEYS[2])
+if newCount > 0 then redis.call('RPUSH', KEYS[2], unpack(ARGV, 7)) end
+return {1, stored[3], stored[4]}
+)lua");
+
+// KEYS: match, moves. ARGV: game, move number, move, clocks. 1 applied, 0 stale, -2 over, -1 none.
+const RedisScript kApplyMove(R"lua(
+if redis.call('EXISTS', KEYS[1]) == 0 then return -1 end
+local stored = redis.call('HMGET', KEYS[1], 'game', 'result')
+if tonumber(stored[1]) ~= tonumber(ARGV[1]) or redis.call('LLEN', KEYS[2]) + 1 ~= tonumber(ARGV[2]) then return 0 end
+if stored[2] ~= '' then return -2 end
+redis.call('RPUSH', KEYS[2], ARGV[3])
+redis.call('HSET', KEYS[1], 'clocks', ARGV[4])
+return 1
+)lua");
+
+// KEYS: open, summary. ARGV: limit. name, summary, name, summary, ... oldest first.
+const RedisScript kListOpen(R"lua(
+local names = redis.call('ZRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1)
+if #names == 0 then return {} end
+local summaries = redis.call('HMGET', KEYS[2], unpack(names))
+local out = {}
+for i, name in ipairs(names) do
+  out[#out + 1] = name
+  out[#out + 1] = summaries[i] or ''
+end
+return out
+)lua");
+
+void ThrowOnErrors(const std::vector<RedisReply>& replies) {
+    for (const auto& reply : replies)
+        if (reply.kind == RedisReply::Kind::Error) throw RedisError(RedisError::Kind::Reply, "redis: " + reply.text);
+}
+
+// The lobby's view of a record: listed while a seat is free, gone once both are taken.
+std::vector<RedisConnection::Arguments> LobbyCommands(const MatchRecord& record) {
+    if (record.IsOpen())
+        return {{"ZADD", kOpenKey, std::to_string(record.createdMs), record.name},
+                {"HSET", kSummaryKey, record.name, SummaryText(record)}};
+    return {{"ZREM", kOpenKey, record.name}, {"HDEL", kSummaryKey, record.name}};
+}
+
+}  // namespace
+
+// --- The pool --------------------------------------------------------------------------
+
+class RedisMatchStore::Borrowed {
+public:
+    Borrowed(RedisMatchStore& store, std::unique_ptr<RedisConnection> connection)
+        : store_(store), connection_(std::move(connection)) {}
+    ~Borrowed() { store_.Give(std::move(connection_)); }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    RedisConnection* operator->() { return connection_.get(); }
+    RedisConnection& operator*() { return *connection_; }
+
+private:
+    RedisMatchStore& store_;
+    std::unique_ptr<RedisConnection> connection_;
+};
+
+RedisMatchStore::RedisMatchStore(Options options) : options_(std::move(options)), instance_(net::MakeToken()) {}
+
+RedisMatchStore::~RedisMatchStore() { subscriber_.reset(); }
+
+RedisMatchStore::Borrowed RedisMatchStore::Borrow() {
+    std::lock_guard lock(poolMutex_);
+    if (idle_.empty()) {
+        auto connection = std::make_unique<RedisConnection>(options_.address, options_.timeout);
+        all_.push_back(connection.get());
+        return Borrowed(*this, std::move(connection));
+    }
+    auto connection = std::move(idle_.back());
+    idle_.pop_back();
+    return Borrowed(*this, std::move(connection));
+}
+
+void RedisMatchStore::Give(std::unique_ptr<RedisConnection> connection) {
+    std::lock_guard lock(poolMutex_);
+    idle_.push_back(std::move(connection));
+}
+
+std::uint64_t RedisMatchStore::commandsSent() {
+    std::lock_guard lock(poolMutex_);
+    std::uint64_t sum = 0;
+    for (const auto* connection : all_) sum += connection->commandsSent();
+    return sum;
+}
+
+template <class Result, class Step>
+Result RedisMatchStore::Guarded(const char* what, Result fallback, Step step) {
+    try {
+        auto redis = Borrow();
+        return step(*redis);
+    } catch (const RedisError& error) {
+        std::cerr << "qel-server: match store: " << what << ": " << error.what() << "\n";
+    } catch (const std::exception& error) {  // a damaged record: never half a match
+        std::cerr << "qel-server: match store: " << what << ": damaged record: " << error.what() << "\n";
+    }
+    return fallback;
+}
+
+std::string RedisMatchStore::MatchKey(std::string_view name) { return "qel:match:{" + Hex(name) + "}"; }
+
+// --- The store -------------------------------------------------------------------------
+
+StoreResult RedisMatchStore::Create(const MatchRecord& record) {
+    return Guarded("create", StoreResult::Unavailable, [&](RedisConnection& redis) {
+        const auto created = redis.Run(kCreate, {MatchKey(record.name)},
+                                       {BodyText(record), record.creatorToken, record.joinerToken,
+                                        std::to_string(record.game), ClocksText(record.clocks), ResultText(record.result)});
+        if (created.integer != 1) return StoreResult::NameTaken;
+        std::vector<RedisConnection::Arguments> commands = LobbyCommands(record);
+        commands.push_back({"SADD", kMatchesKey, record.name});
+        for (const auto* token : {&record.creatorToken, &record.joinerToken})
+            if (!token->empty()) commands.push_back({"SET", TokenKey(*token), record.name});
+        ThrowOnErrors(redis.Pipeline(commands));
+        return StoreResult::Ok;
+    });
+}
+
+std::vector<net::MatchSummary> RedisMatchStore::ListOpen(std::size_t limit) {
+    return Guarded("list", std::vector<net::MatchSummary>{}, [&](RedisConnection& redis) {
+        std::vector<net::MatchSummary> list;
+        if (limit == 0) return list;
+        const auto reply = redis.Run(kListOpen, {kOpenKey, kSummaryKey}, {std::to_string(limit)});
+        for (std::size_t i = 0; i + 1 < reply.elements.size(); i += 2) {
+            const auto summary = json::parse(reply.elements[i + 1].text, nullptr, false);
+            if (!summary.is_array() || summary.size() != 2) continue;  // a damaged entry is not offered
+            list.push_back({reply.elements[i].text, summary.at(0).get<bool>(), ReadOptions(summary.at(1))});
+        }
+        return list;
+    });
+}
+
+std::optional<MatchRecord> RedisMatchStore::Load(std::string_view name) {
+    return Guarded(fmt::format("load of \"{}\"", name).c_str(), std::optional<MatchRecord>{}, [&](RedisConnection& redis) -> std::optional<MatchRecord> {
+        RedisConnection::Arguments hmget{"HMGET", MatchKey(name)};
+        hmget.insert(hmget.end(), kRecordFields.begin(), kRecordFields.end());
+        const auto replies = redis.Pipeline({hmget, {"LRANGE", MovesKey(name), "0", "-1"}});
+        ThrowOnErrors(replies);
+        if (replies[0].elements.empty() || replies[0].elements[0].IsNil()) return std::nullopt;
+        return ReadRecord(replies[0], replies[1]);
+    });
+}
+
+std::optional<MatchRecord> RedisMatchStore::LoadByToken(std::string_view token) {
+    if (token.empty()) return std::nullopt;
+    const auto name = Guarded("token", std::optional<std::string>{}, [&](RedisConnection& redis) {
+        const auto reply = redis.Command({"GET", TokenKey(token)});
+        return reply.IsNil() ? std::optional<std::string>{} : std::optional<std::string>{reply.text};
+    });
+    if (!name) return std::nullopt;
+    auto record = Load(*name);
+    // A token left behind by a match that is gone, or one that was replaced, finds nothing.
+    if (!record || (record->creatorToken != token && record->joinerToken != token)) return std::nullopt;
+    return record;
+}
+
+StoreResult RedisMatchStore::Join(std::string_view name, std::string_view joinerToken) {
+    return Guarded("join", StoreResult::Unavailable, [&](RedisConnection& redis) {
+        const auto seated = redis.Run(kJoin, {MatchKey(name)}, {std::string(joinerToken)}).integer;
+        if (seated == -1) return StoreResult::NoSuchMatch;
+        if (seated == 0) return StoreResult::MatchFull;
+        ThrowOnErrors(redis.Pipeline({{"ZREM", kOpenKey, std::string(name)},
+                                      {"HDEL", kSummaryKey, std::string(name)},
+                                      {"SET", TokenKey(joinerToken), std::string(name)}}));
+        return StoreResult::Ok;
+    });
+}
+
+StoreResult RedisMatchStore::Remove(std::string_view name) {
+    return Guarded("remove", StoreResult::Unavailable, [&](RedisConnection& redis) {
+        const auto tokens = redis.Run(kRemove, {MatchKey(name), MovesKey(name), ClockKey(name)}, {});
+        if (tokens.IsNil()) return StoreResult::NoSuchMatch;
+        std::vector<RedisConnection::Arguments> commands{{"ZREM", kOpenKey, std::string(name)},
+                                                         {"HDEL", kSummaryKey, std::string(name)},
+                                                         {"SREM", kMatchesKey, std::string(name)}};
+        for (const auto& token : tokens.elements)
+            if (!token.text.empty()) commands.push_back({"DEL", TokenKey(token.text)});
+        ThrowOnErrors(redis.Pipeline(commands));
+        return StoreResult::Ok;
+    });
+}
+
+StoreResult RedisMatchStore::Save(const MatchRecord& record) {
+    return Guarded("save", StoreResult::Unavailable, [&](RedisConnection& redis) {
+        RedisConnection::Arguments arguments{BodyText(record),          record.creatorToken,
+                                             record.joinerToken,        std::to_string(record.game),
+                                             ClocksText(record.clocks), ResultText(record.result)};
+        for (const auto& move : record.moves) arguments.push_back(MoveText(move));
+        const auto saved = redis.Run(kSave, {MatchKey(record.name), MovesKey(record.name)}, arguments);
+        const auto code = saved.elements.at(0).integer;
+        if (code == -1) return StoreResult::NoSuchMatch;
+        if (code == 0) return StoreResult::StaleMove;
+        std::vector<RedisConnection::Arguments> commands = LobbyCommands(record);
+        for (std::size_t i = 1; i < saved.elements.size(); ++i) {
+            const auto& old = saved.elements[i].text;
+            if (!old.empty() && old != record.creatorToken && old != record.joinerToken)
+                commands.push_back({"DEL", TokenKey(old)});
+        }
+        for (const auto* token : {&record.creatorToken, &record.joinerToken})
+            if (!token->empty()) commands.push_back({"SET", TokenKey(*token), record.name});
+        ThrowOnErrors(redis.Pipeline(commands));
+        return StoreResult::Ok;
+    });
+}
+
+StoreResult RedisMatchStore::ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
+                                       const net::Clocks& clocks) {
+    return Guarded("move", StoreResult::Unavailable, [&](RedisConnection& redis) {
+        const auto applied = redis.Run(kApplyMove, {MatchKey(name), MovesKey(name)},
+                                       {std::to_string(game), std::to_string(move.n), MoveText(move), ClocksText(clocks)})
+                                 .integer;
+        switch (applied) {
+            case 1: return StoreResult::Ok;
+            case 0: return StoreResult::StaleMove;
+            case -2: return StoreResult::GameOver;
+            default: return StoreResult::NoSuchMatch;
+        }
+    });
+}
+
+std::size_t RedisMatchStore::Count() {
+    return Guarded("count", std::size_t{0}, [&](RedisConnection& redis) {
+        return static_cast<std::size_t>(redis.Command({"SCARD", kMatchesKey}).integer);
+    });
+}
+
+// --- Several servers -------------------------------------------------------------------
+
+bool RedisMatchStore::HoldClock(std::string_view name) {
+    return Guarded("clock", false, [&](RedisConnection& redis) {
+        return RedisLease(redis, instance_, options_.clockLease).Hold(ClockKey(name));
+    });
+}
+
+void RedisMatchStore::ReleaseClock(std::string_view name) {
+    Guarded("clock", false, [&](RedisConnection& redis) {
+        return RedisLease(redis, instance_, options_.clockLease).Release(ClockKey(name));
+    });
+}
+
+RedisSubscriber& RedisMatchStore::Subscriber() {
+    if (!subscriber_)
+        subscriber_ = std::make_unique<RedisSubscriber>(
+            options_.address,
+            RedisSubscriber::Handlers{[this](const std::string& channel, const std::string& message) { Heard(channel, message); },
+                                      [this] { Resubscribed(); }});
+    return *subscriber_;
+}
+
+void RedisMatchStore::OnRelay(RelayHandler handler) {
+    std::lock_guard lock(relayMutex_);
+    relayHandler_ = std::move(handler);
+}
+
+void RedisMatchStore::Follow(std::string_view name) {
+    std::lock_guard lock(relayMutex_);
+    followedByChannel_[RelayChannel(name)] = std::string(name);
+    Subscriber().Subscribe(RelayChannel(name));
+}
+
+void RedisMatchStore::Unfollow(std::string_view name) {
+    std::lock_guard lock(relayMutex_);
+    followedByChannel_.erase(RelayChannel(name));
+    Subscriber().Unsubscribe(RelayChannel(name));
+}
+
+// A relayed text goes out as "SENDER\nTEXT", so the sender can leave its own aside.
+void RedisMatchStore::Relay(std::string_view name, std::string_view text) {
+    Guarded("relay", 0LL, [&](RedisConnection& redis) {
+        return redis.Command({"PUBLISH", RelayChannel(name), instance_ + "\n" + std::string(text)}).integer;
+    });
+}
+
+void RedisMatchStore::Heard(const std::string& channel, const std::string& message) {
+    const auto newline = message.find('\n');
+    if (newline == std::string::npos || message.compare(0, newline, instance_) == 0) return;
+    RelayHandler handler;
+    std::string name;
+    {
+        std::lock_guard lock(relayMutex_);
+        const auto followed = followedByChannel_.find(channel);
+        if (followed != followedByChannel_.end()) name = followed->second;
+        handler = relayHandler_;
+    }
+    if (handler && !name.empty()) handler(name, message.substr(newline + 1));
+}
+
+// The link to Redis was lost and is back: anything relayed meanwhile is gone, so every
+// followed match is told with an empty text to load its record again.
+void RedisMatchStore::Resubscribed() {
+    RelayHandler handler;
+    std::vector<std::string> followed;
+    {
+        std::lock_guard lock(relayMutex_);
+        handler = relayHandler_;
+        for (const auto& [channel, name] : followedByChannel_) followed.push_back(name);
+    }
+    if (!handler) return;
+    for (const auto& name : followed) handler(name, "");
+}
+
+}  // namespace qel::server

@@ -1,0 +1,91 @@
+#pragma once
+// The match store of several qel-server processes: everything in one Redis, so any server
+// can serve any player and a server can die without a match being lost. Every change that
+// two servers could race on is one Lua script on the match's own keys, so Redis applies it
+// whole or not at all: a move only with the next number, a seat to one joiner, a save only
+// over what its caller saw. Thread-safe: calls take a connection of a small pool.
+//
+// Keys (the match's name is hex-encoded, so any name makes a safe key; {…} is the Redis
+// Cluster hash tag, keeping all keys of one match on one node):
+//   qel:match:{HEX}          hash   body, creator, joiner, game, clocks, result
+//   qel:match:{HEX}:moves    list   the moves of the current game
+//   qel:match:{HEX}:clock    string the server that runs the clocks (a lease)
+//   qel:match:{HEX}:relay    channel what one server tells the others of the match
+//   qel:token:TOKEN          string the match name of a player's token
+//   qel:{lobby}:open         zset   open match names by creation time
+//   qel:{lobby}:summary      hash   name -> what the list shows
+//   qel:matches              set    every match name, for Count
+#include "server/MatchStore.h"
+#include "server/RedisConnection.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+namespace qel::server {
+
+class RedisSubscriber;
+
+class RedisMatchStore : public MatchStore {
+public:
+    struct Options {
+        RedisAddress address;
+        std::chrono::milliseconds clockLease{3000};  // HoldClock must be called well within it
+        std::chrono::milliseconds timeout{2000};     // per Redis command
+    };
+    explicit RedisMatchStore(Options options);
+    ~RedisMatchStore() override;
+
+    StoreResult Create(const MatchRecord& record) override;
+    std::vector<net::MatchSummary> ListOpen(std::size_t limit) override;
+    std::optional<MatchRecord> Load(std::string_view name) override;
+    std::optional<MatchRecord> LoadByToken(std::string_view token) override;
+    StoreResult Join(std::string_view name, std::string_view joinerToken) override;
+    StoreResult Remove(std::string_view name) override;
+    StoreResult Save(const MatchRecord& record) override;
+    StoreResult ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
+                          const net::Clocks& clocks) override;
+    std::size_t Count() override;
+
+    bool HoldClock(std::string_view name) override;
+    void ReleaseClock(std::string_view name) override;
+    void OnRelay(RelayHandler handler) override;
+    void Follow(std::string_view name) override;
+    void Unfollow(std::string_view name) override;
+    void Relay(std::string_view name, std::string_view text) override;
+
+    // This process's name among the servers (the clock holder's name in Redis).
+    const std::string& instance() const { return instance_; }
+    // Commands sent to Redis so far, for the figures of a run.
+    std::uint64_t commandsSent();
+
+    static std::string MatchKey(std::string_view name);
+
+private:
+    class Borrowed;
+    Borrowed Borrow();
+    void Give(std::unique_ptr<RedisConnection> connection);
+    // Runs a step against Redis; a lost or failing Redis is logged and gives `fallback`.
+    template <class Result, class Step>
+    Result Guarded(const char* what, Result fallback, Step step);
+    RedisSubscriber& Subscriber();
+    void Heard(const std::string& channel, const std::string& message);
+    void Resubscribed();
+
+    Options options_;
+    std::string instance_;
+
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<RedisConnection>> idle_;
+    std::vector<RedisConnection*> all_;
+
+    std::mutex relayMutex_;
+    RelayHandler relayHandler_;
+    std::unordered_map<std::string, std::string> followedByChannel_;  // relay channel -> match name
+    std::unique_ptr<RedisSubscriber> subscriber_;
+};
+
+}  // namespace qel::server

@@ -1,0 +1,182 @@
+// The Redis store keeps the whole store contract against a real redis-server, and does what
+// several servers on one Redis need: they see one another's matches, race safely, relay to
+// each other, pass the clock on when one dies, and lose nothing when Redis itself restarts.
+#include "server/RedisMatchStore.h"
+#include "tests/server/MatchStoreContract.h"
+#include "tests/support/RedisServerProcess.h"
+
+#include <mutex>
+
+namespace qel::server::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+using qel::test::RedisServerProcess;
+using qel::test::WaitUntil;
+
+// A store with a redis-server of its own, started first and stopped last.
+struct OwnRedis {
+    RedisServerProcess redis;
+};
+class StoreWithItsRedis : private OwnRedis, public RedisMatchStore {
+public:
+    StoreWithItsRedis() : RedisMatchStore({redis.address()}) {}
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Redis, MatchStoreContract,
+                         testing::Values(StoreFactory{"Redis", [] { return std::make_unique<StoreWithItsRedis>(); }}),
+                         [](const auto& info) { return info.param.name; });
+
+namespace {
+
+class TwoServersOneRedis : public testing::Test {
+protected:
+    RedisMatchStore::Options Options() const {
+        RedisMatchStore::Options options{redis_.address()};
+        options.clockLease = 400ms;
+        return options;
+    }
+    MatchRecord Running(const std::string& name) {
+        EXPECT_EQ(a_.Create(OpenMatch(name)), StoreResult::Ok);
+        EXPECT_EQ(b_.Join(name, "joiner-" + name), StoreResult::Ok);
+        return *a_.Load(name);
+    }
+
+    RedisServerProcess redis_;
+    RedisMatchStore a_{Options()};
+    RedisMatchStore b_{Options()};
+};
+
+TEST_F(TwoServersOneRedis, EachSeesTheOthersMatchesAndOnlyOneMoveOfANumberLands) {
+    Running("shared");
+    EXPECT_TRUE(b_.ListOpen(10).empty());
+    ASSERT_EQ(a_.Create(OpenMatch("waiting", 5)), StoreResult::Ok);
+    ASSERT_EQ(b_.ListOpen(10).size(), 1u);
+    EXPECT_EQ(b_.LoadByToken("creator-shared")->joinerToken, "joiner-shared");
+
+    for (int n = 1; n <= 30; ++n) {
+        StoreResult byA{}, byB{};
+        std::thread first([&] { byA = a_.ApplyMove("shared", 1, Move(n), {300'000, n * 10, 0}); });
+        std::thread second([&] { byB = b_.ApplyMove("shared", 1, Move(n), {300'000, n * 20, 0}); });
+        first.join();
+        second.join();
+        ASSERT_TRUE((byA == StoreResult::Ok) != (byB == StoreResult::Ok)) << n;
+        ASSERT_EQ(byA == StoreResult::Ok ? byB : byA, StoreResult::StaleMove) << n;
+    }
+    const auto record = *b_.Load("shared");
+    ASSERT_EQ(record.moves.size(), 30u);
+    for (int n = 1; n <= 30; ++n) EXPECT_EQ(record.moves[n - 1], Move(n));
+    EXPECT_EQ(a_.Count(), 2u);
+}
+
+TEST_F(TwoServersOneRedis, WhatOneRelaysTheOtherHearsAndItselfDoesNot) {
+    Running("relayed");
+    std::mutex mutex;
+    std::vector<std::string> heardByA, heardByB;
+    const auto recorder = [&](std::vector<std::string>& heard) {
+        return [&](const std::string& name, const std::string& text) {
+            std::lock_guard lock(mutex);
+            if (!text.empty() && text != "probe") heard.push_back(name + ": " + text);
+        };
+    };
+    a_.OnRelay(recorder(heardByA));
+    b_.OnRelay(recorder(heardByB));
+    a_.Follow("relayed");
+    b_.Follow("relayed");
+    b_.Follow("other");
+    // A relay is heard only once the follow is in place on the Redis side.
+    RedisConnection raw(redis_.address());
+    const auto channel = RedisMatchStore::MatchKey("relayed") + ":relay";
+    ASSERT_TRUE(WaitUntil([&] { return raw.Command({"PUBSUB", "NUMSUB", channel}).elements.at(1).integer == 2; }));
+    a_.Relay("relayed", "moved 1");
+    a_.Relay("unfollowed match", "nobody hears this");
+    b_.Relay("relayed", "moved 2");
+    a_.Relay("relayed", std::string("line\nbreaks and \0 bytes", 23));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return heardByB.size() == 2 && !heardByA.empty();
+    }));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(heardByB, (std::vector<std::string>{"relayed: moved 1", "relayed: " + std::string("line\nbreaks and \0 bytes", 23)}));
+    EXPECT_EQ(heardByA, std::vector<std::string>{"relayed: moved 2"});
+}
+
+TEST_F(TwoServersOneRedis, TheClockHasOneHolderAndPassesOnWhenItsHolderDies) {
+    Running("clocked");
+    ASSERT_TRUE(a_.HoldClock("clocked"));
+    EXPECT_FALSE(b_.HoldClock("clocked"));
+    EXPECT_TRUE(a_.HoldClock("clocked"));  // renewed
+    {
+        // A third server holds another match's clock and dies without a word (kill -9).
+        RedisMatchStore doomed(Options());
+        ASSERT_TRUE(doomed.HoldClock("orphaned"));
+    }
+    EXPECT_FALSE(b_.HoldClock("orphaned"));
+    ASSERT_TRUE(WaitUntil([&] { return b_.HoldClock("orphaned"); }));
+    // A clean stop hands the clock over at once.
+    a_.ReleaseClock("clocked");
+    EXPECT_TRUE(b_.HoldClock("clocked"));
+    EXPECT_FALSE(a_.HoldClock("clocked"));
+}
+
+TEST_F(TwoServersOneRedis, ADamagedRecordIsRefusedWholeAndTheRestGoesOn) {
+    Running("damaged");
+    Running("healthy");
+    RedisConnection raw(redis_.address());
+    const auto key = RedisMatchStore::MatchKey("damaged");
+    for (const auto& [field, value] : std::vector<std::pair<std::string, std::string>>{
+             {"body", "{not json"}, {"body", "[1,2]"}, {"clocks", "[\"x\"]"}, {"game", "many"}, {"result", "[\"flood\",\"x\"]"}}) {
+        const auto before = raw.Command({"HGET", key, field}).text;
+        raw.Command({"HSET", key, field, value});
+        EXPECT_FALSE(a_.Load("damaged")) << field << " = " << value;
+        EXPECT_FALSE(a_.LoadByToken("creator-damaged")) << field << " = " << value;
+        raw.Command({"HSET", key, field, before});
+    }
+    raw.Command({"RPUSH", RedisMatchStore::MatchKey("damaged") + ":moves", "[1,\"z\",0,0,0,1]"});
+    EXPECT_FALSE(a_.Load("damaged"));
+    ASSERT_TRUE(a_.Load("healthy"));
+    EXPECT_EQ(a_.ApplyMove("healthy", 1, Move(1), {}), StoreResult::Ok);
+}
+
+TEST_F(TwoServersOneRedis, AnyNameMakesItsOwnKeys) {
+    const std::vector<std::string> names{"{}", "a}b", "}{", "qel:lobby", "Партия №1", "two  spaces", std::string("nul\0", 4)};
+    for (const auto& name : names) {
+        ASSERT_EQ(a_.Create(OpenMatch(name)), StoreResult::Ok) << name;
+        ASSERT_EQ(b_.ApplyMove(name, 1, Move(1), {}), StoreResult::Ok) << name;
+        const auto record = a_.Load(name);
+        ASSERT_TRUE(record) << name;
+        EXPECT_EQ(record->name, name);
+        EXPECT_EQ(record->moves.size(), 1u) << name;
+    }
+    EXPECT_EQ(b_.ListOpen(100).size(), 7u);
+}
+
+TEST(RedisMatchStoreOutage, ALostRedisIsReportedAndTheStoreComesBackWithNothingLost) {
+    RedisServerProcess redis({.appendOnly = true});
+    RedisMatchStore store({redis.address(), 3000ms, 500ms});
+    ASSERT_EQ(store.Create(OpenMatch("kept")), StoreResult::Ok);
+    ASSERT_EQ(store.Join("kept", "j"), StoreResult::Ok);
+    for (int n = 1; n <= 20; ++n) ASSERT_EQ(store.ApplyMove("kept", 1, Move(n), {0, n, 0}), StoreResult::Ok);
+
+    redis.Kill();  // kill -9 right after the last move was answered
+    EXPECT_EQ(store.ApplyMove("kept", 1, Move(21), {}), StoreResult::Unavailable);
+    EXPECT_EQ(store.Create(OpenMatch("while down")), StoreResult::Unavailable);
+    EXPECT_FALSE(store.Load("kept"));
+    EXPECT_TRUE(store.ListOpen(10).empty());
+
+    redis.Restart();
+    const auto record = store.Load("kept");
+    ASSERT_TRUE(record) << redis.Log();
+    ASSERT_EQ(record->moves.size(), 20u);
+    for (int n = 1; n <= 20; ++n) EXPECT_EQ(record->moves[n - 1], Move(n));
+    EXPECT_EQ(record->clocks.xUsedMs, 20);
+    EXPECT_EQ(store.ApplyMove("kept", 1, Move(21), {}), StoreResult::Ok);
+    EXPECT_EQ(store.LoadByToken("j")->name, "kept");
+}
+
+}  // namespace
+
+}  // namespace qel::server::test
