@@ -37,7 +37,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--version") c.version = true;
         else if (a == "--verbose" || a == "-v") c.verbose = true;
         else if (a == "--quiet" || a == "-q") c.quiet = true;
-        else if (a == "--size") std::tie(c.width, c.height) = ParseSize(value());
+        else if (a == "--size") {
+            std::tie(c.width, c.height) = ParseSize(value());
+            c.sizeGiven = true;
+        }
         else if (a == "--scene") c.scene = value();
         else if (a == "--script") c.script = value();
         else if (a == "--shot-path") c.shotPath = value();
@@ -75,7 +78,8 @@ std::string UsageText() {
            "  --quiet, -q         write problems only\n"
            "  --version           the version and licence\n"
            "  --help              this text\n"
-           "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | frames N | shot FILE.png |\n"
+           "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | key NAME (Escape, ctrl+z, Left, 1) |\n"
+           "  frames N | shot FILE.png |\n"
            "  expect NAME active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
            "  quit | # comment\n"
            "Exit status: 0 done, 1 a script check failed or the script is wrong, 2 bad options or no display.\n"

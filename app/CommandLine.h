@@ -10,6 +10,7 @@ namespace qel {
 struct CommandLine {
     bool headless = false;
     int width = 540, height = 960;
+    bool sizeGiven = false;               // --size: exact pixels, not the remembered size
     std::string scene;                    // empty: the first scene of the game
     std::filesystem::path script;         // empty: interactive
     std::filesystem::path shotPath;       // the last frame is saved here at the end

@@ -74,6 +74,9 @@ std::string Step(engine::TestDriver& driver, const std::string& line, bool& quit
     } else if (command == "press") {
         std::string name = RestAfterWords(line, 1);
         if (!driver.Press(name)) return fmt::format("press: no visible object named '{}'", name);
+    } else if (command == "key") {
+        std::string name = Word(in, "a key name (Escape, Return, Left, 1, ctrl+z, ...)");
+        if (!driver.Key(name)) return fmt::format("key: '{}' names no key", name);
     } else if (command == "frames") {
         driver.RunFrames(Count(in, "N"));
     } else if (command == "shot") {

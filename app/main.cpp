@@ -1,6 +1,7 @@
 // qel: the game. A portrait window (or an offscreen surface with --headless), the scene
 // registry, and optionally a script of touches and checks.
 #include "app/CommandLine.h"
+#include "app/KeyboardShortcuts.h"
 #include "app/ScriptRunner.h"
 #include "app/Showcase.h"
 #include "engine/Engine.h"
@@ -10,10 +11,48 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// Below this (times the desktop's scale) the texts cannot be read.
+constexpr int kMinimumWindowSide = 360;
+
+// The window's place is kept in the preferences under keys of our own.
+constexpr const char* kWindowWidth = "qel.window.width";
+constexpr const char* kWindowHeight = "qel.window.height";
+constexpr const char* kWindowX = "qel.window.x";
+constexpr const char* kWindowY = "qel.window.y";
+constexpr const char* kWindowFullscreen = "qel.window.fullscreen";
+
+// Read after the first scene has loaded the options, so a damaged file is reported to the
+// player there and not swallowed here.
+std::optional<engine::WindowPlacement> RememberedPlace() {
+    try {
+        if (!engine::PlayerPrefs::HasKey(kWindowWidth) || !engine::PlayerPrefs::HasKey(kWindowHeight)) return std::nullopt;
+        engine::WindowPlacement p;
+        p.width = engine::PlayerPrefs::GetInt(kWindowWidth);
+        p.height = engine::PlayerPrefs::GetInt(kWindowHeight);
+        p.x = engine::PlayerPrefs::GetInt(kWindowX);
+        p.y = engine::PlayerPrefs::GetInt(kWindowY);
+        p.fullscreen = engine::PlayerPrefs::GetInt(kWindowFullscreen) != 0;
+        if (p.width < 16 || p.height < 16 || p.width > 16384 || p.height > 16384) return std::nullopt;
+        return p;
+    } catch (const std::exception&) {
+        return std::nullopt;   // the store has logged it and goes on empty
+    }
+}
+
+void RememberPlace(const engine::Application& app) {
+    const engine::WindowPlacement p = app.placement();
+    if (p.width <= 0 || p.height <= 0) return;
+    engine::PlayerPrefs::SetInt(kWindowWidth, p.width);
+    engine::PlayerPrefs::SetInt(kWindowHeight, p.height);
+    engine::PlayerPrefs::SetInt(kWindowX, p.x);
+    engine::PlayerPrefs::SetInt(kWindowY, p.y);
+    engine::PlayerPrefs::SetInt(kWindowFullscreen, p.fullscreen ? 1 : 0);
+}
 
 engine::AppOptions OptionsFor(const qel::CommandLine& c) {
     engine::AppOptions o;
@@ -21,6 +60,14 @@ engine::AppOptions OptionsFor(const qel::CommandLine& c) {
     o.width = c.width;
     o.height = c.height;
     o.headless = c.headless;
+    if (!c.headless) {
+        // A window opens at a size for the desktop's scale that fits the screen, hidden
+        // until its remembered place is read; --size asks for exact pixels.
+        o.scaleToDesktop = o.fitToScreen = !c.sizeGiven;
+        o.startHidden = true;
+        o.minWidth = kMinimumWindowSide;
+        o.minHeight = kMinimumWindowSide;
+    }
     // The window manager's icon (_NET_WM_ICON), drawn by the asset generator like the rest.
     if (auto icon = engine::Resources::Find("qel_icon", ".png")) o.iconPng = *icon;
     // Scripts and headless runs are reproducible: every frame lasts exactly 1/60 s.
@@ -48,7 +95,16 @@ void StartLog(const qel::CommandLine& c) {
 
 int Play(const qel::CommandLine& c) {
     engine::TestDriver driver(OptionsFor(c));
+    qel::KeyboardShortcuts::Install();
     driver.LoadScene(StartScene(c), 1);
+    const bool window = !c.headless;
+    if (window) {
+        if (auto place = RememberedPlace(); place && !c.sizeGiven) {
+            driver.app().Restore(*place);
+            engine::LogDetail("window restored at {}x{}{}", place->width, place->height, place->fullscreen ? ", full screen" : "");
+        }
+        driver.app().Show();
+    }
     int status = 0;
     bool interactive = c.script.empty() && !c.headless;
     if (!c.script.empty()) {
@@ -67,6 +123,7 @@ int Play(const qel::CommandLine& c) {
         driver.app().Run();   // until SIGTERM/SIGINT
     }
     if (interactive) driver.app().Run();
+    if (window) RememberPlace(driver.app());
     if (!c.shotPath.empty() && !driver.SaveFrame(c.shotPath)) status = kExitFailed;
     return status;
 }

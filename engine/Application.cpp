@@ -1,6 +1,7 @@
 #include "engine/Application.h"
 
 #include "engine/Clock.h"
+#include "engine/Keyboard.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/internal/AudioBackend.h"
@@ -11,6 +12,7 @@
 #include "engine/internal/Timing.h"
 #include "engine/internal/UISystem.h"
 #include "engine/internal/World.h"
+#include "engine/internal/WindowPlacement.h"
 #include "engine/internal/WorldPainter.h"
 
 #include <SDL.h>
@@ -84,6 +86,8 @@ struct Application::Impl {
     std::uint64_t framesDrawn = 0;
     bool presentedOnce = false;
     std::deque<SDL_Event> early;         // events taken while waiting between frames
+    bool fullscreen = false;
+    WindowPlacement windowed;            // the last size and corner outside full screen
 
     void CreateTarget();
     void DestroyTarget();
@@ -92,6 +96,8 @@ struct Application::Impl {
     void Handle(const SDL_Event& e);
     void PumpEvents();
     void SetPaused(bool value);
+    void HandleKey(const SDL_KeyboardEvent& key);
+    void NoteWindowedPlace();
     void Draw(const WorldScene& world, const std::vector<UISystem::Node>& ui);
     bool DrawIfChanged();
     void Present();
@@ -105,10 +111,15 @@ void Application::Impl::CreateTarget() {
         renderer = SDL_CreateSoftwareRenderer(surface);
         if (!renderer) throw std::runtime_error(std::string("cannot create the software renderer: ") + SDL_GetError());
     } else {
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const window::Geometry place = window::Place(options);
+        window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                      (options.startHidden ? SDL_WINDOW_HIDDEN : 0));
         if (!window) throw DisplayError(std::string("cannot open a window: ") + SDL_GetError());
         if (AskedForSoftware()) KeepWindowSurfaceNative();
+        SDL_SetWindowMinimumSize(window, place.minWidth, place.minHeight);
+        NoteWindowedPlace();
+        if (fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer) {
             KeepWindowSurfaceNative();
@@ -158,6 +169,25 @@ Vec2 Application::Impl::WindowToPixels(float x, float y) const {
     return {x * s.width / std::max(ww, 1), y * s.height / std::max(wh, 1)};
 }
 
+void Application::Impl::NoteWindowedPlace() {
+    if (!window || fullscreen || (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+}
+
+// Keys go to the input field being typed in; the rest become the frame's key presses
+// (and so do Ctrl shortcuts, Escape and F11 while typing).
+void Application::Impl::HandleKey(const SDL_KeyboardEvent& e) {
+    const SDL_Keycode key = e.keysym.sym;
+    const KeyChord chord{key, (e.keysym.mod & KMOD_CTRL) != 0, (e.keysym.mod & KMOD_SHIFT) != 0, (e.keysym.mod & KMOD_ALT) != 0};
+    if (UISystem::Get().focusedField() && !chord.ctrl && key != SDLK_ESCAPE && key != SDLK_F11) {
+        if (key == SDLK_BACKSPACE) UISystem::Get().Backspace();
+        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) UISystem::Get().Unfocus();
+        return;
+    }
+    keyboard::Queue(chord);
+}
+
 void Application::Impl::SetPaused(bool value) {
     if (paused == value) return;
     paused = value;
@@ -173,7 +203,8 @@ void Application::Impl::Handle(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); NoteWindowedPlace(); break;
+        case SDL_WINDOWEVENT_MOVED: NoteWindowedPlace(); break;
         case SDL_WINDOWEVENT_EXPOSED: forceRedraw = true; break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: SetPaused(true); break;
@@ -229,8 +260,7 @@ void Application::Impl::Handle(const SDL_Event& e) {
         break;
     case SDL_TEXTINPUT: UISystem::Get().TypeText(e.text.text); forceRedraw = true; break;
     case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_BACKSPACE) UISystem::Get().Backspace();
-        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) UISystem::Get().Unfocus();
+        HandleKey(e.key);
         forceRedraw = true;
         break;
     default: break;
@@ -295,6 +325,7 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.options.width = std::max(m.options.width, 1);
     m.options.height = std::max(m.options.height, 1);
+    m.fullscreen = m.options.fullscreen;
     if (m.options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, getenv("QEL_NEAREST") ? "0" : "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -334,6 +365,7 @@ Application::~Application() {
     UISystem::Get().Reset();
     gui::Reset();
     input::Clear();
+    keyboard::Clear();
     audio::Close();
     m.DestroyTarget();
     SDL_QuitSubSystem(m.sdlSystems);
@@ -349,8 +381,9 @@ void Application::RunFrame() {
     World& world = World::Get();
     timing::BeginFrame();
     m.PumpEvents();
-    if (input::HasQueued()) m.forceRedraw = true;   // events left for the next frame
+    if (input::HasQueued() || keyboard::HasQueued()) m.forceRedraw = true;   // events left for the next frame
     input::BeginFrame();
+    keyboard::BeginFrame();
     UISystem::Get().DispatchPointers();
     world.RunStarts();
     world.RunUpdates();
@@ -359,6 +392,7 @@ void Application::RunFrame() {
     gui::BeginPass();
     world.RunGUI();
     gui::EndPass();
+    UISystem::Get().DispatchKeys(UISystem::Get().Collect());
     if (m.DrawIfChanged() && m.window) m.Present();
 }
 
@@ -405,6 +439,50 @@ void Application::Resize(int width, int height) {
     }
     m.DestroyTarget();
     m.CreateTarget();
+}
+
+void Application::SetFullscreen(bool on) {
+    Impl& m = *impl_;
+    if (m.fullscreen == on) return;
+    if (on) m.NoteWindowedPlace();
+    m.fullscreen = on;
+    if (m.window && SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log("cannot change to {}: {}", on ? "full screen" : "a window", SDL_GetError());
+    m.forceRedraw = true;
+}
+
+bool Application::fullscreen() const { return impl_->fullscreen; }
+
+void Application::Restore(const WindowPlacement& place) {
+    Impl& m = *impl_;
+    if (!m.window) return;
+    AppOptions wanted = m.options;
+    wanted.width = place.width;
+    wanted.height = place.height;
+    wanted.position = AppOptions::Point{place.x, place.y};
+    wanted.scaleToDesktop = false;
+    wanted.fitToScreen = true;
+    const window::Geometry g = window::Place(wanted);
+    SDL_SetWindowSize(m.window, g.width, g.height);
+    if (g.x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(m.window, g.x, g.y);
+    m.UpdateScreenSize();
+    m.NoteWindowedPlace();
+    SetFullscreen(place.fullscreen);
+}
+
+void Application::Show() {
+    if (impl_->window) SDL_ShowWindow(impl_->window);
+}
+
+WindowPlacement Application::placement() const {
+    const Impl& m = *impl_;
+    WindowPlacement p = m.windowed;
+    if (!m.window) {
+        p.width = m.options.width;
+        p.height = m.options.height;
+    }
+    p.fullscreen = m.fullscreen;
+    return p;
 }
 
 bool Application::SavePng(const std::filesystem::path& file) const {

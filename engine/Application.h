@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,25 @@ struct AppOptions {
     bool headless = false;           // offscreen software rendering, dummy audio, no window
     float fixedDeltaTime = 0;        // > 0: every frame lasts exactly this long (tests, scripts)
     std::filesystem::path iconPng;   // window icon, optional
+    // A window only: its top-left corner (used when still on a screen; else centred), full
+    // screen, the size multiplied by the desktop's scale, the size shrunk to fit the
+    // screen, and the smallest size the player may make it (also scaled).
+    struct Point {
+        int x = 0, y = 0;
+    };
+    std::optional<Point> position;
+    bool fullscreen = false;
+    bool scaleToDesktop = false;
+    bool fitToScreen = false;
+    bool startHidden = false;   // shown by Show() once it has its place
+    int minWidth = 1, minHeight = 1;
+};
+
+// A window's place to remember: its size and corner when not full screen, and whether it
+// is full screen now.
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
 };
 
 class Application {
@@ -56,6 +76,14 @@ public:
     std::uint64_t framesDrawn() const;   // pictures drawn so far (idle frames are not drawn)
 
     void Resize(int width, int height);
+    // Full screen on the window's display (a headless run only records the wish).
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+    WindowPlacement placement() const;
+    // Puts the window where a remembered placement says (as far as it still fits on a
+    // screen) and shows it.
+    void Restore(const WindowPlacement& place);
+    void Show();
     bool SavePng(const std::filesystem::path& file) const;   // the last drawn frame
     const AppOptions& options() const;
 

@@ -146,6 +146,8 @@ bool Blocks(Vec2 p) {
     return std::any_of(drawn.begin(), drawn.end(), [&](const Command& c) { return c.Hit().Contains(p); });
 }
 
+bool Showing() { return !state().drawn.empty(); }
+
 void BeginPass() {
     state().commands.clear();
     state().clip.reset();

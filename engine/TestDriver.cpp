@@ -1,6 +1,7 @@
 #include "engine/TestDriver.h"
 
 #include "engine/Camera.h"
+#include "engine/Keyboard.h"
 #include "engine/Renderer.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
@@ -84,6 +85,14 @@ void TestDriver::Type(std::string_view utf8) {
         }
     }
     RunFrames(1);
+}
+
+bool TestDriver::Key(std::string_view name) {
+    auto chord = Keyboard::Parse(name);
+    if (!chord) return false;
+    keyboard::Queue(*chord);
+    RunFrames(1);
+    return true;
 }
 
 void TestDriver::Tap(Vec2 p) {

@@ -33,6 +33,9 @@ public:
     void TouchMove(int finger, Vec2 screen);
     void TouchUp(int finger, Vec2 screen);
     void Wheel(Vec2 screen, float steps);
+    // One key press as SDL names keys, modifiers joined by "+" ("Escape", "ctrl+z",
+    // "shift+Tab"), then one frame. False, pressing nothing, when the name is no key.
+    bool Key(std::string_view chord);
     // Types into the focused input field; "\b" erases one character, "\n" ends the input.
     void Type(std::string_view utf8);
 

@@ -346,6 +346,7 @@ void UISystem::Draw(Graphics& g, const std::vector<Node>& nodes) const {
         }
         if (auto* text = n.object->GetComponent<Text>()) DrawText(g, *text, n.screen);
     }
+    DrawFocus(g, nodes);
     if (!open) return;
     // The open list lies over every other control.
     auto* d = open->object->GetComponent<Dropdown>();
@@ -365,6 +366,7 @@ void UISystem::Draw(Graphics& g, const std::vector<Node>& nodes) const {
 }
 
 void UISystem::Hash(Hasher& hash, const std::vector<Node>& nodes) const {
+    HashFocus(hash);
     for (auto& n : nodes) {
         hash.Add(n.object);
         hash.Add(n.screen);
@@ -582,6 +584,8 @@ void UISystem::Unfocus() {
 void UISystem::Reset() {
     presses_.clear();
     focused_.reset();
+    keyFocus_.reset();
+    keyFocusShown_ = false;
 }
 
 }  // namespace engine

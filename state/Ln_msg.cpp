@@ -1,6 +1,7 @@
 #include "state/Ln_msg.h"
 
 #include "engine/Camera.h"
+#include "engine/Keyboard.h"
 #include "engine/Resources.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_GlMbr.h"
@@ -94,12 +95,17 @@ void Ln_msg::DoMsgWindow(const BoxLayout& l) {
         return engine::GUI::Button(rect, Ln_GlMbr::Txt(caption), ErrSkin.button);
     };
     if (ErrorTypeAns == kTextOnly) return;
+    // Esc answers No (or OK), Enter Yes (or OK).
+    const bool escape = engine::Keyboard::Take("Escape");
+    const bool enter = engine::Keyboard::Take("Return") || engine::Keyboard::Take("KP Enter");
     if (ErrorTypeAns == kYesNo) {
-        if (buttonAt(l.yesX, Ln_GlMbr::LGS_BTN_YES)) OnYes();
-        if (buttonAt(l.noX, Ln_GlMbr::LGS_BTN_NO)) ErrorTxt.clear();
+        const bool yes = buttonAt(l.yesX, Ln_GlMbr::LGS_BTN_YES) || (enter && !escape);
+        const bool no = buttonAt(l.noX, Ln_GlMbr::LGS_BTN_NO) || escape;
+        if (yes) OnYes();
+        else if (no) ErrorTxt.clear();
         return;
     }
-    if (buttonAt(l.okX, Ln_GlMbr::LGS_BTN_OK)) {
+    if (buttonAt(l.okX, Ln_GlMbr::LGS_BTN_OK) || escape || enter) {
         ErrorTxt.clear();
         ErrorAnswer = 1;
     } else {

@@ -21,6 +21,7 @@ void BeginInput();                 // forgets last frame's clicks
 void AddClick(Click click);        // a press and release completed this frame
 void SetHeld(std::vector<Click> held);  // fingers down now: where they started and are
 bool Blocks(Vec2 screen);          // inside a rectangle of the last completed pass
+bool Showing();                    // the last completed pass drew something (a dialog is up)
 void BeginPass();
 void EndPass();
 void Draw(Graphics& graphics);

@@ -35,6 +35,15 @@ public:
     InputField* focusedField() const;
     void Reset();
 
+    // Keyboard focus over the visible, interactable buttons (after every Update and GUI
+    // pass, so a behaviour or a dialog takes its keys first): Tab and Shift+Tab go through
+    // them in reading order, the arrows to the nearest one that way, Enter or Space presses
+    // the one in focus. The focus ring shows from the first such key until a pointer press.
+    void DispatchKeys(const std::vector<Node>& nodes);
+    GameObject* keyboardFocus() const;   // nullptr when no ring shows
+    void DrawFocus(Graphics& graphics, const std::vector<Node>& nodes) const;
+    void HashFocus(Hasher& hash) const;
+
     // The world object whose collider is topmost (highest z) under a screen point.
     static GameObject* HitWorld(Vec2 screen);
 
@@ -55,6 +64,8 @@ private:
 
     std::map<long long, Target> presses_;
     ObjectRef focused_;
+    ObjectRef keyFocus_;
+    bool keyFocusShown_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,133 @@
+// The buttons' keyboard focus: which button Tab and the arrows reach, Enter presses, and
+// the ring that shows where the focus is.
+#include "engine/Input.h"
+#include "engine/Keyboard.h"
+#include "engine/internal/GUIState.h"
+#include "engine/internal/Graphics.h"
+#include "engine/internal/UISystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+struct Focusable {
+    GameObject* object;
+    Rect screen;
+};
+
+Vec2 Centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+// Reading order: rows top to bottom (centres closer than half a button's height share a
+// row), left to right within a row.
+std::vector<Focusable> FocusableButtons(const std::vector<UISystem::Node>& nodes) {
+    std::vector<Focusable> all;
+    for (const auto& n : nodes) {
+        auto* button = n.object->GetComponent<Button>();
+        if (button && button->interactable && n.screen.width > 0 && n.screen.height > 0)
+            all.push_back({n.object, n.screen});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Focusable& a, const Focusable& b) { return Centre(a.screen).y < Centre(b.screen).y; });
+    std::vector<Focusable> ordered;
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = start + 1;
+        const float rowY = Centre(all[start].screen).y;
+        while (end < all.size() &&
+               Centre(all[end].screen).y - rowY < std::min(all[start].screen.height, all[end].screen.height) / 2)
+            ++end;
+        std::stable_sort(all.begin() + start, all.begin() + end,
+                         [](const Focusable& a, const Focusable& b) { return a.screen.x < b.screen.x; });
+        ordered.insert(ordered.end(), all.begin() + start, all.begin() + end);
+        start = end;
+    }
+    return ordered;
+}
+
+// The nearest button whose centre lies in the direction (within 45° of it); the distance
+// across the direction counts double, so a button straight ahead wins over one aside.
+int Nearest(const std::vector<Focusable>& buttons, int from, Vec2 direction) {
+    const Vec2 c = Centre(buttons[from].screen);
+    int best = -1;
+    float bestScore = 0;
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+        if (i == from) continue;
+        const Vec2 d = Centre(buttons[i].screen) - c;
+        const float along = d.x * direction.x + d.y * direction.y;
+        const float across = std::abs(d.x * direction.y - d.y * direction.x);
+        if (along <= 0 || across > along) continue;
+        const float score = along + 2 * across;
+        if (best < 0 || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+int IndexOf(const std::vector<Focusable>& buttons, const GameObject* object) {
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
+        if (buttons[i].object == object) return i;
+    return -1;
+}
+
+bool AnyTouchBegan() {
+    for (int i = 0; i < Input::touchCount(); ++i)
+        if (Input::GetTouch(i).phase == TouchPhase::Began) return true;
+    return false;
+}
+}  // namespace
+
+void UISystem::DispatchKeys(const std::vector<Node>& nodes) {
+    if (AnyTouchBegan()) keyFocusShown_ = false;
+    if (!Keyboard::AnyPressed() || focusedField() || gui::Showing()) return;
+    const auto buttons = FocusableButtons(nodes);
+    if (buttons.empty()) return;
+    int current = IndexOf(buttons, keyFocus_.get());
+    const int count = static_cast<int>(buttons.size());
+    auto focus = [&](int index) {
+        if (index < 0) return;
+        keyFocus_ = buttons[index].object->ref();
+        keyFocusShown_ = true;
+    };
+    // The first key only shows where the focus is.
+    const bool shown = keyFocusShown_ && current >= 0;
+    if (Keyboard::Take("shift+Tab")) focus(shown ? (current + count - 1) % count : count - 1);
+    else if (Keyboard::Take("Tab")) focus(shown ? (current + 1) % count : 0);
+    else if (Keyboard::Take("Right")) focus(shown ? Nearest(buttons, current, {1, 0}) : 0);
+    else if (Keyboard::Take("Left")) focus(shown ? Nearest(buttons, current, {-1, 0}) : 0);
+    else if (Keyboard::Take("Down")) focus(shown ? Nearest(buttons, current, {0, 1}) : 0);
+    else if (Keyboard::Take("Up")) focus(shown ? Nearest(buttons, current, {0, -1}) : 0);
+    else if (shown && (Keyboard::Take("Return") || Keyboard::Take("KP Enter") || Keyboard::Take("Space")))
+        buttons[current].object->GetComponent<Button>()->Click();
+}
+
+GameObject* UISystem::keyboardFocus() const { return keyFocusShown_ ? keyFocus_.get() : nullptr; }
+
+// A dark band outside a bright one: it shows on light and dark backgrounds alike.
+void UISystem::DrawFocus(Graphics& g, const std::vector<Node>& nodes) const {
+    GameObject* focus = keyboardFocus();
+    if (!focus || !focus->activeInHierarchy()) return;
+    for (const auto& n : nodes) {
+        if (n.object != focus) continue;
+        const float unit = std::max(2.f, std::round(6 * Canvas::Scale()));
+        auto ring = [&](float outset, float width, Color color) {
+            const Rect r{n.screen.x - outset, n.screen.y - outset, n.screen.width + 2 * outset, n.screen.height + 2 * outset};
+            g.FillRect({r.x, r.y, r.width, width}, color);
+            g.FillRect({r.x, r.y + r.height - width, r.width, width}, color);
+            g.FillRect({r.x, r.y, width, r.height}, color);
+            g.FillRect({r.x + r.width - width, r.y, width, r.height}, color);
+        };
+        ring(2 * unit, unit, {20, 16, 48, 255});
+        ring(unit, unit, {255, 214, 40, 255});
+        return;
+    }
+}
+
+void UISystem::HashFocus(Hasher& hash) const {
+    hash.Add(keyboardFocus());
+}
+
+}  // namespace engine
