@@ -3,7 +3,6 @@
 #include "app/CommandLine.h"
 #include "app/KeyboardShortcuts.h"
 #include "app/ScriptRunner.h"
-#include "app/Showcase.h"
 #include "engine/Engine.h"
 #include "engine/TestDriver.h"
 #include "scenes/Scenes.h"
@@ -147,7 +146,6 @@ int main(int argc, char** argv) {
     }
     StartLog(c);
     qel::RegisterAllScenes();
-    qel::RegisterShowcase();
     try {
         return Play(c);
     } catch (const engine::DisplayError& e) {

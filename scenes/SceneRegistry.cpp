@@ -26,10 +26,6 @@ void RegisterAllScenes() {
     engine::SceneManager::Register("MatchPlayer", BuildMatchPlayer);
 }
 
-const char* FirstSceneName() {
-    for (const char* name : {"StartMenu", "Game01"})
-        if (engine::SceneManager::Exists(name)) return name;
-    return "Showcase";
-}
+const char* FirstSceneName() { return "StartMenu"; }
 
 }  // namespace qel

@@ -6,7 +6,7 @@ namespace qel {
 // Registers the builder of every scene with engine::SceneManager.
 void RegisterAllScenes();
 
-// The scene a run starts in: the start menu once it exists.
+// The scene a run starts in, and the one an unknown scene name falls back to.
 const char* FirstSceneName();
 
 }  // namespace qel

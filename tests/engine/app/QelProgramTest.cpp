@@ -1,9 +1,9 @@
 // The qel program: its options, the script language, exit codes and the final screenshot.
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
-#include "app/Showcase.h"
 #include "engine/Engine.h"
 #include "engine/TestDriver.h"
+#include "engine/examples/Showcase.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -43,8 +43,8 @@ namespace {
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterShowcase();
-        driver.LoadScene(kShowcaseScene);
+        examples::RegisterShowcase();
+        driver.LoadScene(examples::kShowcaseScene);
     }
     ScriptResult Run(const std::string& text) {
         std::istringstream in(text);
@@ -103,24 +103,57 @@ TEST(QelProgram, HeadlessScriptExitCodesAndTheFinalScreenshot) {
     Dir dir;
     setenv("HOME", dir.path.c_str(), 1);
     setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
-    std::ofstream(dir.path / "good.qel") << "press TapButton\nexpect TapCount text Нажатий: 1\n";
-    std::ofstream(dir.path / "bad.qel") << "expect TapCount text wrong\n";
+    std::ofstream(dir.path / "good.qel") << "frames 5\nexpect-scene StartMenu\npress BtnOnePlaer\nframes 5\n"
+                                            "expect-scene OnePlayer\n";
+    std::ofstream(dir.path / "bad.qel") << "frames 5\nexpect BtnOnePlaer text wrong\n";
     auto shot = dir.path / "shot.png";
-    EXPECT_EQ(RunProgram(fmt::format("--headless --size 270x480 --scene Showcase --script {} --shot-path {}",
+    EXPECT_EQ(RunProgram(fmt::format("--headless --size 270x480 --script {} --shot-path {}",
                                      (dir.path / "good.qel").string(), shot.string())), 0);
     ASSERT_TRUE(std::filesystem::exists(shot));
     engine::Texture t(1, 1);
     t.LoadImage(engine::ReadAllBytes(shot));
     EXPECT_EQ(t.width(), 270);
     EXPECT_EQ(t.height(), 480);
-    EXPECT_EQ(RunProgram(fmt::format("--headless --scene Showcase --script {}", (dir.path / "bad.qel").string())), 1);
+    EXPECT_EQ(RunProgram(fmt::format("--headless --script {}", (dir.path / "bad.qel").string())), 1);
     EXPECT_EQ(RunProgram("--size 12"), 2);
     EXPECT_EQ(RunProgram("--help"), 0);
 }
 
+namespace {
+// The program's exit status and everything it printed.
+std::pair<int, std::string> RunProgramOutput(const std::string& args) {
+    FILE* out = popen((std::string(QEL_PROGRAM) + " " + args + " 2>&1").c_str(), "r");
+    if (!out) return {-1, ""};
+    std::string text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, out)) text += buffer;
+    int status = pclose(out);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(QelProgram, AnUnknownSceneStartsInTheStartMenuWithOneLogLine) {
+    Dir dir;
+    setenv("HOME", dir.path.c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    std::ofstream(dir.path / "start.qel") << "frames 5\nexpect-scene StartMenu\nquit\n";
+    // The engine's example scene is not part of the game.
+    auto [status, output] = RunProgramOutput(
+        fmt::format("--headless --scene Showcase --script {}", (dir.path / "start.qel").string()));
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(Count(output, "no scene named"), 1u) << output;
+    EXPECT_EQ(Count(output, "there is no scene named 'Showcase'; starting in 'StartMenu'"), 1u) << output;
+}
+
 TEST(QelProgram, WithoutADisplayItAsksForHeadless) {
     std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + QEL_PROGRAM +
-                          " --scene Showcase 2>&1";
+                          " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;

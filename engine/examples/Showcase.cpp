@@ -1,4 +1,4 @@
-#include "app/Showcase.h"
+#include "engine/examples/Showcase.h"
 
 #include "engine/Engine.h"
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace qel {
+namespace examples {
 
 namespace {
 using namespace engine;
@@ -211,4 +211,4 @@ void RegisterShowcase() {
     });
 }
 
-}  // namespace qel
+}  // namespace examples
