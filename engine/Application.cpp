@@ -13,6 +13,7 @@
 #include "engine/internal/UISystem.h"
 #include "engine/internal/World.h"
 #include "engine/internal/WindowPlacement.h"
+#include "engine/internal/WindowRenderer.h"
 #include "engine/internal/WorldPainter.h"
 
 #include <SDL.h>
@@ -51,18 +52,6 @@ bool RealDisplay() {
 bool Switch(const char* name) {
     const char* value = std::getenv(name);
     return !value || std::string(value) != "0";
-}
-
-bool AskedForSoftware() {
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return driver && std::string(driver) == "software";
-}
-
-// The software renderer draws on the window's surface. Left to itself, SDL on X11 may make
-// that surface an OpenGL texture drawn and swapped at every present, which costs several
-// times the drawing; the X server's own shared-memory picture is the fast one here.
-void KeepWindowSurfaceNative() {
-    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 double WallSeconds() {
@@ -116,15 +105,10 @@ void Application::Impl::CreateTarget() {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                       (options.startHidden ? SDL_WINDOW_HIDDEN : 0));
         if (!window) throw DisplayError(std::string("cannot open a window: ") + SDL_GetError());
-        if (AskedForSoftware()) KeepWindowSurfaceNative();
         SDL_SetWindowMinimumSize(window, place.minWidth, place.minHeight);
         NoteWindowedPlace();
         if (fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer) {
-            KeepWindowSurfaceNative();
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        renderer = CreateWindowRenderer(window);
         if (!renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
         if (!options.iconPng.empty()) {
             if (SDL_Surface* icon = IMG_Load(options.iconPng.c_str())) {

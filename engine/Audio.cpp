@@ -7,7 +7,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <set>
+#include <string>
 
 namespace engine {
 
@@ -24,11 +27,21 @@ private:
     bool failed_ = false;
 };
 
+// What opening the device came to; the reason is logged on the main thread.
+struct Opened {
+    bool ok = false;
+    std::string failure;
+};
+
 struct Mixer {
     bool open = false;
     float masterVolume = 1;
     bool paused = false;
     std::set<MixerClip*> clips;
+    // Finding and opening a sound device can take a tenth of a second (a sound server that is
+    // not there, a driver after another): it is done on a thread of its own, so the first
+    // frame does not wait for it. Until it is open, everything is silent.
+    std::future<Opened> opening;
 };
 
 // Never destroyed: the clips the resource cache keeps are released by static destructors
@@ -36,6 +49,33 @@ struct Mixer {
 Mixer& mixer() {
     static Mixer* m = new Mixer;
     return *m;
+}
+
+int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+
+Opened OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {false, fmt::format("no audio ({}): the game stays silent", SDL_GetError())};
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Opened failed{false, fmt::format("no audio device ({}): the game stays silent", Mix_GetError())};
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return failed;
+    }
+    Mix_AllocateChannels(16);
+    return {true, {}};
+}
+
+// On the main thread: takes the device once the opening thread is done; true when it is open.
+bool Ready() {
+    Mixer& m = mixer();
+    if (!m.opening.valid() || m.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return m.open;
+    Opened opened = m.opening.get();
+    if (!opened.failure.empty()) Log(opened.failure);
+    m.open = opened.ok;
+    if (m.open) {
+        Mix_MasterVolume(MixVolume(m.masterVolume));
+        if (m.paused) Mix_Pause(-1);
+    }
+    return m.open;
 }
 
 MixerClip::MixerClip(std::filesystem::path file) : file_(std::move(file)) { mixer().clips.insert(this); }
@@ -61,31 +101,24 @@ void MixerClip::Unload() {
     native = nullptr;
 }
 
-int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
 namespace audio {
-bool Open() {
+void Open() {
     Mixer& m = mixer();
-    if (m.open) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log("no audio ({}): the game stays silent", SDL_GetError());
-        return false;
-    }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log("no audio device ({}): the game stays silent", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    Mix_AllocateChannels(16);
-    m.open = true;
-    Mix_MasterVolume(MixVolume(m.masterVolume));
-    if (m.paused) Mix_Pause(-1);
-    return true;
+    if (m.open || m.opening.valid()) return;
+    m.opening = std::async(std::launch::async, OpenDevice);
+}
+
+bool WaitOpen() {
+    Mixer& m = mixer();
+    if (m.opening.valid()) m.opening.wait();
+    return Ready();
 }
 
 void Close() {
     Mixer& m = mixer();
+    WaitOpen();
     if (!m.open) return;
     Mix_HaltChannel(-1);
     for (MixerClip* clip : m.clips) clip->Unload();
@@ -100,7 +133,7 @@ std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file) { return 
 void AudioSource::Play() {
     ++playCount_;
     auto* clip = dynamic_cast<MixerClip*>(this->clip.get());
-    Mix_Chunk* chunk = clip && mixer().open ? clip->chunk() : nullptr;
+    Mix_Chunk* chunk = clip && Ready() ? clip->chunk() : nullptr;
     if (!chunk) return;
     Stop();
     channel_ = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -113,19 +146,19 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    if (channel_ < 0 || !mixer().open || !clip || !clip->native) return false;
+    if (channel_ < 0 || !Ready() || !clip || !clip->native) return false;
     return Mix_Playing(channel_) && Mix_GetChunk(channel_) == clip->native;
 }
 
 namespace AudioListener {
 void SetVolume(float v) {
     mixer().masterVolume = std::clamp(v, 0.f, 1.f);
-    if (mixer().open) Mix_MasterVolume(MixVolume(mixer().masterVolume));
+    if (Ready()) Mix_MasterVolume(MixVolume(mixer().masterVolume));
 }
 float volume() { return mixer().masterVolume; }
 void SetPause(bool paused) {
     mixer().paused = paused;
-    if (!mixer().open) return;
+    if (!Ready()) return;
     if (paused) Mix_Pause(-1);
     else Mix_Resume(-1);
 }

@@ -6,7 +6,9 @@
 
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,21 @@ inline engine::Camera& SceneCamera(float orthographicSize, engine::Color backgro
     camera.background = background;
     return camera;
 }
+
+// An environment variable set (or unset, for nullptr) for the life of the object.
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> old;
+    ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
+        if (const char* o = std::getenv(name.c_str())) old = o;
+        if (value) setenv(name.c_str(), value, 1);
+        else unsetenv(name.c_str());
+    }
+    ~ScopedEnv() {
+        if (old) setenv(name.c_str(), old->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
 
 // A temporary folder removed at the end of the test.
 struct TempDir {

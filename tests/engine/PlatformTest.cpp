@@ -27,19 +27,6 @@ std::filesystem::path WritePicture(const std::filesystem::path& dir, bool jpeg) 
     return file;
 }
 
-struct ScopedEnv {
-    std::string name;
-    std::optional<std::string> old;
-    ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
-        if (const char* o = std::getenv(name.c_str())) old = o;
-        if (value) setenv(name.c_str(), value, 1);
-        else unsetenv(name.c_str());
-    }
-    ~ScopedEnv() {
-        if (old) setenv(name.c_str(), old->c_str(), 1);
-        else unsetenv(name.c_str());
-    }
-};
 }  // namespace
 
 TEST(Pictures, PngAndJpegDecodeToTheirSizeAndColours) {
