@@ -83,9 +83,9 @@ public:
     // one to relay to, which is what these defaults do.
 
     // The right to run a match's clocks and decide its time-outs and abandonment, held by
-    // one server at a time: taken when free or when its holder died, renewed by calling
-    // again; false while another live server holds it. Released on a clean stop so another
-    // server takes over at once.
+    // one server at a time: taken when free or when its holder died, and kept while this
+    // process lives (the store renews it); false while another live server holds it.
+    // Released, also by a clean stop, so another server takes over at once.
     virtual bool HoldClock(std::string_view /*name*/) { return true; }
     virtual void ReleaseClock(std::string_view /*name*/) {}
 
@@ -96,6 +96,7 @@ public:
     // store's link to the others broke and is back): load the match again.
     using RelayHandler = std::function<void(const std::string& name, const std::string& text)>;
     virtual void OnRelay(RelayHandler /*handler*/) {}
+    // From its return on, the match's relayed texts are heard.
     virtual void Follow(std::string_view /*name*/) {}
     virtual void Unfollow(std::string_view /*name*/) {}
     virtual void Relay(std::string_view /*name*/, std::string_view /*text*/) {}

@@ -225,9 +225,21 @@ private:
     std::unique_ptr<RedisConnection> connection_;
 };
 
-RedisMatchStore::RedisMatchStore(Options options) : options_(std::move(options)), instance_(net::MakeToken()) {}
+RedisMatchStore::RedisMatchStore(Options options) : options_(std::move(options)), instance_(net::MakeToken()) {
+    renewer_ = std::thread([this] { RenewClocks(); });
+}
 
-RedisMatchStore::~RedisMatchStore() { subscriber_.reset(); }
+RedisMatchStore::~RedisMatchStore() {
+    {
+        std::lock_guard lock(clockMutex_);
+        stopping_ = true;
+    }
+    clockStop_.notify_all();
+    renewer_.join();
+    subscriber_.reset();
+    std::vector<std::string> held(heldClocks_.begin(), heldClocks_.end());
+    for (const auto& name : held) ReleaseClock(name);
+}
 
 RedisMatchStore::Borrowed RedisMatchStore::Borrow() {
     std::lock_guard lock(poolMutex_);
@@ -396,15 +408,52 @@ std::size_t RedisMatchStore::Count() {
 // --- Several servers -------------------------------------------------------------------
 
 bool RedisMatchStore::HoldClock(std::string_view name) {
-    return Guarded("clock", false, [&](RedisConnection& redis) {
+    const bool held = Guarded("clock", false, [&](RedisConnection& redis) {
         return RedisLease(redis, instance_, options_.clockLease).Hold(ClockKey(name));
     });
+    std::lock_guard lock(clockMutex_);
+    if (held)
+        heldClocks_.insert(std::string(name));
+    else
+        heldClocks_.erase(std::string(name));
+    return held;
 }
 
 void RedisMatchStore::ReleaseClock(std::string_view name) {
+    {
+        std::lock_guard lock(clockMutex_);
+        heldClocks_.erase(std::string(name));
+    }
     Guarded("clock", false, [&](RedisConnection& redis) {
         return RedisLease(redis, instance_, options_.clockLease).Release(ClockKey(name));
     });
+}
+
+void RedisMatchStore::RenewClocks() {
+    RedisConnection redis(options_.address, options_.timeout);
+    RedisLease lease(redis, instance_, options_.clockLease);
+    std::unique_lock lock(clockMutex_);
+    while (!clockStop_.wait_for(lock, options_.clockLease / 3, [this] { return stopping_; })) {
+        std::vector<std::string> keys;
+        for (const auto& name : heldClocks_) keys.push_back(ClockKey(name));
+        if (keys.empty()) continue;
+        lock.unlock();
+        std::vector<std::string> lost;
+        try {
+            lost = lease.RenewAll(keys);
+        } catch (const RedisError& error) {
+            std::cerr << "qel-server: match store: clocks: " << error.what() << "\n";
+        }
+        lock.lock();
+        // A clock lost meanwhile (this process stalled past its lease) is another's now.
+        for (const auto& key : lost)
+            for (auto it = heldClocks_.begin(); it != heldClocks_.end(); ++it)
+                if (ClockKey(*it) == key) {
+                    std::cerr << "qel-server: match store: lost the clock of a match to another server\n";
+                    heldClocks_.erase(it);
+                    break;
+                }
+    }
 }
 
 RedisSubscriber& RedisMatchStore::Subscriber() {
@@ -422,9 +471,16 @@ void RedisMatchStore::OnRelay(RelayHandler handler) {
 }
 
 void RedisMatchStore::Follow(std::string_view name) {
-    std::lock_guard lock(relayMutex_);
-    followedByChannel_[RelayChannel(name)] = std::string(name);
-    Subscriber().Subscribe(RelayChannel(name));
+    RedisSubscriber* subscriber = nullptr;
+    {
+        std::lock_guard lock(relayMutex_);
+        followedByChannel_[RelayChannel(name)] = std::string(name);
+        subscriber = &Subscriber();
+        subscriber->Subscribe(RelayChannel(name));
+    }
+    // From here on the match's texts are heard (the subscriber's own thread cannot wait for itself).
+    if (!subscriber->OnItsThread() && !subscriber->WaitSubscribed(RelayChannel(name), options_.timeout))
+        std::cerr << "qel-server: match store: relay: Redis did not confirm a follow in time\n";
 }
 
 void RedisMatchStore::Unfollow(std::string_view name) {

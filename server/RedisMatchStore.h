@@ -19,8 +19,11 @@
 #include "server/RedisConnection.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -33,7 +36,7 @@ class RedisMatchStore : public MatchStore {
 public:
     struct Options {
         RedisAddress address;
-        std::chrono::milliseconds clockLease{3000};  // HoldClock must be called well within it
+        std::chrono::milliseconds clockLease{3000};  // a dead holder's clocks pass on after this
         std::chrono::milliseconds timeout{2000};     // per Redis command
     };
     explicit RedisMatchStore(Options options);
@@ -72,6 +75,7 @@ private:
     template <class Result, class Step>
     Result Guarded(const char* what, Result fallback, Step step);
     RedisSubscriber& Subscriber();
+    void RenewClocks();
     void Heard(const std::string& channel, const std::string& message);
     void Resubscribed();
 
@@ -86,6 +90,14 @@ private:
     RelayHandler relayHandler_;
     std::unordered_map<std::string, std::string> followedByChannel_;  // relay channel -> match name
     std::unique_ptr<RedisSubscriber> subscriber_;
+
+    // The clocks this process holds, renewed on a thread of their own at a third of the
+    // lease, so a busy server loop never lets one lapse; handed back when the store goes.
+    std::mutex clockMutex_;
+    std::condition_variable clockStop_;
+    bool stopping_ = false;
+    std::set<std::string> heldClocks_;
+    std::thread renewer_;
 };
 
 }  // namespace qel::server

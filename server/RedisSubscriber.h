@@ -34,6 +34,8 @@ public:
     // True once Redis confirmed the channel, so a message published from now on is heard;
     // false when that does not happen within the limit.
     bool WaitSubscribed(const std::string& channel, std::chrono::milliseconds limit);
+    // True when called from inside a handler.
+    bool OnItsThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:
     struct Change {

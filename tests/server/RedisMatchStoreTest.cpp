@@ -79,7 +79,7 @@ TEST_F(TwoServersOneRedis, WhatOneRelaysTheOtherHearsAndItselfDoesNot) {
     const auto recorder = [&](std::vector<std::string>& heard) {
         return [&](const std::string& name, const std::string& text) {
             std::lock_guard lock(mutex);
-            if (!text.empty() && text != "probe") heard.push_back(name + ": " + text);
+            if (!text.empty()) heard.push_back(name + ": " + text);
         };
     };
     a_.OnRelay(recorder(heardByA));
@@ -87,10 +87,7 @@ TEST_F(TwoServersOneRedis, WhatOneRelaysTheOtherHearsAndItselfDoesNot) {
     a_.Follow("relayed");
     b_.Follow("relayed");
     b_.Follow("other");
-    // A relay is heard only once the follow is in place on the Redis side.
-    RedisConnection raw(redis_.address());
-    const auto channel = RedisMatchStore::MatchKey("relayed") + ":relay";
-    ASSERT_TRUE(WaitUntil([&] { return raw.Command({"PUBSUB", "NUMSUB", channel}).elements.at(1).integer == 2; }));
+    // Follow returns once the relay is heard: no wait is needed before relaying.
     a_.Relay("relayed", "moved 1");
     a_.Relay("unfollowed match", "nobody hears this");
     b_.Relay("relayed", "moved 2");
@@ -104,19 +101,31 @@ TEST_F(TwoServersOneRedis, WhatOneRelaysTheOtherHearsAndItselfDoesNot) {
     EXPECT_EQ(heardByA, std::vector<std::string>{"relayed: moved 2"});
 }
 
-TEST_F(TwoServersOneRedis, TheClockHasOneHolderAndPassesOnWhenItsHolderDies) {
+TEST_F(TwoServersOneRedis, TheClockHasOneHolderKeptWhileItLivesAndPassedOnWhenItGoes) {
     Running("clocked");
     ASSERT_TRUE(a_.HoldClock("clocked"));
     EXPECT_FALSE(b_.HoldClock("clocked"));
-    EXPECT_TRUE(a_.HoldClock("clocked"));  // renewed
-    {
-        // A third server holds another match's clock and dies without a word (kill -9).
-        RedisMatchStore doomed(Options());
-        ASSERT_TRUE(doomed.HoldClock("orphaned"));
+    // The holder's store keeps the lease alive by itself, over many lifetimes.
+    const auto until = std::chrono::steady_clock::now() + 4 * Options().clockLease;
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_FALSE(b_.HoldClock("clocked"));
+        std::this_thread::sleep_for(Options().clockLease / 4);
     }
+    EXPECT_TRUE(a_.HoldClock("clocked"));
+
+    // A holder that died without a word (kill -9) left its lease behind: it passes on once it lapsed.
+    RedisConnection raw(redis_.address());
+    raw.Command({"SET", RedisMatchStore::MatchKey("orphaned") + ":clock", "a dead server", "PX", "400"});
     EXPECT_FALSE(b_.HoldClock("orphaned"));
     ASSERT_TRUE(WaitUntil([&] { return b_.HoldClock("orphaned"); }));
-    // A clean stop hands the clock over at once.
+
+    // A clean stop hands every clock over at once.
+    {
+        RedisMatchStore stopping(Options());
+        ASSERT_TRUE(stopping.HoldClock("handed over"));
+        EXPECT_FALSE(b_.HoldClock("handed over"));
+    }
+    EXPECT_TRUE(b_.HoldClock("handed over"));
     a_.ReleaseClock("clocked");
     EXPECT_TRUE(b_.HoldClock("clocked"));
     EXPECT_FALSE(a_.HoldClock("clocked"));
