@@ -2,6 +2,7 @@
 // that --verbose and --quiet set, on standard error and in the log file.
 #include "app/CommandLine.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(Options, ParseOptions,
                                            ParseCase{{"--quiet"}, true, false, false, false, true},
                                            ParseCase{{"--verbose", "--quiet"}, false, false, false, false, false},
                                            ParseCase{{"--loud"}, false, false, false, false, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) {
+                             std::string args;
+                             for (const auto& a : info.param.args) args += a + " ";
+                             return test::Readable(args);
+                         });
 
 // Runs qel with these arguments (no script), giving its exit status and standard output.
 int RunProgram(const std::string& args, std::string& out) {

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SuffixCase{25, 0, "_B_R"}, SuffixCase{25, 24, "_B_L"}, SuffixCase{25, 25, "_X_R"},
                       SuffixCase{25, 575, "_X_R"}, SuffixCase{25, 49, "_X_L"}, SuffixCase{25, 312, ""},
                       SuffixCase{25, 600, "_T_R"}, SuffixCase{25, 601, "_T_X"}, SuffixCase{25, 623, "_T_X"},
-                      SuffixCase{25, 624, "_T_L"}, SuffixCase{19, 0, ""}));
+                      SuffixCase{25, 624, "_T_L"}, SuffixCase{19, 0, ""}),
+    [](const auto& info) { return "Board" + std::to_string(info.param.N) + "Cell" + std::to_string(info.param.cell); });
 
 TEST(CellTexture, ThemesGiveGlassOrAChessboard) {
     EXPECT_EQ(LnCellBehaviour::ThemeName(0, 1), "cell_Glass");
@@ -91,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(Orientations, RegistryPlacement,
                                            PlacementCase{6, 2, 7, 2, 6, 2, 3},   // X below
                                            PlacementCase{7, 2, 6, 2, 6, 2, 4},   // X above
                                            PlacementCase{0, 0, 1, 0, 0, 0, 3},
-                                           PlacementCase{14, 14, 14, 13, 14, 13, 1}));
+                                           PlacementCase{14, 14, 14, 13, 14, 13, 1}),
+                         [](const auto& info) {
+                             const PlacementCase& c = info.param;
+                             return "X" + std::to_string(c.rowX) + "_" + std::to_string(c.colX) + "O" +
+                                    std::to_string(c.row0) + "_" + std::to_string(c.col0);
+                         });
 
 TEST(RegistryPlacement, RebuildsEveryTappedDomino) {
     for (int N : {15, 25}) {

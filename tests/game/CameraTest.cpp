@@ -28,7 +28,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScalingCase{1080, 2340, 25, 10.8333f, 21.6667f, 1.3f},
                       ScalingCase{1920, 1080, 15, 7, 14, 1.4f},        // landscape
                       ScalingCase{1536, 2048, 25, 7, 14, 0.84f},       // tablet, ratio 1.33
-                      ScalingCase{1000, 1400, 15, 7, 14, 1.4f}));      // both branches meet
+                      ScalingCase{1000, 1400, 15, 7, 14, 1.4f}),       // both branches meet
+    [](const auto& info) {
+        const ScalingCase& c = info.param;
+        return std::to_string(c.w) + "x" + std::to_string(c.h) + "Board" + std::to_string(c.N);
+    });
 
 TEST(CameraScalingFigures, PortraitViewIsTenUnitsWide) {
     for (int h : {1512, 1920, 2340, 2400}) {

@@ -1,4 +1,5 @@
 #include "game/SavedGameText.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1,8,7,7,7,X, 2,8 8,8,9,8,O, ", 1, true, 2},
                       ParseCase{"x,8,7,7,7,X, ", 0, true, 1},
                       ParseCase{"99999999999,8,7,7,7,X, ", 0, true, 1},    // beyond 32 bits
-                      ParseCase{"1,8,7,7,7,X, 2,8,8,9,8,O, 3,1.5,", 2, true, 3}));
+                      ParseCase{"1,8,7,7,7,X, 2,8,8,9,8,O, 3,1.5,", 2, true, 3}),
+    [](const auto& info) { return std::to_string(info.index) + "_" + test::Readable(info.param.text); });
 
 TEST(SavedGameText, OwnerIsTakenAsText) {
     const SavedGameParse parsed = ParseSavedGame("1,8,7,7,7,Q, ");

@@ -77,7 +77,8 @@ TEST_P(StartMenuRoads, EachModeButtonSetsTheModeLoadsItsSceneAndStoresTheOptions
 INSTANTIATE_TEST_SUITE_P(Modes, StartMenuRoads,
                          ::testing::Values(Road{"BtnOnePlaer", "OnePlayer", false, false},
                                            Road{"BtnNetPlaer", "NetPlayer", true, false},
-                                           Road{"BtnInternetPlaer", "MatchPlayer", true, true}));
+                                           Road{"BtnInternetPlaer", "MatchPlayer", true, true}),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(StartMenu, SettingsRememberTheStartMenuAsTheWayBack) {
     Load("StartMenu");

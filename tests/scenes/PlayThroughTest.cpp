@@ -129,7 +129,8 @@ TEST_P(WholeGames, EndWithTheLineThroughFiveAndNewGameStartsAfresh) {
 INSTANTIATE_TEST_SUITE_P(BothBoardsBothSides, WholeGames,
                          ::testing::Values(Road{"BtnBoard15", "BtnAI2", 15, 1}, Road{"BtnBoard15", "BtnAI1", 15, 2},
                                            Road{"BtnBoard25", "BtnAI2", 25, 3}, Road{"BtnBoard25", "BtnAI1", 25, 4},
-                                           Road{"BtnBoard15", "BtnAIH", 15, 5}));
+                                           Road{"BtnBoard15", "BtnAIH", 15, 5}),
+                         [](const auto& info) { return std::string(info.param.board) + info.param.opponent; });
 
 // The settings opened from the start menu belong to no two-player match: their New game
 // is a game the player can play, even after a visit to a two-player menu.
@@ -194,7 +195,10 @@ TEST_P(OddStoredBoardSize, GivesTheLargeBoardWithEveryCellPlayable) {
     EXPECT_EQ(Ln_GlMbr::BoardSize, 625);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, OddStoredBoardSize, ::testing::Values(100, 0, -625, 2147483647));
+INSTANTIATE_TEST_SUITE_P(Stored, OddStoredBoardSize, ::testing::Values(100, 0, -625, 2147483647),
+                         [](const auto& info) {
+                             return (info.param < 0 ? "Minus" : "") + std::to_string(info.param < 0 ? -info.param : info.param);
+                         });
 
 }  // namespace
 }  // namespace qel::test
