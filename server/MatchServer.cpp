@@ -1,0 +1,369 @@
+#include "server/MatchServer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace qel::server {
+
+using net::Seat;
+
+struct MatchServer::Connection {
+    ConnectionId id = 0;
+    std::string peer;
+    std::string room;   // the match this connection plays in; empty in the lobby
+    Seat seat = Seat::Creator;
+    int creates = 0;
+    WrongPasswordBackoff backoff;
+    std::int64_t lastHeardMs = 0;
+    std::int64_t answerNotBeforeMs = 0;        // a guesser's next answer waits until then
+    std::optional<net::JoinMsg> pendingJoin;   // a join that waits out the slow-down
+    bool closing = false;
+};
+
+struct MatchServer::Room {
+    std::unique_ptr<net::MatchRoom> match;
+    std::string passwordHash;
+    std::int64_t createdMs = 0;
+    std::string joinerToken;   // kept once the seat was taken, so the match never lists again
+    std::array<std::optional<ConnectionId>, 2> players;
+    std::array<std::optional<std::int64_t>, 2> awaySinceMs;
+
+    bool Joined() const { return !joinerToken.empty(); }
+    static std::size_t Index(Seat seat) { return static_cast<std::size_t>(seat); }
+};
+
+namespace {
+
+bool IsPrintableName(std::string_view name) {
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+std::int64_t WallClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Describe(const net::MatchOptions& o, bool locked) {
+    return fmt::format("{0}x{0}, {1} s, {2}{3}", o.boardSize, o.matchTimeSeconds, o.creatorPlaysX ? "creator x" : "creator o",
+                       locked ? ", with password" : "");
+}
+
+}  // namespace
+
+MatchServer::MatchServer(MatchStore& store, Outbox& outbox, ServerLimits limits, net::MatchClock clock, Log log)
+    : store_(store), outbox_(outbox), limits_(limits), clock_(std::move(clock)), log_(std::move(log)) {}
+
+MatchServer::~MatchServer() = default;
+
+// --- Connections ---------------------------------------------------------------------
+
+void MatchServer::Opened(ConnectionId id, const std::string& peer) {
+    auto c = std::make_unique<Connection>();
+    c->id = id;
+    c->peer = peer;
+    c->lastHeardMs = Now();
+    connections_[id] = std::move(c);
+    log_(fmt::format("connection {} from {} opened", id, peer));
+}
+
+void MatchServer::Received(ConnectionId id, std::string_view text) {
+    auto it = connections_.find(id);
+    if (it == connections_.end() || it->second->closing) return;
+    Connection& c = *it->second;
+    c.lastHeardMs = Now();
+    net::Decoded decoded = net::Decode(text);
+    if (!decoded.ok()) return Refuse(c, decoded.error().code, decoded.error().detail);
+    Dispatch(decoded.message(), c);
+}
+
+void MatchServer::Closed(ConnectionId id, const std::string& reason) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    Connection& c = *it->second;
+    if (auto room = rooms_.find(c.room); room != rooms_.end()) {
+        Room& r = *room->second;
+        auto& player = r.players[Room::Index(c.seat)];
+        if (player == id) {
+            player.reset();
+            r.awaySinceMs[Room::Index(c.seat)] = Now();
+            Deliver(r, r.match->Disconnected(c.seat));
+            log_(fmt::format("match '{}': the {} is away", r.match->Name(), c.seat == Seat::Creator ? "creator" : "joiner"));
+        }
+    }
+    log_(fmt::format("connection {} from {} closed: {}", id, c.peer, reason));
+    connections_.erase(it);
+}
+
+void MatchServer::Dispatch(const net::Message& message, Connection& c) {
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, net::CreateMsg>) Create(c, m);
+            else if constexpr (std::is_same_v<T, net::ListMsg>) List(c);
+            else if constexpr (std::is_same_v<T, net::JoinMsg>) Join(c, m);
+            else if constexpr (std::is_same_v<T, net::ResumeMsg>) Resume(c, m);
+            else if constexpr (std::is_same_v<T, net::CancelMsg>) Cancel(c);
+            else if constexpr (std::is_same_v<T, net::ReadyMsg> || std::is_same_v<T, net::MoveMsg> ||
+                               std::is_same_v<T, net::NewGameMsg> || std::is_same_v<T, net::ResignMsg>)
+                InMatch(c, message);
+            else Refuse(c, net::ErrorCode::NotExpected, fmt::format("'{}' is sent by a host, not to it", net::TypeName(message)));
+        },
+        message);
+}
+
+// --- The lobby -----------------------------------------------------------------------
+
+void MatchServer::Create(Connection& c, const net::CreateMsg& m) {
+    if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "this connection plays a match already");
+    if (!IsPrintableName(m.name)) return Refuse(c, net::ErrorCode::BadMessage, "a match needs a name of printable characters");
+    if (++c.creates > limits_.createsPerConnection)
+        return Refuse(c, net::ErrorCode::TooMany, "this connection has created too many matches");
+    if (rooms_.size() >= limits_.maxMatches) return Refuse(c, net::ErrorCode::TooMany, "the server holds as many matches as it can");
+    if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken, std::string(net::ErrorText(net::ErrorCode::NameTaken)));
+
+    auto room = std::make_unique<Room>();
+    try {
+        if (!m.password.empty()) room->passwordHash = HashPassword(m.password);
+    } catch (const std::exception& e) {
+        log_(fmt::format("connection {}: cannot hash a password: {}", c.id, e.what()));
+        return Refuse(c, net::ErrorCode::Internal, "the server cannot keep a password now");
+    }
+    room->match = std::make_unique<net::MatchRoom>(m.name, m.options, clock_);
+    room->match->Take(Seat::Creator);   // the creator hears "created", the rest when someone joins
+    room->createdMs = WallClockMs();
+    room->players[Room::Index(Seat::Creator)] = c.id;
+    if (const StoreResult stored = store_.Create(RecordOf(*room)); stored != StoreResult::Ok) {
+        log_(fmt::format("match '{}' not created: store says {}", m.name, StoreResultName(stored)));
+        return Refuse(c, stored == StoreResult::NameTaken ? net::ErrorCode::NameTaken : net::ErrorCode::Internal,
+                      stored == StoreResult::NameTaken ? std::string(net::ErrorText(net::ErrorCode::NameTaken))
+                                                       : "the server cannot keep the match now");
+    }
+    const std::string token = room->match->Token(Seat::Creator);
+    rooms_.emplace(m.name, std::move(room));
+    c.room = m.name;
+    c.seat = Seat::Creator;
+    Answer(c, net::CreatedMsg{m.name, token, m.options});
+    log_(fmt::format("match '{}' created by connection {} ({})", m.name, c.id, Describe(m.options, !m.password.empty())));
+}
+
+void MatchServer::List(Connection& c) {
+    if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "the list is for players in no match");
+    Answer(c, net::MatchesMsg{store_.ListOpen(net::kMaxListedMatches)});
+}
+
+void MatchServer::Join(Connection& c, const net::JoinMsg& m) {
+    if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "this connection plays a match already");
+    if (c.pendingJoin) return Refuse(c, net::ErrorCode::NotExpected, "a join of this connection is waiting for its answer");
+    if (Now() < c.answerNotBeforeMs) {
+        c.pendingJoin = m;   // answered by Tick once the slow-down has passed
+        return;
+    }
+    FinishJoin(c, m);
+}
+
+void MatchServer::FinishJoin(Connection& c, const net::JoinMsg& m) {
+    auto it = rooms_.find(m.name);
+    if (it == rooms_.end()) return Refuse(c, net::ErrorCode::NoSuchMatch, std::string(net::ErrorText(net::ErrorCode::NoSuchMatch)));
+    Room& r = *it->second;
+    if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull, std::string(net::ErrorText(net::ErrorCode::MatchFull)));
+    if (!r.passwordHash.empty() && !VerifyPassword(r.passwordHash, m.password)) {
+        c.backoff.RecordWrong();
+        c.answerNotBeforeMs = Now() + c.backoff.NextDelay().count();
+        log_(fmt::format("connection {}: wrong password for '{}' ({} so far)", c.id, m.name, c.backoff.wrong()));
+        return Refuse(c, net::ErrorCode::WrongPassword, std::string(net::ErrorText(net::ErrorCode::WrongPassword)));
+    }
+    std::vector<net::Outgoing> out = r.match->Take(Seat::Joiner);
+    const std::string token = r.match->Token(Seat::Joiner);
+    if (const StoreResult seated = store_.Join(m.name, token); seated != StoreResult::Ok) {
+        r.match->Release(Seat::Joiner);
+        return Refuse(c, seated == StoreResult::MatchFull ? net::ErrorCode::MatchFull : net::ErrorCode::NoSuchMatch,
+                      std::string(StoreResultName(seated)));
+    }
+    r.joinerToken = token;
+    r.players[Room::Index(Seat::Joiner)] = c.id;
+    c.room = m.name;
+    c.seat = Seat::Joiner;
+    log_(fmt::format("connection {} joined match '{}'", c.id, m.name));
+    Deliver(r, std::move(out));
+}
+
+void MatchServer::Resume(Connection& c, const net::ResumeMsg& m) {
+    if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "this connection plays a match already");
+    const auto record = store_.LoadByToken(m.token);
+    auto it = record ? rooms_.find(record->name) : rooms_.end();
+    const auto seat = it != rooms_.end() ? it->second->match->SeatOfToken(m.token) : std::nullopt;
+    if (!seat) return Refuse(c, net::ErrorCode::BadToken, std::string(net::ErrorText(net::ErrorCode::BadToken)));
+    Room& r = *it->second;
+    const std::size_t i = Room::Index(*seat);
+    if (r.players[i]) {
+        // The old connection is still open (a half-dead link): the token wins the seat.
+        const ConnectionId old = *r.players[i];
+        if (auto oc = connections_.find(old); oc != connections_.end()) {
+            oc->second->room.clear();
+            oc->second->closing = true;
+        }
+        outbox_.Close(old, "the seat was taken again with its token");
+        r.match->Disconnected(*seat);
+    }
+    r.players[i] = c.id;
+    r.awaySinceMs[i].reset();
+    c.room = r.match->Name();
+    c.seat = *seat;
+    log_(fmt::format("connection {} resumed match '{}'", c.id, c.room));
+    Deliver(r, r.match->Retake(*seat));
+}
+
+void MatchServer::Cancel(Connection& c) {
+    auto it = rooms_.find(c.room);
+    if (it == rooms_.end()) return;   // nothing to leave
+    const std::string name = c.room;
+    const Seat seat = c.seat;
+    c.room.clear();
+    Room& r = *it->second;
+    r.players[Room::Index(seat)].reset();
+    ReleaseSeat(r, seat, "left");
+    CloseRoomIfEmpty(name);
+}
+
+// --- Inside a match ------------------------------------------------------------------
+
+void MatchServer::InMatch(Connection& c, const net::Message& message) {
+    auto it = rooms_.find(c.room);
+    if (it == rooms_.end())
+        return Refuse(c, net::ErrorCode::NotExpected, fmt::format("'{}' is for players in a match", net::TypeName(message)));
+    Deliver(*it->second, it->second->match->Handle(c.seat, message));
+}
+
+void MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out) {
+    for (const net::Outgoing& o : out) {
+        const auto& player = room.players[Room::Index(o.to)];
+        if (!player) continue;
+        outbox_.Send(*player, net::Encode(o.message));
+        if (o.closeAfter) {
+            if (auto c = connections_.find(*player); c != connections_.end()) c->second->closing = true;
+            outbox_.Close(*player, "refused");
+        }
+    }
+    Persist(room, out);
+}
+
+// Every message goes to both seats alike; the store is told once.
+void MatchServer::Persist(Room& room, const std::vector<net::Outgoing>& out) {
+    const net::MovedMsg* moved = nullptr;
+    bool changed = false, over = false;
+    for (const net::Outgoing& o : out) {
+        if (const auto* m = std::get_if<net::MovedMsg>(&o.message)) moved = m;
+        over = over || std::holds_alternative<net::OverMsg>(o.message);
+        changed = changed || over || std::holds_alternative<net::StateMsg>(o.message);
+    }
+    const std::string& name = room.match->Name();
+    if (moved) {
+        const StoreResult r = store_.ApplyMove(name, moved->game, moved->move, moved->clocks);
+        if (r != StoreResult::Ok) log_(fmt::format("match '{}': the store did not take move {}: {}", name, moved->move.n, StoreResultName(r)));
+    }
+    if (changed) {
+        const StoreResult r = store_.Save(RecordOf(room));
+        if (r != StoreResult::Ok) log_(fmt::format("match '{}': the store did not take the record: {}", name, StoreResultName(r)));
+    }
+    if (over) LogOver(room);
+}
+
+MatchRecord MatchServer::RecordOf(const Room& r) const {
+    const net::Match& rules = r.match->Rules();
+    MatchRecord record;
+    record.name = r.match->Name();
+    record.passwordHash = r.passwordHash;
+    record.options = rules.Options();
+    record.creatorToken = r.match->Token(Seat::Creator);
+    record.joinerToken = r.match->Token(Seat::Joiner).empty() ? r.joinerToken : r.match->Token(Seat::Joiner);
+    record.createdMs = r.createdMs;
+    record.game = rules.Game();
+    record.moves = rules.Moves();
+    record.clocks = rules.ClocksNow();
+    record.result = rules.Result();
+    record.creatorWins = rules.Wins(Seat::Creator);
+    record.joinerWins = rules.Wins(Seat::Joiner);
+    return record;
+}
+
+void MatchServer::ReleaseSeat(Room& room, Seat seat, const char* why) {
+    room.players[Room::Index(seat)].reset();
+    room.awaySinceMs[Room::Index(seat)].reset();
+    log_(fmt::format("match '{}': the {} {}", room.match->Name(), seat == Seat::Creator ? "creator" : "joiner", why));
+    Deliver(room, room.match->Release(seat));
+}
+
+void MatchServer::CloseRoomIfEmpty(const std::string& name) {
+    auto it = rooms_.find(name);
+    if (it == rooms_.end()) return;
+    const net::MatchRoom& m = *it->second->match;
+    if (m.IsTaken(Seat::Creator) || m.IsTaken(Seat::Joiner)) return;
+    store_.Remove(name);
+    rooms_.erase(it);
+    log_(fmt::format("match '{}' closed", name));
+}
+
+void MatchServer::LogOver(const Room& room) {
+    const auto& result = room.match->Rules().Result();
+    if (!result) return;
+    log_(fmt::format("match '{}': game {} won by {} ({})", room.match->Name(), room.match->Rules().Game(),
+                     net::SideName(result->winner), net::EndReasonName(result->reason)));
+}
+
+// --- Time ----------------------------------------------------------------------------
+
+void MatchServer::Tick() {
+    const std::int64_t now = Now();
+    std::vector<std::string> emptied;
+    for (auto& [name, room] : rooms_) {
+        Deliver(*room, room->match->Tick());
+        for (Seat seat : {Seat::Creator, Seat::Joiner}) {
+            const auto& away = room->awaySinceMs[Room::Index(seat)];
+            if (away && now - *away >= limits_.abandonAfter.count()) {
+                ReleaseSeat(*room, seat, "stayed away too long");
+                emptied.push_back(name);
+            }
+        }
+    }
+    for (const std::string& name : emptied) CloseRoomIfEmpty(name);
+
+    for (auto& [id, c] : connections_) {
+        if (c->closing) continue;
+        if (c->pendingJoin && now >= c->answerNotBeforeMs) {
+            const net::JoinMsg join = *c->pendingJoin;
+            c->pendingJoin.reset();
+            FinishJoin(*c, join);
+        } else if (c->room.empty() && !c->pendingJoin && now - c->lastHeardMs >= limits_.lobbyIdle.count()) {
+            c->closing = true;
+            log_(fmt::format("connection {}: silent too long in no match", id));
+            outbox_.Close(id, "silent too long");
+        }
+    }
+}
+
+void MatchServer::Shutdown() {
+    for (auto& [name, room] : rooms_)
+        for (const auto& player : room->players)
+            if (player) outbox_.Send(*player, net::Encode(net::CancelledMsg{}));
+    log_(fmt::format("stopping: {} matches and {} connections end", rooms_.size(), connections_.size()));
+}
+
+// --- Answers -------------------------------------------------------------------------
+
+void MatchServer::Answer(Connection& c, const net::Message& message) { outbox_.Send(c.id, net::Encode(message)); }
+
+void MatchServer::Refuse(Connection& c, net::ErrorCode code, std::string text) {
+    log_(fmt::format("connection {}: refused ({}): {}", c.id, net::ErrorCodeName(code), text));
+    Answer(c, net::ErrorMsg{code, text});
+    if (!net::IsFatal(code)) return;
+    c.closing = true;
+    outbox_.Close(c.id, std::move(text));
+}
+
+}  // namespace qel::server

@@ -1,0 +1,93 @@
+#pragma once
+// qel-server's lobby and matches, apart from the network: it is told of connections and
+// their messages and answers through an outbox, so the same code runs behind the
+// WebSocket server and in a test. It is the authority for every match it holds: each
+// match is a net::MatchRoom (the shared match rules, both clocks, the seats and their
+// tokens), kept in step with the match store after every change.
+#include "net/MatchRoom.h"
+#include "net/Transport.h"
+#include "server/MatchStore.h"
+#include "server/Passwords.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace qel::server {
+
+using net::ConnectionId;
+
+// What one bad client may cost everyone else.
+struct ServerLimits {
+    int createsPerConnection = 16;                 // over a connection's life
+    std::size_t maxMatches = 20000;                // open and running together
+    std::chrono::milliseconds lobbyIdle{60000};    // silent in no match this long: closed
+    std::chrono::milliseconds abandonAfter{30000}; // a seat away this long is given up
+};
+
+class Outbox {
+public:
+    virtual ~Outbox() = default;
+    virtual void Send(ConnectionId id, std::string text) = 0;
+    virtual void Close(ConnectionId id, std::string reason) = 0;
+};
+
+class MatchServer {
+public:
+    using Log = std::function<void(const std::string&)>;
+    MatchServer(MatchStore& store, Outbox& outbox, ServerLimits limits, net::MatchClock clock, Log log);
+    ~MatchServer();
+
+    void Opened(ConnectionId id, const std::string& peer);
+    void Received(ConnectionId id, std::string_view text);
+    void Closed(ConnectionId id, const std::string& reason);
+    // Clocks that ran out, seats away too long, silent lobby connections, password
+    // answers that waited their turn. Call it often (every few tens of milliseconds).
+    void Tick();
+    // Tells every player that the server closes: their matches end here.
+    void Shutdown();
+
+    std::size_t Matches() const { return rooms_.size(); }
+    std::size_t Connections() const { return connections_.size(); }
+
+private:
+    struct Connection;
+    struct Room;
+
+    void Dispatch(const net::Message& message, Connection& c);
+    void Create(Connection& c, const net::CreateMsg& m);
+    void List(Connection& c);
+    void Join(Connection& c, const net::JoinMsg& m);
+    void FinishJoin(Connection& c, const net::JoinMsg& m);
+    void Resume(Connection& c, const net::ResumeMsg& m);
+    void Cancel(Connection& c);
+    void InMatch(Connection& c, const net::Message& message);
+
+    void Deliver(Room& room, std::vector<net::Outgoing> out);
+    void Persist(Room& room, const std::vector<net::Outgoing>& out);
+    MatchRecord RecordOf(const Room& room) const;
+    void LeaveRoom(Connection& c);
+    void ReleaseSeat(Room& room, net::Seat seat, const char* why);
+    void CloseRoomIfEmpty(const std::string& name);
+    void LogOver(const Room& room);
+
+    void Answer(Connection& c, const net::Message& message);
+    void Refuse(Connection& c, net::ErrorCode code, std::string text);
+    std::int64_t Now() const { return clock_(); }
+
+    MatchStore& store_;
+    Outbox& outbox_;
+    ServerLimits limits_;
+    net::MatchClock clock_;
+    Log log_;
+    std::unordered_map<ConnectionId, std::unique_ptr<Connection>> connections_;
+    std::map<std::string, std::unique_ptr<Room>, std::less<>> rooms_;
+};
+
+}  // namespace qel::server

@@ -1,0 +1,63 @@
+#include "server/ServerCommandLine.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace qel::server {
+
+namespace {
+long Whole(const std::string& option, const std::string& text, long low, long high) {
+    long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        throw std::invalid_argument(fmt::format("{} expects a whole number from {} to {}, not '{}'", option, low, high, text));
+    return value;
+}
+}  // namespace
+
+ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
+    ServerCommandLine c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(fmt::format("{} needs a value", a));
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--version") c.version = true;
+        else if (a == "--port") c.port = static_cast<std::uint16_t>(Whole(a, value(), 0, 65535));
+        else if (a == "--bind") c.bind = value();
+        else if (a == "--max-connections") c.maxConnections = static_cast<int>(Whole(a, value(), 1, 1'000'000));
+        else if (a == "--connections-per-address") c.connectionsPerAddress = static_cast<int>(Whole(a, value(), 1, 1'000'000));
+        else if (a == "--max-matches") c.limits.maxMatches = static_cast<std::size_t>(Whole(a, value(), 1, 1'000'000));
+        else if (a == "--idle-seconds") c.idleSeconds = static_cast<int>(Whole(a, value(), 1, 86400));
+        else if (a == "--lobby-idle-seconds") c.limits.lobbyIdle = std::chrono::seconds(Whole(a, value(), 1, 86400));
+        else if (a == "--abandon-seconds") c.limits.abandonAfter = std::chrono::seconds(Whole(a, value(), 1, 86400));
+        else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
+    }
+    return c;
+}
+
+std::string ServerUsageText() {
+    return fmt::format(
+        "Usage: qel-server [options]\n"
+        "The online match server of QEL: players create, list and join matches; the server\n"
+        "checks every move, runs both clocks and decides every game.\n"
+        "  --port N                      listen on TCP port N (default {}; 0 picks a free one)\n"
+        "  --bind ADDRESS                listen on this address only (default 0.0.0.0, all)\n"
+        "  --max-connections N           players connected at once (default 1024)\n"
+        "  --connections-per-address N   connections from one address (default 8)\n"
+        "  --max-matches N               matches held at once (default 20000)\n"
+        "  --idle-seconds N              close a connection silent this long, pings unanswered (default 30)\n"
+        "  --lobby-idle-seconds N        close a connection that plays no match and says nothing (default 60)\n"
+        "  --abandon-seconds N           a player away this long loses the running game (default 30)\n"
+        "  --version                     print the version and exit\n"
+        "  --help                        this text\n"
+        "It logs one line per event on standard error (never a password) and stops cleanly\n"
+        "on SIGTERM or SIGINT.\n",
+        kDefaultPort);
+}
+
+}  // namespace qel::server

@@ -1,0 +1,28 @@
+#pragma once
+// The options of qel-server.
+#include "server/MatchServer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qel::server {
+
+inline constexpr std::uint16_t kDefaultPort = 8770;
+
+struct ServerCommandLine {
+    std::string bind = "0.0.0.0";
+    std::uint16_t port = kDefaultPort;   // 0: the system picks one (printed at start)
+    int maxConnections = 1024;
+    int connectionsPerAddress = 8;
+    int idleSeconds = 30;                // silence (no pong either) before the transport closes
+    ServerLimits limits;
+    bool help = false;
+    bool version = false;
+};
+
+// Throws std::invalid_argument with a message for the user on a bad option.
+ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args);
+std::string ServerUsageText();
+
+}  // namespace qel::server

@@ -1,0 +1,104 @@
+// qel-server: the online match server. One network thread (the WebSocket server) and one
+// loop on this thread that answers every message and keeps the matches' time.
+#include "net/Transport.h"
+#include "server/MatchServer.h"
+#include "server/MemoryMatchStore.h"
+#include "server/ServerCommandLine.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr std::chrono::milliseconds kTick{20};
+
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
+
+void LogLine(const std::string& text) {
+    const auto now = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    fmt::print(stderr, "{:%Y-%m-%dT%H:%M:%S}Z qel-server: {}\n", now, text);
+}
+
+class TransportOutbox final : public qel::server::Outbox {
+public:
+    explicit TransportOutbox(qel::net::WsServer& server) : server_(server) {}
+    void Send(qel::net::ConnectionId id, std::string text) override { server_.Send(id, std::move(text)); }
+    void Close(qel::net::ConnectionId id, std::string reason) override { server_.Close(id, std::move(reason)); }
+
+private:
+    qel::net::WsServer& server_;
+};
+
+int Serve(const qel::server::ServerCommandLine& c) {
+    qel::net::ServerOptions options;
+    options.bindAddress = c.bind;
+    options.port = c.port;
+    options.maxConnections = c.maxConnections;
+    options.maxConnectionsPerAddress = c.connectionsPerAddress;
+    options.idleTimeout = std::chrono::seconds(c.idleSeconds);
+    qel::net::WsServer transport(options);
+    try {
+        transport.Start();
+    } catch (const std::exception& e) {
+        LogLine(fmt::format("cannot listen on {} port {}: {}", c.bind, c.port, e.what()));
+        return kExitFailed;
+    }
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    qel::server::MemoryMatchStore store;
+    TransportOutbox outbox(transport);
+    qel::server::MatchServer server(store, outbox, c.limits, qel::net::SteadyMatchClock(), LogLine);
+    LogLine(fmt::format("listening on {} port {}", c.bind, transport.Port()));
+    while (!stopRequested) {
+        for (qel::net::NetEvent& e : transport.Wait(kTick)) {
+            switch (e.kind) {
+                case qel::net::NetEvent::Kind::Opened: server.Opened(e.id, e.peer); break;
+                case qel::net::NetEvent::Kind::Message: server.Received(e.id, e.text); break;
+                case qel::net::NetEvent::Kind::Closed: server.Closed(e.id, e.text); break;
+                case qel::net::NetEvent::Kind::Failed: break;   // a client's event
+            }
+        }
+        server.Tick();
+    }
+    server.Shutdown();
+    transport.Stop();
+    LogLine("stopped");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qel::server::ServerCommandLine c;
+    try {
+        c = qel::server::ParseServerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "qel-server: %s\n", e.what());
+        return kExitUsage;
+    }
+    if (c.help) {
+        std::cout << qel::server::ServerUsageText();
+        return 0;
+    }
+    if (c.version) {
+        std::cout << "qel-server " << QEL_VERSION << "\n";
+        return 0;
+    }
+    try {
+        return Serve(c);
+    } catch (const std::exception& e) {
+        LogLine(fmt::format("stopped by a failure: {}", e.what()));
+        return kExitFailed;
+    }
+}

@@ -1,0 +1,171 @@
+// qel-server against broken and hostile clients: each is refused or closed, and a match
+// played beside them on the same server finishes normally.
+#include "tests/server/ServerTestSupport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <poll.h>
+
+namespace qel::server::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A match beside the fault: started before it, finished after it.
+class BesideAFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<ServerProcess>(QEL_SERVER_BINARY, ServerArgs());
+        beside = StartMatch(server->port(), "beside");
+        PlayMoves(beside, 0, 4);
+    }
+    void TearDown() override {
+        PlayToTheEnd(beside, 4);
+        EXPECT_TRUE(server->Running()) << server->Log();
+    }
+    virtual std::vector<std::string> ServerArgs() { return {}; }
+    std::unique_ptr<ServerProcess> server;
+    Seated beside;
+};
+
+TEST_F(BesideAFault, GarbageIsRefusedAndClosed) {
+    // A text frame that is not UTF-8 is closed by the WebSocket layer itself, unanswered.
+    struct Case { std::string text; std::optional<net::ErrorCode> code; };
+    for (const Case& c : {Case{"not json at all", net::ErrorCode::BadMessage}, Case{"[1,2,3]", net::ErrorCode::BadMessage},
+                          Case{R"({"v":2,"type":"list"})", net::ErrorCode::BadVersion},
+                          Case{R"({"v":1,"type":"explode"})", net::ErrorCode::UnknownType},
+                          Case{R"({"v":1,"type":"move","game":1,"n":"one","x":[0,0],"o":[0,1]})", net::ErrorCode::BadMessage},
+                          Case{std::string("{\"v\":1,\"type\":\"list\"\xff\xfe}"), std::nullopt}}) {
+        ProtocolPlayer p(server->port());
+        p.SendText(c.text);
+        if (c.code) {
+            auto refused = p.Next<net::ErrorMsg>();
+            ASSERT_TRUE(refused) << c.text;
+            EXPECT_EQ(refused->code, *c.code) << c.text;
+        }
+        EXPECT_TRUE(p.WaitClosed()) << c.text;
+    }
+}
+
+TEST_F(BesideAFault, AnOversizedMessageClosesTheConnection) {
+    ProtocolPlayer p(server->port());
+    p.SendText(R"({"v":1,"type":"create","name":")" + std::string(200'000, 'a') + R"(","options":{}})");
+    EXPECT_TRUE(p.WaitClosed());
+}
+
+TEST_F(BesideAFault, AFloodOfCreatesIsCutOff) {
+    ProtocolPlayer p(server->port());
+    int created = 0;
+    for (int i = 0; i < 100 && !p.closed(); ++i) {
+        p.Send(net::CreateMsg{"flood " + std::to_string(i), "", Options()});
+        p.Send(net::CancelMsg{});
+        if (p.Next<net::CreatedMsg>(5s)) ++created;
+    }
+    EXPECT_TRUE(p.WaitClosed());
+    EXPECT_LE(created, 16);
+    EXPECT_GE(created, 1);
+    ProtocolPlayer other(server->port());
+    other.Send(net::ListMsg{});
+    auto list = other.Next<net::MatchesMsg>();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->matches.empty()) << "every flooded match was cancelled or closed";
+}
+
+TEST_F(BesideAFault, MovesOutOfTurnAndOnTakenCellsAreRefusedAndCloseTheSender) {
+    Seated s = StartMatch(server->port(), "cheat");
+    // O moves while X is to move.
+    s.joiner->Send(net::MoveMsg{1, 1, {0, 0}, {0, 1}});
+    auto refused = s.joiner->Next<net::ErrorMsg>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, net::ErrorCode::NotYourTurn);
+    EXPECT_TRUE(s.joiner->WaitClosed());
+    // It comes back with its token; the board is untouched.
+    s.joiner = std::make_unique<ProtocolPlayer>(server->port());
+    s.joiner->Send(net::ResumeMsg{s.joinerToken});
+    auto state = s.joiner->Next<net::StateMsg>();
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->moves.empty());
+
+    PlayMoves(s, 0, 1);   // X lays (5,0)-(6,0)
+    s.joiner->Send(net::MoveMsg{1, 2, {6, 0}, {7, 0}});   // onto X's O half
+    refused = s.joiner->Next<net::ErrorMsg>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, net::ErrorCode::CellTaken);
+    EXPECT_TRUE(s.joiner->WaitClosed());
+    s.joiner = std::make_unique<ProtocolPlayer>(server->port());
+    s.joiner->Send(net::ResumeMsg{s.joinerToken});
+    state = s.joiner->Next<net::StateMsg>();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->moves.size(), 1u);
+    PlayToTheEnd(s, 1);
+}
+
+TEST_F(BesideAFault, AMoveOfANumberAlreadyPlayedIsRefused) {
+    Seated s = StartMatch(server->port(), "replay");
+    PlayMoves(s, 0, 2);
+    s.creator->Send(XWinsInNine()[0]);   // move 1 again
+    auto refused = s.creator->Next<net::ErrorMsg>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, net::ErrorCode::WrongMoveNumber);
+}
+
+// Raw TCP connections that never speak: the server takes a few from one address, turns
+// the rest away, and closes those it took when their handshake does not come.
+class IdleFlood : public BesideAFault {
+protected:
+    std::vector<std::string> ServerArgs() override { return {"--connections-per-address", "8"}; }
+};
+
+int ConnectRaw(std::uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True once the server has closed this socket (end of stream or reset).
+bool ClosedByServer(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    char byte;
+    return recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+TEST_F(IdleFlood, AThousandIdleConnectionsFromOneAddressAreTurnedAwayOrClosed) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    setrlimit(RLIMIT_NOFILE, &files);
+    std::vector<int> sockets;
+    for (int i = 0; i < 1000; ++i)
+        if (const int fd = ConnectRaw(server->port()); fd >= 0) sockets.push_back(fd);
+    ASSERT_GT(sockets.size(), 900u) << "the kernel took the connections; the server decides";
+    // The handshake limit is 10 s: allow for a loaded machine.
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    std::size_t closed = 0;
+    std::vector<bool> seen(sockets.size(), false);
+    while (closed < sockets.size() && std::chrono::steady_clock::now() < end) {
+        for (std::size_t i = 0; i < sockets.size(); ++i)
+            if (!seen[i] && ClosedByServer(sockets[i])) {
+                seen[i] = true;
+                ++closed;
+            }
+        std::this_thread::sleep_for(50ms);
+    }
+    for (int fd : sockets) close(fd);
+    EXPECT_EQ(closed, sockets.size()) << "every idle connection ends";
+}
+
+}  // namespace
+}  // namespace qel::server::test
