@@ -8,6 +8,7 @@
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
+#include "game/BoardKeyboard.h"
 #include "game/LnCellBehaviour.h"
 #include "game/LnGameMain.h"
 #include "game/MainCameraBehaviour.h"
@@ -106,7 +107,9 @@ LnGameMain& BuildBoard() {
     board.transform.localScale = {1, 1, engine::Canvas::kReferenceHeight / engine::Canvas::kReferenceWidth};
     const float width = BoardWidth(N);
     board.AddComponent<engine::BoxCollider>().size = {width, width};
-    return board.AddComponent<LnGameMain>();
+    auto& game = board.AddComponent<LnGameMain>();
+    board.AddComponent<BoardKeyboard>();
+    return game;
 }
 
 void BuildTemplates(LnGameMain& game) {

@@ -127,6 +127,23 @@ void PaintWinLine(Canvas& c) {
     beam(cr, h * 0.16);
 }
 
+// The keyboard's cell cursor: a thick square ring, a dark band outside a bright one with
+// a cyan inner line, so it shows on glass, wood, black and white cells and on pictures.
+void PaintKeyCursor(Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const double s = c.Width();
+    auto ring = [&](double inset, double width, Rgba colour) {
+        cairo_new_path(cr);
+        RoundedRect(cr, inset + width / 2, inset + width / 2, s - 2 * inset - width, s - 2 * inset - width, s * 0.12);
+        cairo_set_line_width(cr, width);
+        SetColor(cr, colour);
+        cairo_stroke(cr);
+    };
+    ring(s * 0.01, s * 0.11, Hex(0x140F30, 0.95));
+    ring(s * 0.04, s * 0.06, Hex(0xFFD628));
+    ring(s * 0.10, s * 0.025, Hex(0x3FE0FF));
+}
+
 }  // namespace
 
 void AddPieceAssets(AssetCatalog& catalog) {
@@ -154,6 +171,7 @@ void AddPieceAssets(AssetCatalog& catalog) {
     catalog.AddPicture("Marker_LastMove", kPieceLong, kPieceShort, "Markers", PaintLastMoveMarker);
     catalog.AddPicture("Marker_NoPlace", kPieceLong, kPieceShort, "Markers", PaintNoPlaceMarker);
     catalog.AddPicture("Line_Win", 512, 64, "Markers", PaintWinLine);
+    catalog.AddPicture("Marker_KeyCursor", 128, 128, "Markers", PaintKeyCursor);
 }
 
 }  // namespace qel::assetgen

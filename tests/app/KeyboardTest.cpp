@@ -1,0 +1,110 @@
+// The keyboard alone, through the real program: focus and Enter in the menus, the keys of
+// every scene, the message box, and a whole game on the board played by keys.
+#include "tests/support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace qel {
+namespace {
+
+class Keyboard : public ::testing::Test {
+protected:
+    test::ProgramRun run_{QEL_BINARY, "keyboard"};
+    int Run(const std::string& name, const std::string& script) { return run_.Run(name, script); }
+};
+
+constexpr const char* kToOnePlayer = "frames 3\npress BtnOnePlaer\nframes 3\nexpect-scene OnePlayer\n";
+// The computer opens near the centre (not always on the same cell): the first move of a
+// test goes to a cell well away from it.
+const std::string kAwayFromTheCentre = "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\n";
+constexpr const char* kToBoard = "frames 3\npress BtnOnePlaer\nframes 3\npress BtnBoard15\nkey ctrl+n\nframes 5\nexpect-scene Game01\n";
+
+TEST_F(Keyboard, TabAndEnterPressTheFocusedButtonAndEscapeGoesBack) {
+    // The logo comes first in reading order, then One player.
+    EXPECT_EQ(Run("menus", "frames 3\nkey Tab\nkey Tab\nkey Return\nframes 3\nexpect-scene OnePlayer\n"
+                           "key Escape\nframes 3\nexpect-scene StartMenu\n"
+                           "key shift+Tab\nkey Up\nkey Return\nframes 3\nexpect-scene Help01\n"
+                           "key Escape\nframes 3\nexpect-scene StartMenu\nquit\n"),
+              0)
+        << run_.output();
+}
+
+struct SceneBack {
+    const char* press;    // from the start menu
+    const char* scene;
+};
+
+class EscapeIsBack : public Keyboard, public ::testing::WithParamInterface<SceneBack> {};
+
+TEST_P(EscapeIsBack, InEveryMenu) {
+    const SceneBack& c = GetParam();
+    const std::string script = std::string("frames 3\npress ") + c.press + "\nframes 3\nexpect-scene " + c.scene +
+                               "\nkey Escape\nframes 3\nexpect-scene StartMenu\nquit\n";
+    EXPECT_EQ(Run(c.scene, script), 0) << run_.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EscapeIsBack,
+                         ::testing::Values(SceneBack{"BtnOnePlaer", "OnePlayer"}, SceneBack{"BtnHelp", "Help01"},
+                                           SceneBack{"BtnOption", "Menu01"}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+TEST_F(Keyboard, CtrlNStartsAGameAndCtrlZTakesTheMoveBack) {
+    const std::string script = std::string(kToBoard) + kAwayFromTheCentre +
+                               "key 2\nkey Return\nframes 2\nexpect BtnOk active true\n"
+                               "key Backspace\nframes 2\nexpect BtnOk active false\n"
+                               "key r\nkey Return\nframes 2\nkey Return\nframes 30\nexpect TxtScore text 3\n"
+                               "key ctrl+z\nframes 3\nexpect TxtScore text 1\n"
+                               "key plus\nkey plus\nkey minus\nkey 0\nkey Escape\nframes 5\nexpect-scene OnePlayer\nquit\n";
+    EXPECT_EQ(Run("board", script), 0) << run_.output();
+}
+
+TEST_F(Keyboard, CtrlNDuringAGameLeavesTheBoardSavedAndStartsANewOne) {
+    const std::string script = std::string(kToBoard) + kAwayFromTheCentre + "key 2\nkey Return\nframes 2\nkey Return\nframes 30\n"
+                                                       "expect TxtScore text 3\nkey ctrl+n\nframes 10\nexpect-scene Game01\nexpect TxtScore text 1\nquit\n";
+    EXPECT_EQ(Run("new-game", script), 0) << run_.output();
+}
+
+TEST_F(Keyboard, AWholeGameByKeysAlone) {
+    // Lay a domino, step the cursor on, and again, until the game is over; the computer
+    // answers every move. Cells already taken only make Enter show nothing there.
+    std::string script = kToBoard;
+    for (int move = 0; move < 120; ++move) {
+        script += "key Return\nkey Return\nframes 12\n";
+        script += move % 7 == 6 ? "key Down\nkey Down\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\n" : "key Right\nkey Right\n";
+        if (move % 3 == 0) script += "key r\n";
+    }
+    script += "frames 30\nexpect BtnNewGame active true\nkey ctrl+n\nframes 5\nexpect-scene Game01\nexpect BtnNewGame active false\nquit\n";
+    EXPECT_EQ(Run("whole-game", script), 0) << run_.output();
+}
+
+TEST_F(Keyboard, EscapeClosesTheMessageBoxBeforeAnythingElse) {
+    // A damaged option file opens a box at the start; while it is open the menu's focus waits.
+    std::filesystem::create_directories(run_.home() / "data" / "qel");
+    std::ofstream(run_.home() / "data" / "qel" / "prefs.json") << "{ broken";
+    EXPECT_EQ(Run("box", "frames 3\nkey Tab\nkey Tab\nkey Return\nframes 3\nexpect-scene StartMenu\n"
+                         "key Escape\nframes 2\nexpect-scene StartMenu\n"
+                         "key Tab\nkey Tab\nkey Return\nframes 3\nexpect-scene OnePlayer\nquit\n"),
+              0)
+        << run_.output();
+}
+
+TEST_F(Keyboard, CtrlQQuitsAndSavesTheGame) {
+    const std::string script = std::string(kToBoard) + kAwayFromTheCentre + "key Return\nframes 2\nkey Return\nframes 30\n"
+                                                       "key ctrl+q\nexpect-scene NoSuchScene\n";
+    ASSERT_EQ(Run("quit", script), 0) << "nothing runs after Ctrl+Q\n" << run_.output();
+    const auto stored = run_.StoredOptions();
+    ASSERT_TRUE(stored.is_object());
+    // The saved game came back: Continue is offered in the one-player menu.
+    EXPECT_EQ(Run("after-quit", std::string(kToOnePlayer) + "expect BtnContGame interactable true\nquit\n"), 0) << run_.output();
+}
+
+TEST_F(Keyboard, AKeyNameThatIsNoKeyFailsTheScript) {
+    EXPECT_EQ(Run("bad-key", "key ctrl+NoSuchKey\n"), 1);
+    EXPECT_NE(run_.output().find("names no key"), std::string::npos) << run_.output();
+}
+
+}  // namespace
+}  // namespace qel
