@@ -54,13 +54,15 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > /dev/null
 for f in bin/qel share/applications/org.example.qel.desktop share/metainfo/org.example.qel.metainfo.xml \
          share/man/man6/qel.6 share/doc/qel/copyright share/icons/hicolor/scalable/apps/org.example.qel.svg \
-         share/icons/hicolor/symbolic/apps/org.example.qel-symbolic.svg share/qel/assets/qel_icon.png; do
+         share/icons/hicolor/symbolic/apps/org.example.qel-symbolic.svg share/qel/assets/qel_icon.png \
+         bin/qel-server share/man/man8/qel-server.8 share/doc/qel/examples/qel-server.service; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 for size in 16 22 24 32 48 64 128 256 512; do
   [ -e "$prefix/share/icons/hicolor/${size}x${size}/apps/org.example.qel.png" ] || fail "no ${size}px icon"
 done
-[ -z "$(ls "$prefix/bin" | grep -v '^qel$')" ] || fail "developer programs in bin: $(ls "$prefix/bin")"
+# The player's programs only: the developer tools live in libexec/qel.
+[ -z "$(ls "$prefix/bin" | grep -v '^qel$' | grep -v '^qel-server$')" ] || fail "developer programs in bin: $(ls "$prefix/bin")"
 desktop-file-validate "$prefix/share/applications/org.example.qel.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.example.qel.metainfo.xml"
 
@@ -84,7 +86,7 @@ for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0
 done
 dpkg-deb -c "$deb" > "$work/contents"
 grep -q "./usr/share/applications/org.example.qel.desktop" "$work/contents" || fail "no menu entry in the package"
-! grep -q "./usr/bin/qel-" "$work/contents" || fail "developer programs in the package's bin"
+! grep -q "./usr/bin/qel-\(selfplay\|assetgen\|loadtest\)" "$work/contents" || fail "developer programs in the package's bin"
 if [ "$(id -u)" -ne 0 ]; then
   echo "install-check: not root, so the package is not installed"
   exit 0
