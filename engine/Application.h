@@ -66,7 +66,10 @@ public:
     // While minimised or hidden it pauses: OnApplicationPause(true), no frames; restoring
     // it calls OnApplicationPause(false).
     void Run();
-    // One frame of the loop (events, input, start, update, destroys, scene load, draw).
+    // One frame of the loop, in this order: events, input, pointer clicks (to the colliders
+    // and controls under them), Start of new behaviours, Update, due destroys, a pending
+    // scene load, OnGUI, draw. Clicks come before Update: a click handler sees what the
+    // behaviours' Update of the previous frame left (the game's cells rely on it).
     void RunFrame();
     bool quitRequested() const;
     // Something changed that the loop cannot see: the pixels of a Texture changed without

@@ -211,6 +211,7 @@ void LnGameMain::SetAudioMute() {
 // ---- Turn flow ------------------------------------------------------------------------
 
 void LnGameMain::OnLButtonDown(std::int32_t iCell) {
+    // The camera's flag from the last frame: clicks come before the frame's Update.
     if (MainCameraBehaviour::isDragOrZoom) return;
     if (iCell < 0 || iCell >= Ln_GlMbr::BoardSize || static_cast<std::size_t>(iCell) >= kMaxCells) return;
     if (Ln_GlMbr::OrienDomino == 0 || Ln_Ai::isGameOver || !Ln_Ai::curCells) return;

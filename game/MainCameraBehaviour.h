@@ -12,7 +12,9 @@ namespace qel {
 class MainCameraBehaviour : public engine::ComponentOf<MainCameraBehaviour, engine::Behaviour> {
 public:
     // True in a frame in which the current touch moved the camera noticeably: the game
-    // scene then takes the touch for a gesture and not for a tap on a cell.
+    // scene then takes the touch for a gesture and not for a tap on a cell. Set by Update;
+    // the tap that reads it is dispatched at the start of the next frame, before this
+    // Update clears it (Application::RunFrame), so the release that ends a drag still sees it.
     static inline bool isDragOrZoom = false;
 
     bool drag = false;
