@@ -1,3 +1,8 @@
+// The application. Sections:
+//   (first)      the screen size, display checks, and Impl: the window or offscreen target,
+//                its events and keys, drawing only what changed
+//   Application  start and end, RunFrame (the frame's steps) and Run (the loop), the
+//                window's size, full screen and place, the saved picture
 #include "engine/Application.h"
 
 #include "engine/Clock.h"

@@ -1,3 +1,9 @@
+// The UI controls, and the system that draws them and takes their presses. Sections:
+//   Layout                            the canvas scale; rectangles in the 1080x1920 frame
+//   Controls                          image, button, input field, slider, drop-down
+//   Builders                          ui::Create... for each control
+//   UISystem: collection and drawing  the live controls, drawn and hashed for the idle check
+//   UISystem: presses                 hit tests, each finger's press, hold and release, typing
 #include "engine/UI.h"
 
 #include "engine/Camera.h"

@@ -1,3 +1,7 @@
+// The play screen's controller. Sections: Layout (cell positions, the domino buttons),
+// Start-up, Board (cells made and refreshed), Controls (the orientation buttons, side, sound),
+// Turn flow (a tap, the candidate, OK and Cancel), Frame step (the computer's move, the end of
+// the game), Buttons (new game, undo, back, menu, view, sound; pause and destroy).
 #include "game/LnGameMain.h"
 
 #include "ai/QELAI.h"
