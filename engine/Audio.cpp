@@ -55,7 +55,11 @@ int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * MIX_M
 
 Opened OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {false, fmt::format("no audio ({}): the game stays silent", SDL_GetError())};
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The dummy driver (headless runs) plays nothing and waits about three buffers when it
+    // is closed: small buffers there make the program's exit quick.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int chunk = driver && std::string(driver) == "dummy" ? 256 : 1024;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, chunk) != 0) {
         Opened failed{false, fmt::format("no audio device ({}): the game stays silent", Mix_GetError())};
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return failed;

@@ -20,7 +20,7 @@ std::vector<std::uint32_t> Turned(const Texture& t, int q, int& w, int& h) {
     return out;
 }
 
-std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& src, int sw, int sh, int dw, int dh) {
+std::vector<std::uint32_t> ShrinkByArea(const std::vector<std::uint32_t>& src, int sw, int sh, int dw, int dh) {
     auto axis = [](int from, int to, int i, auto&& each) {
         double a = static_cast<double>(i) * from / to, b = static_cast<double>(i + 1) * from / to;
         for (int s = static_cast<int>(a); s < b && s < from; ++s) {
@@ -59,6 +59,45 @@ std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& src, int sw,
             out[static_cast<std::size_t>(y) * dw + x] = px;
         }
     return out;
+}
+
+std::vector<std::uint32_t> ShrinkByWholeFactor(const std::vector<std::uint32_t>& src, int sw, int dw, int dh, int kx, int ky) {
+    const std::uint32_t area = static_cast<std::uint32_t>(kx * ky);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(dw) * dh);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(dw) * 4);   // premultiplied, one output row
+    for (int y = 0; y < dh; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int row = y * ky; row < (y + 1) * ky; ++row) {
+            const std::uint32_t* line = src.data() + static_cast<std::size_t>(row) * sw;
+            for (int x = 0; x < dw; ++x) {
+                std::uint32_t* acc = &sums[static_cast<std::size_t>(x) * 4];
+                for (int i = x * kx; i < (x + 1) * kx; ++i) {
+                    std::uint32_t p = line[i], a = p >> 24;
+                    acc[0] += (p & 0xFF) * a;
+                    acc[1] += ((p >> 8) & 0xFF) * a;
+                    acc[2] += ((p >> 16) & 0xFF) * a;
+                    acc[3] += a;
+                }
+            }
+        }
+        for (int x = 0; x < dw; ++x) {
+            const std::uint32_t* acc = &sums[static_cast<std::size_t>(x) * 4];
+            const std::uint32_t total = acc[3];
+            std::uint32_t px = std::min<std::uint32_t>((2 * total + area) / (2 * area), 255) << 24;
+            if (total > 0)
+                for (int c = 0; c < 3; ++c) px |= std::min<std::uint32_t>((2 * acc[c] + total) / (2 * total), 255) << (8 * c);
+            out[static_cast<std::size_t>(y) * dw + x] = px;
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> Shrink(const std::vector<std::uint32_t>& src, int sw, int sh, int dw, int dh) {
+    if (dw > 0 && dh > 0 && sw % dw == 0 && sh % dh == 0) {
+        const int kx = sw / dw, ky = sh / dh;
+        if (kx <= kMaxWholeFactor && ky <= kMaxWholeFactor) return ShrinkByWholeFactor(src, sw, dw, dh, kx, ky);
+    }
+    return ShrinkByArea(src, sw, sh, dw, dh);
 }
 
 int QuarterTurns(float degrees) {

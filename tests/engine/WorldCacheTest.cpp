@@ -193,6 +193,8 @@ std::unique_ptr<TestDriver> DriverFor(const Way& way) {
     o.width = 270;
     o.height = 480;
     o.fixedDeltaTime = 1.f / 60;
+    // SDL's own window surface, wherever the test runs; its pixels are the renderer's frame.
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
     auto driver = std::make_unique<TestDriver>(o);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, nullptr, SDL_HINT_OVERRIDE);
