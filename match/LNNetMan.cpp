@@ -3,7 +3,9 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
+#include "match/LnMatchsList.h"
 #include "match/LnNetPlaerHelperBehaviour.h"
+#include "match/OnlineLobby.h"
 #include "state/ClickSound.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
@@ -113,6 +115,12 @@ void LNNetMan::Start() {
     SetSidePictures();
     SetLabels();
     if (FieldMatchName) FieldMatchName->text = Ln_GlMbr::curMatchName;
+    // A tapped row joins that match with the password as typed.
+    if (auto* list = CanvasMatchsList ? CanvasMatchsList->GetComponent<LnMatchsList>() : nullptr)
+        list->onChoose = [this](const std::string& name) {
+            PlayButton(false);
+            OnlineLobby::RowChosen(name, FieldMatchPswrd ? FieldMatchPswrd->text : "");
+        };
 }
 
 void LNNetMan::Update() {
@@ -202,7 +210,15 @@ void LNNetMan::onButtonX_O() {
 
 void LNNetMan::onButtonStartHost() {}
 void LNNetMan::onButtonStartClient() {}
-void LNNetMan::onButtonCreateMatch() {}
+void LNNetMan::onButtonCreateMatch() {
+    PlayButton(false);
+    OnlineLobby::CreatePressed(FieldMatchName ? FieldMatchName->text : "", FieldMatchPswrd ? FieldMatchPswrd->text : "");
+}
+
+void LNNetMan::onButtonListMatchs() {
+    PlayButton(false);
+    OnlineLobby::ListPressed();
+}
 void LNNetMan::Disconnect() {}
 
 // --- Option groups -----------------------------------------------------------------------
@@ -299,7 +315,13 @@ void LNNetMan::SetBtnMatch() {
     if (row->listText) SetText(TextListMatchs, *row->listText);
     if (row->listIcon) SetRotation(BtnIconListMatchs, *row->listIcon);
     SetShown(CanvasMatchsList, row->matchListShown);
+    if (auto* list = CanvasMatchsList ? CanvasMatchsList->GetComponent<LnMatchsList>() : nullptr;
+        list && row->matchListShown && list->matches != OnlineLobby::offered) {
+        list->matches = OnlineLobby::offered;
+        list->scrollPosition = {0, 0};
+    }
     SetShown(TextHostInfo, row->hostInfoShown);
+    if (TextHostInfo && row->hostInfoShown) TextHostInfo->text = OnlineLobby::MatchInfoText(Ln_GlMbr::curMatchName);
     if (row->optionsShown) ShowOptionGroups();
     else SetActiveAllInListBackgr(false);
 }

@@ -92,6 +92,7 @@ public:
     void onButtonStartHost();
     void onButtonStartClient();
     void onButtonCreateMatch();
+    void onButtonListMatchs();   // List of games / Close the list / Disconnect after joining
     static void Disconnect();
 
     // Shows or hides the eleven option buttons, their three titles and four separators.

@@ -4,6 +4,7 @@
 #include "engine/UI.h"
 #include "match/LNNetMan.h"
 #include "match/LnMatchsList.h"
+#include "match/OnlineLobby.h"
 #include "scenes/TwoPlayerMenu.h"
 #include "state/Ln_GlMbr.h"
 
@@ -12,13 +13,6 @@
 namespace qel {
 
 namespace {
-
-// The match-created notice names the match where the table text says {0}.
-std::string MatchInfoText() {
-    std::string text = Ln_GlMbr::Txt(Ln_GlMbr::LGS_INF_MATCHINFO);
-    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, Ln_GlMbr::curMatchName);
-    return text;
-}
 
 void BuildMatchList(engine::GameObject& canvas, LNNetMan& c) {
     // The window covers the option groups, which the online menu hides while it is open.
@@ -54,7 +48,7 @@ void BuildMatchPlayer() {
 
     // Shown once a match is created, where the name and password fields were.
     c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, 262}, {1000, 200},
-                                            MatchInfoText(), 42);
+                                            OnlineLobby::MatchInfoText(Ln_GlMbr::curMatchName), 42);
 
     const auto create = twoplayer::MakeArrowButton(*canvas, "BtnNetMatch", "BtnIconNetMatch", "TextNetMatch",
                                                    {285, 458}, [c] { c->onButtonCreateMatch(); });
@@ -62,10 +56,8 @@ void BuildMatchPlayer() {
     c->BtnIconNetMatch = create.icon;
     c->TextNetMatch = create.label;
 
-    // Opening and closing the list is the connection layer's request; the button only
-    // carries the state the layer sets.
     const auto list = twoplayer::MakeArrowButton(*canvas, "BtnListMatchs", "BtnIconListMatchs", "TextListMatchs",
-                                                 {795, 458}, [] {});
+                                                 {795, 458}, [c] { c->onButtonListMatchs(); });
     c->BtnListMatchs = list.button;
     c->BtnIconListMatchs = list.icon;
     c->TextListMatchs = list.label;

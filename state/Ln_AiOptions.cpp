@@ -53,6 +53,7 @@ void ReadGeneralOptions() {
     Ln_GlMbr::isUsematchTime = ReadFlag("isUsematchTime", 1);
     Ln_GlMbr::matchTime = Prefs::GetInt("matchTime", 300);
     Ln_GlMbr::HostAdress = Prefs::GetString("HostAdress", Ln_GlMbr::LoopbackHostName);
+    Ln_GlMbr::ServerAdress = Prefs::GetString("ServerAdress", Ln_GlMbr::DefaultServerAdress);
     Ln_Ai::UnitType = Prefs::GetInt("UnitType", 1);
     Ln_Ai::CurTema = Prefs::GetInt("CurTema", 1);
     Ln_Ai::BgrFileStr = Prefs::GetString("BgrFileStr", Ln_Ai::BgrFileStr);
@@ -90,6 +91,7 @@ void Ln_Ai::SaveOption() {
     Prefs::SetString("BgrFileStr", BgrFileStr);
     Prefs::SetFloat("AudioVol", AudioVol);
     Prefs::SetString("HostAdress", Ln_GlMbr::HostAdress);
+    Prefs::SetString("ServerAdress", Ln_GlMbr::ServerAdress);
     // Put the copy on disk now (atomically) rather than only at exit, so a crash or a
     // killed process later in the run does not lose the player's settings.
     Prefs::Save();

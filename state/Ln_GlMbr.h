@@ -73,6 +73,15 @@ public:
     static constexpr const char* LoopbackHostName = "localhost";
     static inline std::string HostAdress = LoopbackHostName;
     static inline std::string curMatchName;
+    // The online match server, "host" or "host:port": a stored option of ours, the local
+    // machine by default. ServerAdressForRun (qel --server) wins over it for one run and
+    // is never stored.
+    static constexpr const char* DefaultServerAdress = "localhost:8770";
+    static inline std::string ServerAdress = DefaultServerAdress;
+    static inline std::string ServerAdressForRun;
+    static const std::string& CurrentServerAdress() {
+        return ServerAdressForRun.empty() ? ServerAdress : ServerAdressForRun;
+    }
     static inline MatchState curMatchState = MatchState::None;
     static inline std::string adBnUnitId = "qel-banner";
     static inline std::string adFlUnitId = "qel-fullscreen";

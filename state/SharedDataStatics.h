@@ -35,6 +35,7 @@ inline const std::vector<std::function<void()>> kDataFirstValues = {
     Keep(Ln_GlMbr::isAI_X), Keep(Ln_GlMbr::isAI_XPrev), Keep(Ln_GlMbr::isAuto_X_O), Keep(Ln_GlMbr::LnGm),
     Keep(Ln_GlMbr::LnNet), Keep(Ln_GlMbr::matchTime), Keep(Ln_GlMbr::isUsematchTime), Keep(Ln_GlMbr::numMatch),
     Keep(Ln_GlMbr::HostAdress), Keep(Ln_GlMbr::curMatchName), Keep(Ln_GlMbr::curMatchState),
+    Keep(Ln_GlMbr::ServerAdress), Keep(Ln_GlMbr::ServerAdressForRun),
     Keep(Ln_GlMbr::adBnUnitId), Keep(Ln_GlMbr::adFlUnitId), Keep(Ln_GlMbr::LangNum),
 };
 

@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "engine/TestDriver.h"
 #include "match/LnMatchsList.h"
+#include "match/OnlineLobby.h"
 #include "scenes/MatchPlayer.h"
 #include "scenes/NetPlayer.h"
 #include "state/LnGameMainState.h"
@@ -58,9 +59,9 @@ bool Take(const std::filesystem::path& folder, const Shot& shot) {
     driver.LoadScene(shot.online ? "MatchPlayer" : "NetPlayer");
     Ln_GlMbr::curMatchState = shot.state;
     if (shot.rows > 0) {
-        auto* list = driver.Find("CanvasMatchsList")->GetComponent<qel::LnMatchsList>();
-        list->matches = SampleMatches(shot.rows);
+        qel::OnlineLobby::offered = SampleMatches(shot.rows);
         driver.RunFrames(1);
+        auto* list = driver.Find("CanvasMatchsList")->GetComponent<qel::LnMatchsList>();
         list->scrollPosition.y = shot.scroll * qel::LnMatchsList::UnitHeight(shot.height) * 2;
     }
     driver.RunFrames(3);

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "match/LnMatchsList.h"
+#include "match/OnlineLobby.h"
 #include "scenes/MatchPlayer.h"
 #include "tests/match/MatchTestSupport.h"
 
@@ -69,13 +70,18 @@ protected:
         driver().LoadScene("MatchPlayer");
         Ln_GlMbr::curMatchState = Ln_GlMbr::MatchState::ListSet;
         list = driver().Find("CanvasMatchsList")->GetComponent<LnMatchsList>();
-        for (int i = 0; i < 12; ++i) list->matches.push_back({"match " + std::to_string(i), 25, 300, i == 1});
+        // What the server offered; the menu hands it to the window.
+        for (int i = 0; i < 12; ++i) OnlineLobby::offered.push_back({"match " + std::to_string(i), 25, 300, i == 1});
         list->onChoose = [this](const std::string& name) { chosen.push_back(name); };
         driver().RunFrames(2);
     }
     engine::Vec2 CentreOf(std::size_t row) const {
         const engine::Rect r = list->RowRect(row);
         return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    void TearDown() override {
+        OnlineLobby::offered.clear();
+        HeadlessTest::TearDown();
     }
     LnMatchsList* list = nullptr;
     std::vector<std::string> chosen;
@@ -130,10 +136,11 @@ TEST_F(MatchListRowsTest, ARowScrolledOutOfTheWindowTakesNoTap) {
     EXPECT_TRUE(chosen.empty());
 }
 
-TEST_F(MatchListRowsTest, AShorterListPullsTheScrollBackAndShowsNoBar) {
+TEST_F(MatchListRowsTest, AShorterListFromTheServerShowsFromTheTopWithNoBar) {
     list->scrollPosition.y = list->MaxScroll();
-    list->matches.resize(2);
+    OnlineLobby::offered.resize(2);
     driver().RunFrames(1);
+    EXPECT_EQ(list->matches.size(), 2u);
     EXPECT_FLOAT_EQ(list->scrollPosition.y, 0);
     EXPECT_FLOAT_EQ(list->MaxScroll(), 0);
 }

@@ -1,0 +1,143 @@
+#include "match/OnlineLobby.h"
+
+#include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
+
+namespace qel {
+
+namespace {
+
+using MatchState = Ln_GlMbr::MatchState;
+
+MatchState& State() { return Ln_GlMbr::curMatchState; }
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The request is on its way: a box without buttons says so until the answer replaces it.
+void Waiting(MatchState state) {
+    State() = state;
+    Ln_msg::msgTxt(Ln_GlMbr::Txt(Ln_GlMbr::LGS_INF_QLISTMATCH));
+}
+
+// The answer came: the waiting box goes (a box of another kind stays).
+void Answered(MatchState state) {
+    State() = state;
+    if (Ln_msg::answerType() == Ln_msg::kTextOnly) Ln_msg::reset();
+}
+
+void Fail(const TextTable& text) {
+    Answered(MatchState::None);
+    Ln_msg::msgBox(Ln_GlMbr::Txt(text));
+}
+
+}  // namespace
+
+std::string OnlineLobby::MatchInfoText(const std::string& name) {
+    std::string text = Ln_GlMbr::Txt(Ln_GlMbr::LGS_INF_MATCHINFO);
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, name);
+    return text;
+}
+
+void OnlineLobby::CreatePressed(const std::string& name, const std::string& password) {
+    if (State() == MatchState::CreateSet) return DisconnectPressed();   // the button reads "Disconnect" then
+    if (State() != MatchState::None || !client) return;
+    const std::string trimmed = Trimmed(name);
+    if (trimmed.empty()) return Ln_msg::msgBox(Ln_GlMbr::Txt(Ln_GlMbr::LGS_ERR_NOTEMPTYNAME));
+    Ln_GlMbr::curMatchName = trimmed;
+    Waiting(MatchState::CreateSend);
+    client->SendCreate(trimmed, password);
+}
+
+void OnlineLobby::ListPressed() {
+    switch (State()) {
+        case MatchState::None:
+            if (!client) return;
+            Waiting(MatchState::ListSend);
+            client->SendList();
+            return;
+        case MatchState::ListSend:   // asked again while waiting: the request is dropped
+        case MatchState::ListSet:    // the button reads "Close the list"
+            offered.clear();
+            Answered(MatchState::None);
+            return;
+        case MatchState::JoinSet:    // the button reads "Disconnect"
+            return DisconnectPressed();
+        default:
+            return;
+    }
+}
+
+void OnlineLobby::RowChosen(const std::string& name, const std::string& password) {
+    if (State() != MatchState::ListSet || !client) return;
+    Ln_GlMbr::curMatchName = name;
+    Waiting(MatchState::JoinSend);
+    client->SendJoin(name, password);
+}
+
+void OnlineLobby::DisconnectPressed() {
+    if (client) client->Leave();
+    Reset();
+}
+
+void OnlineLobby::Created(const std::string& name) {
+    if (State() != MatchState::CreateSend) return;
+    Ln_GlMbr::curMatchName = name;
+    Answered(MatchState::CreateSet);
+}
+
+void OnlineLobby::Listed(std::vector<MatchListRow> matches) {
+    if (State() != MatchState::ListSend) return;
+    if (matches.empty()) return Fail(Ln_GlMbr::LGS_ERR_LISTMATCHNO);
+    offered = std::move(matches);
+    Answered(MatchState::ListSet);
+}
+
+void OnlineLobby::Joined() {
+    if (State() != MatchState::JoinSend) return;
+    offered.clear();
+    Answered(MatchState::JoinSet);
+}
+
+void OnlineLobby::Refused(Refusal why) {
+    switch (State()) {
+        case MatchState::CreateSend: return Fail(Ln_GlMbr::LGS_ERR_CRTMATCH);
+        case MatchState::ListSend: return Fail(Ln_GlMbr::LGS_ERR_LISTMATCH);
+        case MatchState::JoinSend:
+            if (why == Refusal::WrongPassword) {
+                // The list stays open with the password field, to type it again.
+                Answered(MatchState::ListSet);
+                return Ln_msg::msgBox(Ln_GlMbr::Txt(Ln_GlMbr::LGS_ERR_JOINMATCH));
+            }
+            offered.clear();
+            return Fail(Ln_GlMbr::LGS_ERR_JOINMATCH);
+        default: return;
+    }
+}
+
+void OnlineLobby::Unreachable() {
+    offered.clear();
+    if (State() != MatchState::None) Fail(Ln_GlMbr::LGS_ERR_NETCOM);
+}
+
+void OnlineLobby::ConnectionFailed() {
+    const MatchState was = State();
+    offered.clear();
+    switch (was) {
+        case MatchState::CreateSend: return Fail(Ln_GlMbr::LGS_ERR_CRTMATCH);
+        case MatchState::ListSend: return Fail(Ln_GlMbr::LGS_ERR_LISTMATCH);
+        case MatchState::JoinSend: return Fail(Ln_GlMbr::LGS_ERR_JOINMATCH);
+        case MatchState::None: return;
+        default: return Fail(Ln_GlMbr::LGS_ERR_NETBREAK);
+    }
+}
+
+void OnlineLobby::Reset() {
+    offered.clear();
+    Answered(MatchState::None);
+}
+
+}  // namespace qel
