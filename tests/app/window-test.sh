@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: its class and icon for the desktop, Ctrl+Q from the X
+# keyboard, its size and full screen remembered across runs, and the desktop's scale.
+#   window-test.sh QEL_PROGRAM
+set -euo pipefail
+qel=$1
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "window-test: $*" >&2; exit 1; }
+# Waits for a condition up to 60 s (a loaded machine under the sanitizers is slow).
+until_true() {
+  for _ in $(seq 600); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 2400x2400x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+xvfb=$!
+until_true '[ -s "$work/display" ]' || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+export SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
+unset SDL_VIDEODRIVER
+
+home="$work/home"
+mkdir -p "$home"
+run_qel() {   # script-text [options...]
+  local script="$work/s-$RANDOM.qel"
+  printf '%b' "$1" > "$script"; shift
+  HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" "$qel" --verbose --script "$script" "$@"
+}
+prefs() { cat "$home/data/qel/prefs.json"; }
+
+# 1. A script that ends without quit leaves the window to the player.
+run_qel 'frames 3\n' > "$work/run1.out" 2>&1 &
+game=$!
+until_true 'xdotool search --name "^QEL$" > "$work/wid" 2>/dev/null' || fail "no window"
+wid=$(head -1 "$work/wid")
+xprop -id "$wid" WM_CLASS | grep -q '"qel", "qel"' || fail "window class is not qel: $(xprop -id "$wid" WM_CLASS)"
+xprop -id "$wid" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = " || fail "no _NET_WM_ICON"
+xdotool windowsize "$wid" 600 1000
+until_true 'xwininfo -id "$wid" | grep -q "Width: 600"' || fail "the window was not resized"
+# The smallest size is the window manager's to hold: the window asks for it.
+xprop -id "$wid" WM_NORMAL_HINTS | grep -q "minimum size: 360 by 360" || fail "no smallest size: $(xprop -id "$wid" WM_NORMAL_HINTS)"
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+q
+until_true '! kill -0 $game 2>/dev/null' || fail "Ctrl+Q did not quit"
+wait "$game" || fail "the game failed: $(cat "$work/run1.out")"
+prefs | grep -q '"qel.window.width": 600' || fail "the width was not kept: $(prefs)"
+prefs | grep -q '"qel.window.height": 1000' || fail "the height was not kept"
+
+# 2. The next run opens at the kept size; F11 goes full screen and that is kept too.
+run_qel 'frames 3\nkey F11\nframes 3\nquit\n' > "$work/run2.out" 2>&1 || fail "run 2: $(cat "$work/run2.out")"
+grep -q "window restored at 600x1000" "$work/run2.out" || fail "size not restored: $(cat "$work/run2.out")"
+prefs | grep -q '"qel.window.fullscreen": 1' || fail "full screen was not kept"
+prefs | grep -q '"qel.window.width": 600' || fail "the windowed size was lost in full screen"
+run_qel 'frames 3\nkey F11\nframes 3\nquit\n' > "$work/run3.out" 2>&1 || fail "run 3"
+grep -q "window restored at 600x1000, full screen" "$work/run3.out" || fail "full screen not restored: $(cat "$work/run3.out")"
+
+# 3. A first start at twice the desktop's scale opens twice as large in pixels.
+home="$work/home-2x"
+mkdir -p "$home"
+GDK_SCALE=2 run_qel 'frames 3\nquit\n' > "$work/run4.out" 2>&1 || fail "run 4"
+grep -q "window 1080x1920 (scale 2, smallest 720x720)" "$work/run4.out" || fail "not scaled: $(cat "$work/run4.out")"
+echo "window-test: passed"
