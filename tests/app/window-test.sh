@@ -39,6 +39,7 @@ run_qel 'frames 3\n' > "$work/run1.out" 2>&1 &
 game=$!
 until_true 'xdotool search --name "^QEL$" > "$work/wid" 2>/dev/null' || fail "no window"
 wid=$(head -1 "$work/wid")
+until_true 'xwininfo -id "$wid" | grep -q "IsViewable"' || fail "the window was never shown"
 xprop -id "$wid" WM_CLASS | grep -q '"qel", "qel"' || fail "window class is not qel: $(xprop -id "$wid" WM_CLASS)"
 xprop -id "$wid" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = " || fail "no _NET_WM_ICON"
 xdotool windowsize "$wid" 600 1000
