@@ -29,6 +29,12 @@ std::vector<Outgoing> MatchRoom::Take(Seat seat) {
     return Retake(seat);
 }
 
+void MatchRoom::Reserve(Seat seat, std::string token) {
+    tokens_[Index(seat)] = std::move(token);
+    taken_[Index(seat)] = true;
+    connected_[Index(seat)] = false;
+}
+
 std::vector<Outgoing> MatchRoom::Retake(Seat seat) {
     connected_[Index(seat)] = true;
     std::vector<Outgoing> out{Outgoing{seat, StateFor(seat)}};

@@ -36,6 +36,9 @@ public:
     // seat hears the whole state, the other seat that its opponent is there.
     std::vector<Outgoing> Take(Seat seat);
     std::vector<Outgoing> Retake(Seat seat);
+    // The seat is taken by a player who is not here yet: a room built again from a stored
+    // record (another server held it). The seat keeps its token and waits for a Retake.
+    void Reserve(Seat seat, std::string token);
     // The seat's connection dropped; it may come back with its token.
     std::vector<Outgoing> Disconnected(Seat seat);
     // The seat is gone for good (it left, or did not come back in time): a running game

@@ -347,6 +347,31 @@ void MatchServer::Tick() {
     }
 }
 
+// --- Several servers ------------------------------------------------------------------
+
+bool MatchServer::Adopt(const MatchRecord& record) {
+    if (Holds(record.name)) return true;
+    auto room = std::make_unique<Room>();
+    room->match = std::make_unique<net::MatchRoom>(record.name, record.options, clock_);
+    // A first game with no move yet has not started, or its clocks are still at nought: the
+    // room waits for both players to be ready, as a new one does.
+    const bool started = record.game > 1 || !record.moves.empty() || record.result;
+    const bool creatorIsX = record.options.creatorPlaysX != (record.options.alternate && record.game % 2 == 0);
+    if (started && !room->match->Rules().Restore(record.game, creatorIsX, record.moves, record.clocks, record.result,
+                                                 record.creatorWins, record.joinerWins))
+        return false;
+    room->passwordHash = record.passwordHash;
+    room->createdMs = record.createdMs;
+    room->joinerToken = record.joinerToken;
+    for (const auto& [seat, token] : {std::pair{Seat::Creator, record.creatorToken}, std::pair{Seat::Joiner, record.joinerToken}}) {
+        if (token.empty()) continue;
+        room->match->Reserve(seat, token);
+        room->awaySinceMs[Room::Index(seat)] = Now();
+    }
+    rooms_.emplace(record.name, std::move(room));
+    return true;
+}
+
 void MatchServer::Shutdown() {
     for (auto& [name, room] : rooms_)
         for (const auto& player : room->players)

@@ -53,6 +53,13 @@ public:
     // Tells every player that the server closes: their matches end here.
     void Shutdown();
 
+    // For several servers on one store. Whether a match is played out here.
+    bool Holds(std::string_view name) const { return rooms_.find(name) != rooms_.end(); }
+    // Takes up a match another server held, from its stored record: every move again on the
+    // board, both clocks, both seats with their tokens, away until their players come back
+    // (the abandonment limit runs from now). False when the record does not hold.
+    bool Adopt(const MatchRecord& record);
+
     std::size_t Matches() const { return rooms_.size(); }
     std::size_t Connections() const { return connections_.size(); }
 

@@ -1,6 +1,7 @@
 #include "server/RedisConnection.h"
 
 #include <hiredis/hiredis.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -93,7 +94,22 @@ void RedisConnection::Lose(const std::string& what) {
     throw RedisError(RedisError::Kind::Connection, message);
 }
 
+namespace {
+
+// An idle link that is readable was closed by its server (it stopped, or restarted): nothing
+// sent on it could have run, so a new link is made before the next command, not after it failed.
+bool IsClosedByPeer(const redisContext& context) {
+    pollfd link{context.fd, POLLIN | POLLRDHUP, 0};
+    return poll(&link, 1, 0) != 0;
+}
+
+}  // namespace
+
 redisContext& RedisConnection::Context() {
+    if (context_ && IsClosedByPeer(*context_)) {
+        context_.reset();
+        loadedScripts_.clear();
+    }
     if (context_) return *context_;
     context_.reset(redisConnectWithTimeout(address_.host.c_str(), address_.port, ToTimeval(timeout_)));
     if (!context_) Lose("cannot connect (out of memory)");

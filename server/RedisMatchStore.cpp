@@ -278,6 +278,15 @@ Result RedisMatchStore::Guarded(const char* what, Result fallback, Step step) {
     return fallback;
 }
 
+std::optional<std::string> RedisMatchStore::Reach() {
+    try {
+        Borrow()->Command({"PING"});
+        return std::nullopt;
+    } catch (const RedisError& error) {
+        return error.what();
+    }
+}
+
 std::string RedisMatchStore::MatchKey(std::string_view name) { return "qel:match:{" + Hex(name) + "}"; }
 
 // --- The store -------------------------------------------------------------------------

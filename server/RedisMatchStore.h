@@ -60,6 +60,8 @@ public:
     void Unfollow(std::string_view name) override;
     void Relay(std::string_view name, std::string_view text) override;
 
+    // Why Redis cannot be reached now, or nothing when it answers.
+    std::optional<std::string> Reach();
     // This process's name among the servers (the clock holder's name in Redis).
     const std::string& instance() const { return instance_; }
     // Commands sent to Redis so far, for the figures of a run.

@@ -1,5 +1,7 @@
 #include "server/ServerCommandLine.h"
 
+#include "server/RedisConnection.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -35,6 +37,14 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
         else if (a == "--idle-seconds") c.idleSeconds = static_cast<int>(Whole(a, value(), 1, 86400));
         else if (a == "--lobby-idle-seconds") c.limits.lobbyIdle = std::chrono::seconds(Whole(a, value(), 1, 86400));
         else if (a == "--abandon-seconds") c.limits.abandonAfter = std::chrono::seconds(Whole(a, value(), 1, 86400));
+        else if (a == "--redis") {
+            c.redis = value();
+            try {
+                RedisAddress::Parse(c.redis);
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(fmt::format("--redis: {}", e.what()));
+            }
+        }
         else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
     }
     return c;
@@ -53,6 +63,10 @@ std::string ServerUsageText() {
         "  --idle-seconds N              close a connection silent this long, pings unanswered (default 30)\n"
         "  --lobby-idle-seconds N        close a connection that plays no match and says nothing (default 60)\n"
         "  --abandon-seconds N           a player away this long loses the running game (default 30)\n"
+        "  --redis HOST:PORT             keep the lobby and the matches in this Redis, shared with\n"
+        "                                other qel-server processes: any of them serves any player,\n"
+        "                                and the matches of one that stops go on in another\n"
+        "                                (default: in this process's memory)\n"
         "  --version                     print the version and exit\n"
         "  --help                        this text\n"
         "It logs one line per event on standard error (never a password) and stops cleanly\n"

@@ -17,6 +17,7 @@ struct ServerCommandLine {
     int connectionsPerAddress = 8;
     int idleSeconds = 30;                // silence (no pong either) before the transport closes
     ServerLimits limits;
+    std::string redis;                   // HOST:PORT of a Redis shared with other servers; empty: memory
     bool help = false;
     bool version = false;
 };

@@ -2,7 +2,9 @@
 // loop on this thread that answers every message and keeps the matches' time.
 #include "net/Transport.h"
 #include "server/MatchServer.h"
+#include "server/MatchRouter.h"
 #include "server/MemoryMatchStore.h"
+#include "server/RedisMatchStore.h"
 #include "server/ServerCommandLine.h"
 
 #include <fmt/chrono.h>
@@ -56,22 +58,38 @@ int Serve(const qel::server::ServerCommandLine& c) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGPIPE, SIG_IGN);
 
-    qel::server::MemoryMatchStore store;
     TransportOutbox outbox(transport);
-    qel::server::MatchServer server(store, outbox, c.limits, qel::net::SteadyMatchClock(), LogLine);
-    LogLine(fmt::format("listening on {} port {}", c.bind, transport.Port()));
-    while (!stopRequested) {
-        for (qel::net::NetEvent& e : transport.Wait(kTick)) {
-            switch (e.kind) {
-                case qel::net::NetEvent::Kind::Opened: server.Opened(e.id, e.peer); break;
-                case qel::net::NetEvent::Kind::Message: server.Received(e.id, e.text); break;
-                case qel::net::NetEvent::Kind::Closed: server.Closed(e.id, e.text); break;
-                case qel::net::NetEvent::Kind::Failed: break;   // a client's event
+    const auto serve = [&](auto& driver) {
+        LogLine(fmt::format("listening on {} port {}", c.bind, transport.Port()));
+        while (!stopRequested) {
+            for (qel::net::NetEvent& e : transport.Wait(kTick)) {
+                switch (e.kind) {
+                    case qel::net::NetEvent::Kind::Opened: driver.Opened(e.id, e.peer); break;
+                    case qel::net::NetEvent::Kind::Message: driver.Received(e.id, e.text); break;
+                    case qel::net::NetEvent::Kind::Closed: driver.Closed(e.id, e.text); break;
+                    case qel::net::NetEvent::Kind::Failed: break;   // a client's event
+                }
             }
+            driver.Tick();
         }
-        server.Tick();
+        driver.Shutdown();
+    };
+    if (c.redis.empty()) {
+        qel::server::MemoryMatchStore store;
+        qel::server::MatchServer server(store, outbox, c.limits, qel::net::SteadyMatchClock(), LogLine);
+        serve(server);
+    } else {
+        qel::server::RedisMatchStore store({qel::server::RedisAddress::Parse(c.redis)});
+        if (const auto error = store.Reach()) {
+            LogLine(fmt::format("cannot reach Redis at {}: {}", c.redis, *error));
+            return kExitFailed;
+        }
+        LogLine(fmt::format("matches are kept in Redis at {}, shared with other servers", c.redis));
+        qel::server::MatchRouter router(store, outbox, LogLine);
+        qel::server::MatchServer server(store, router, c.limits, qel::net::SteadyMatchClock(), LogLine);
+        router.Attach(server);
+        serve(router);
     }
-    server.Shutdown();
     transport.Stop();
     LogLine("stopped");
     return 0;

@@ -110,6 +110,16 @@ TEST_F(RedisConnectionTest, ALostServerIsReportedAndTheConnectionComesBackWithIt
     EXPECT_EQ(connection_.Command({"PING"}).text, "PONG");
 }
 
+TEST_F(RedisConnectionTest, AfterARedisRestartTheFirstCommandOnAnIdleLinkSucceeds) {
+    const RedisScript script("return redis.call('INCR', KEYS[1])");
+    EXPECT_EQ(connection_.Run(script, {"n"}, {}).integer, 1);
+    redis_.Kill();
+    redis_.Restart();
+    // The old link is dead, but nothing was sent on it: the command goes on a new one, once.
+    EXPECT_EQ(connection_.Run(script, {"n"}, {}).integer, 1);
+    EXPECT_EQ(connection_.Command({"GET", "n"}).text, "1");
+}
+
 TEST(RedisConnection, NobodyListeningIsAConnectionError) {
     const int port = qel::test::FreeLoopbackPort();
     RedisConnection connection({"127.0.0.1", port}, std::chrono::milliseconds(500));

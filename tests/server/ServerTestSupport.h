@@ -34,12 +34,13 @@ struct Seated {
     std::string creatorToken, joinerToken;
 };
 
-// Creator opens `name`, the joiner joins it, both are ready: the first game runs.
+// Creator opens `name`, the joiner joins it, both are ready: the first game runs. The
+// joiner connects to `joinerPort` when one is given (another server on the same store).
 inline Seated StartMatch(std::uint16_t port, const std::string& name, net::MatchOptions options = Options(),
-                         const std::string& password = "") {
+                         const std::string& password = "", std::uint16_t joinerPort = 0) {
     Seated s;
     s.creator = std::make_unique<ProtocolPlayer>(port);
-    s.joiner = std::make_unique<ProtocolPlayer>(port);
+    s.joiner = std::make_unique<ProtocolPlayer>(joinerPort != 0 ? joinerPort : port);
     EXPECT_TRUE(s.creator->opened() && s.joiner->opened());
     s.creator->Send(net::CreateMsg{name, password, options});
     auto created = s.creator->Next<net::CreatedMsg>();

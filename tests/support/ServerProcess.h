@@ -98,6 +98,16 @@ public:
         return exitStatus_;
     }
 
+    // kill -9: the server says goodbye to no one and hands nothing back.
+    void Kill() {
+        if (Exited()) return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exitStatus_ = 128 + SIGKILL;
+        pid_ = 0;
+    }
+
 private:
     bool Exited() {
         if (pid_ <= 0) return true;

@@ -1,0 +1,295 @@
+#include "server/MatchRouter.h"
+
+#include "net/MatchRoom.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace qel::server {
+
+using nlohmann::json;
+
+namespace {
+
+// Ids the server knows visitors by: far above any id the network hands out.
+constexpr ConnectionId kFirstVisitorId = ConnectionId{1} << 62;
+constexpr auto kLookOutEvery = std::chrono::milliseconds(500);
+
+}  // namespace
+
+MatchRouter::MatchRouter(MatchStore& store, Outbox& network, Log log)
+    : store_(store), network_(network), log_(std::move(log)), process_(net::MakeToken()),
+      nextVisitorId_(kFirstVisitorId) {
+    store_.OnRelay([this](const std::string& name, const std::string& text) { Relayed(name, text); });
+    store_.HoldClock(LifeName(process_));
+}
+
+// Each process holds a clock of its own while it lives, so a home can tell that the process
+// of its visitors died: that clock is free then.
+std::string MatchRouter::LifeName(const std::string& process) { return "process " + process; }
+
+bool MatchRouter::IsAlive(const std::string& process) {
+    if (!store_.HoldClock(LifeName(process))) return true;
+    store_.ReleaseClock(LifeName(process));
+    return false;
+}
+
+void MatchRouter::Attach(MatchServer& server) { server_ = &server; }
+
+// --- This process's connections ---------------------------------------------------------
+
+void MatchRouter::Opened(ConnectionId id, const std::string& peer) {
+    std::lock_guard lock(mutex_);
+    peers_[id] = peer;
+    server_->Opened(id, peer);
+}
+
+void MatchRouter::Received(ConnectionId id, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    if (const auto passed = passedOn_.find(id); passed != passedOn_.end())
+        return TellHome(passed->second.name, "text", id, text);
+    const net::Decoded decoded = net::Decode(text);
+    if (decoded.ok()) {
+        if (const auto* create = std::get_if<net::CreateMsg>(&decoded.message())) return Create(id, create->name, text);
+        if (const auto name = MatchOf(decoded.message()); name && !MakeHome(*name)) return PassOn(id, *name, text);
+    }
+    server_->Received(id, text);
+}
+
+void MatchRouter::Closed(ConnectionId id, const std::string& reason) {
+    std::lock_guard lock(mutex_);
+    peers_.erase(id);
+    tokens_.erase(id);
+    const auto passed = passedOn_.find(id);
+    if (passed == passedOn_.end()) return server_->Closed(id, reason);
+    const std::string name = passed->second.name;
+    TellHome(name, "close", id, reason);
+    passedOn_.erase(passed);
+    StopFollowingIfUnused(name);
+}
+
+// The match a join or a resume is for; the lobby's other requests are this process's own.
+std::optional<std::string> MatchRouter::MatchOf(const net::Message& message) {
+    if (const auto* join = std::get_if<net::JoinMsg>(&message)) return join->name;
+    if (const auto* resume = std::get_if<net::ResumeMsg>(&message))
+        if (const auto record = store_.LoadByToken(resume->token)) return record->name;
+    return std::nullopt;
+}
+
+// A new match's home is where it was created: the clock is taken before the match exists,
+// so no other process can take it up in between.
+void MatchRouter::Create(ConnectionId id, const std::string& name, std::string_view text) {
+    const bool held = store_.HoldClock(name);
+    if (held) store_.Follow(name);
+    server_->Received(id, text);
+    if (server_->Holds(name)) {
+        homes_.insert(name);
+    } else if (held) {  // refused: the name is taken, a limit was reached, ...
+        store_.ReleaseClock(name);
+        store_.Unfollow(name);
+    }
+}
+
+// True when the match is played out here: it was already, or its home died and this process
+// took it over now (or there is no such match, and the server here says so).
+bool MatchRouter::MakeHome(const std::string& name) {
+    if (server_->Holds(name)) return true;
+    if (!store_.HoldClock(name)) return false;
+    const auto record = store_.Load(name);
+    if (!record) {
+        store_.ReleaseClock(name);
+        return true;
+    }
+    store_.Follow(name);
+    if (!server_->Adopt(*record)) {
+        log_(fmt::format("match '{}': its stored record does not hold; it is not taken over", name));
+        store_.ReleaseClock(name);
+        store_.Unfollow(name);
+        return true;
+    }
+    homes_.insert(name);
+    log_(fmt::format("match '{}' taken over from the store: game {}, {} moves", name, record->game, record->moves.size()));
+    return true;
+}
+
+void MatchRouter::PassOn(ConnectionId id, const std::string& name, std::string_view text) {
+    store_.Follow(name);  // before the home can answer
+    server_->Closed(id, "served by the match's home, another process");
+    passedOn_[id] = PassedOn{name, std::string(text)};
+    log_(fmt::format("connection {} passed on to the home of match '{}'", id, name));
+    TellHome(name, "open", id, text);
+}
+
+void MatchRouter::TellHome(const std::string& name, const char* kind, ConnectionId id, std::string_view text) {
+    json message{{"k", kind}, {"from", process_}, {"c", id}, {"t", text}};
+    if (std::string_view(kind) == "open") message["p"] = peers_[id];
+    store_.Relay(name, message.dump());
+}
+
+// --- The server's answers --------------------------------------------------------------
+
+void MatchRouter::Send(ConnectionId id, std::string text) {
+    const auto visitor = visitors_.find(id);
+    if (visitor == visitors_.end()) {
+        RememberToken(id, text);
+        return network_.Send(id, std::move(text));
+    }
+    const auto& v = visitor->second;
+    store_.Relay(v.name, json{{"k", "send"}, {"to", v.process}, {"c", v.id}, {"t", text}}.dump());
+}
+
+void MatchRouter::Close(ConnectionId id, std::string reason) {
+    const auto visitor = visitors_.find(id);
+    if (visitor == visitors_.end()) return network_.Close(id, std::move(reason));
+    const auto& v = visitor->second;
+    store_.Relay(v.name, json{{"k", "shut"}, {"to", v.process}, {"c", v.id}, {"t", reason}}.dump());
+}
+
+// A player's token, kept from what the server told it, so that a takeover can resume it.
+void MatchRouter::RememberToken(ConnectionId id, std::string_view text) {
+    if (text.find("\"token\"") == std::string_view::npos) return;
+    const net::Decoded decoded = net::Decode(text);
+    if (!decoded.ok()) return;
+    if (const auto* state = std::get_if<net::StateMsg>(&decoded.message())) tokens_[id] = state->token;
+    if (const auto* created = std::get_if<net::CreatedMsg>(&decoded.message())) tokens_[id] = created->token;
+}
+
+// --- The relay -------------------------------------------------------------------------
+
+void MatchRouter::Relayed(const std::string& name, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    if (text.empty()) return;  // texts may have been lost: the look-out finds a dead home
+    const json message = json::parse(text, nullptr, false);
+    if (!message.is_object() || !message.contains("k") || !message["k"].is_string() || !message.contains("c") ||
+        !message["c"].is_number_unsigned() || !message.contains("t") || !message["t"].is_string())
+        return log_(fmt::format("match '{}': a relayed text that is not ours was left aside", name));
+    const auto kind = message["k"].get<std::string>();
+    const auto id = message["c"].get<ConnectionId>();
+    const auto& payload = message["t"].get_ref<const std::string&>();
+    if (message.contains("to")) {
+        if (message["to"] == process_) FromTheHome(kind, id, payload);
+        return;
+    }
+    if (message.contains("from") && message["from"].is_string() && server_->Holds(name))
+        FromAProxy(name, kind, message["from"].get<std::string>(), id, message.value("p", std::string()), payload);
+}
+
+void MatchRouter::FromAProxy(const std::string& name, const std::string& kind, const std::string& from,
+                             ConnectionId id, const std::string& peer, const std::string& text) {
+    const auto key = std::make_pair(from, id);
+    if (kind == "open") {
+        const ConnectionId visitor = nextVisitorId_++;
+        visitorIds_[key] = visitor;
+        visitors_[visitor] = Visitor{from, id, name};
+        server_->Opened(visitor, peer.empty() ? "another process" : peer);
+        return server_->Received(visitor, text);
+    }
+    const auto known = visitorIds_.find(key);
+    if (known == visitorIds_.end()) return;
+    const ConnectionId visitor = known->second;
+    if (kind == "text") return server_->Received(visitor, text);
+    if (kind == "close") {
+        server_->Closed(visitor, text);
+        visitors_.erase(visitor);
+        visitorIds_.erase(known);
+    }
+}
+
+void MatchRouter::FromTheHome(const std::string& kind, ConnectionId id, const std::string& text) {
+    if (!passedOn_.contains(id)) return;
+    if (kind == "send") {
+        RememberToken(id, text);
+        network_.Send(id, text);
+    } else if (kind == "shut") {
+        network_.Close(id, text);
+    }
+}
+
+// --- Time ------------------------------------------------------------------------------
+
+void MatchRouter::Tick() {
+    std::lock_guard lock(mutex_);
+    server_->Tick();
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextLookOut_) return;
+    nextLookOut_ = now + kLookOutEvery;
+    ForgetClosedRooms();
+    TakeOverDeadHomes();
+    LetGoOfDeadVisitors();
+}
+
+// The visitors of a process that died are away, like the players of a link that broke:
+// they may come back with their tokens, here or elsewhere, until the abandonment limit.
+void MatchRouter::LetGoOfDeadVisitors() {
+    std::set<std::string> processes;
+    for (const auto& [id, visitor] : visitors_) processes.insert(visitor.process);
+    for (const auto& process : processes) {
+        if (IsAlive(process)) continue;
+        log_(fmt::format("the players of a process that is gone are away"));
+        for (auto it = visitors_.begin(); it != visitors_.end();) {
+            if (it->second.process != process) {
+                ++it;
+                continue;
+            }
+            visitorIds_.erase({it->second.process, it->second.id});
+            const ConnectionId visitor = it->first;
+            it = visitors_.erase(it);
+            server_->Closed(visitor, "its server is gone");
+        }
+    }
+}
+
+// A match passed on whose home died (its clock lapsed): this process takes it over, and its
+// players here go on as if they had resumed with their tokens.
+void MatchRouter::TakeOverDeadHomes() {
+    std::set<std::string> names;
+    for (const auto& [id, passed] : passedOn_) names.insert(passed.name);
+    for (const auto& name : names) {
+        if (!MakeHome(name)) continue;
+        for (auto it = passedOn_.begin(); it != passedOn_.end();) {
+            if (it->second.name != name) {
+                ++it;
+                continue;
+            }
+            const ConnectionId id = it->first;
+            const auto token = tokens_.find(id);
+            const std::string entry =
+                token != tokens_.end() ? net::Encode(net::ResumeMsg{token->second}) : it->second.entry;
+            it = passedOn_.erase(it);
+            server_->Opened(id, peers_[id]);
+            server_->Received(id, entry);
+        }
+    }
+}
+
+void MatchRouter::ForgetClosedRooms() {
+    for (auto it = homes_.begin(); it != homes_.end();) {
+        if (server_->Holds(*it)) {
+            ++it;
+            continue;
+        }
+        store_.ReleaseClock(*it);
+        const std::string name = *it;
+        it = homes_.erase(it);
+        StopFollowingIfUnused(name);
+    }
+}
+
+void MatchRouter::StopFollowingIfUnused(const std::string& name) {
+    if (homes_.contains(name)) return;
+    for (const auto& [id, passed] : passedOn_)
+        if (passed.name == name) return;
+    store_.Unfollow(name);
+}
+
+// A clean stop of one of several servers ends no match: its players are let go, to resume
+// with their tokens on another server, which takes the clocks handed back here.
+void MatchRouter::Shutdown() {
+    std::lock_guard lock(mutex_);
+    log_(fmt::format("stopping: {} players here go on on another server", peers_.size()));
+    for (const auto& [id, peer] : peers_) network_.Close(id, "this server stops; resume on another");
+    for (const auto& name : homes_) store_.ReleaseClock(name);
+    store_.ReleaseClock(LifeName(process_));
+}
+
+}  // namespace qel::server

@@ -1,0 +1,92 @@
+#pragma once
+// Between the WebSocket server and the MatchServer of one of several qel-server processes on
+// one shared store. Each match is played out in one process, its home: the one that holds
+// its clock. A player connected to another process is served through the match's relay: that
+// process passes the player's messages on to the home and the home's answers back, so the
+// home's MatchServer sees the player as one more connection and the rules run in one place.
+// When a home dies its clock lapses; the first process that needs the match (a player
+// resuming there with a token, a player it was passing on, or its sweep for matches nobody
+// holds) takes the clock, builds the match again from the store with every move and both
+// clocks, and its own players go on there as if they had resumed.
+#include "server/MatchServer.h"
+#include "server/MatchStore.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace qel::server {
+
+class MatchRouter final : public Outbox {
+public:
+    using Log = MatchServer::Log;
+    // `network` reaches this process's own connections.
+    MatchRouter(MatchStore& store, Outbox& network, Log log);
+    // The server answers through this router (it is the server's outbox).
+    void Attach(MatchServer& server);
+
+    // This process's own connections, from the network loop.
+    void Opened(ConnectionId id, const std::string& peer);
+    void Received(ConnectionId id, std::string_view text);
+    void Closed(ConnectionId id, const std::string& reason);
+    // The server's time, and the look-out for homes that died.
+    void Tick();
+    void Shutdown();
+
+    // The server's answers: to a connection here, or through the relay to another process.
+    void Send(ConnectionId id, std::string text) override;
+    void Close(ConnectionId id, std::string reason) override;
+
+private:
+    struct PassedOn {  // a connection here whose match lives in another process
+        std::string name;
+        std::string entry;  // the join or resume that led there, for a takeover without a token
+    };
+    struct Visitor {  // a connection of another process whose match lives here
+        std::string process;
+        ConnectionId id;
+        std::string name;
+    };
+
+    void Relayed(const std::string& name, const std::string& text);
+    void FromAProxy(const std::string& name, const std::string& kind, const std::string& from, ConnectionId id,
+                    const std::string& peer, const std::string& text);
+    void FromTheHome(const std::string& kind, ConnectionId id, const std::string& text);
+    std::optional<std::string> MatchOf(const net::Message& message);
+    void Create(ConnectionId id, const std::string& name, std::string_view text);
+    bool MakeHome(const std::string& name);
+    void PassOn(ConnectionId id, const std::string& name, std::string_view text);
+    void TellHome(const std::string& name, const char* kind, ConnectionId id, std::string_view text);
+    void TakeOverDeadHomes();
+    void ForgetClosedRooms();
+    void StopFollowingIfUnused(const std::string& name);
+    void LetGoOfDeadVisitors();
+    static std::string LifeName(const std::string& process);
+    bool IsAlive(const std::string& process);
+    void RememberToken(ConnectionId id, std::string_view text);
+
+    MatchStore& store_;
+    Outbox& network_;
+    Log log_;
+    MatchServer* server_ = nullptr;
+    const std::string process_;  // this process's name on the relay
+    // The network loop and the relay's thread take turns: the server is never called twice
+    // at once. Send and Close run inside a server call, so under it already.
+    std::mutex mutex_;
+
+    std::unordered_map<ConnectionId, std::string> peers_;   // every connection here, and its address
+    std::unordered_map<ConnectionId, std::string> tokens_;  // the last token a connection here was given
+    std::map<ConnectionId, PassedOn> passedOn_;
+    std::unordered_map<ConnectionId, Visitor> visitors_;  // by the id the server knows them by
+    std::map<std::pair<std::string, ConnectionId>, ConnectionId> visitorIds_;  // (process, its id) -> ours
+    ConnectionId nextVisitorId_;
+    std::set<std::string, std::less<>> homes_;  // matches whose clock this process holds
+    std::chrono::steady_clock::time_point nextLookOut_{};
+};
+
+}  // namespace qel::server
