@@ -5,6 +5,7 @@
 #include "game/LnGameMain.h"
 
 #include "ai/QELAI.h"
+#include "engine/Keyboard.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Clock.h"
@@ -24,6 +25,7 @@
 #include "state/LmMenuMainState.h"
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
+#include "state/QelPlayerRecord.h"
 
 #include <fmt/format.h>
 
@@ -247,6 +249,10 @@ void LnGameMain::ShowCannotPlace(std::int32_t iCell) {
 
 void LnGameMain::onButtonDomino(int k) {
     Click(BtnDomino(k));
+    ChooseOrientation(k);
+}
+
+void LnGameMain::ChooseOrientation(int k) {
     Ln_GlMbr::OrienDomino = k;
     for (int j = 1; j <= 4; ++j)
         if (engine::Button* button = BtnDomino(j)) button->interactable = j != k;
@@ -332,9 +338,41 @@ void LnGameMain::ShowEndOfGame() {
     SetShown(BtnCancel, false);
     SetShown(BtnOk, false);
     SetShown(BtnNewGame, true);
+    ShowEndBanner();
+    RecordResult();
+}
+
+void LnGameMain::ShowEndBanner() {
+    GameEndFacts facts;
+    facts.overTime = Ln_Ai::isGameOverTime;
+    facts.isWinX = Ln_Ai::isWinX;
+    facts.vsComputer = Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet;
+    facts.network = Ln_GlMbr::isUseNet;
+    facts.playerIsX = !Ln_GlMbr::isAI_X;
+    std::vector<engine::Vec3> stones;
+    const std::int32_t N = Ln_GlMbr::BoardSizeX;
+    if (!Ln_Ai::isGameOverTime && EndLine) {
+        for (const auto& [row, col] : LineCells(*EndLine)) {
+            const std::int32_t index = row * N + col;
+            if (row < 0 || col < 0 || row >= N || col >= N || !Cells[static_cast<std::size_t>(index)]) continue;
+            stones.push_back(Cells[static_cast<std::size_t>(index)]->transform.position());
+        }
+    }
+    EndShow.ShowEnd(GameEndText(facts), stones, curScale.x);
+}
+
+// Games against the computer count under the board size and strength, network games
+// under their own row; two people at one device are not recorded.
+void LnGameMain::RecordResult() {
+    if (resultRecorded_ || (!Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet)) return;
+    resultRecorded_ = true;
+    const bool won = Ln_Ai::isWinX == !Ln_GlMbr::isAI_X;
+    const std::int32_t row = Ln_GlMbr::isUseNet ? QelPlayerRecord::kNetwork : QelPlayerRecord::Strength();
+    QelPlayerRecord::Record(Ln_GlMbr::BoardSizeX, row, won ? QelOutcome::Won : QelOutcome::Lost);
 }
 
 void LnGameMain::Update() {
+    EndShow.Step(engine::Time::deltaTime());
     if (Ln_Ai::isGameOver) {
         Ln_GlMbr::isNetGameStart = false;
         if (isGameOverSet) return;
@@ -348,7 +386,7 @@ void LnGameMain::Update() {
         if (isAIStepNextFrame_) {
             isAIStepNextFrame_ = false;
         } else if (Ln_GlMbr::isUseAI && Ln_Ai::curAI) {
-            SetNewDomino(Ln_Ai::curAI->GetLastMove(QELUIDominos::GetLastDomino()));
+            AskComputer();
         }
         if (Ln_GlMbr::isUseNet && Ln_GlMbr::LocalNetPlaerHelper && !Ln_GlMbr::OpponentNetPlaerHelper)
             engine::Log("connection lost");
@@ -356,11 +394,49 @@ void LnGameMain::Update() {
         setBtnDomino4Visible(Ln_GlMbr::isUseNet ? Ln_GlMbr::isNetGameStart : true);
     }
     if (BtnUnDo) BtnUnDo->interactable = LAi.isUnDo;
+    if (engine::Keyboard::Take("h")) onButtonHint();
     if (TxtScore) TxtScore->text = fmt::format("{}", QELUIDominos::LastNum);
     if (isGameBreak) {
         breakTime += engine::Time::deltaTime();
         if (breakTime > 1.0f) goBackSceen();
     }
+}
+
+// The strong opponent thinks on a worker thread: the frame loop goes on and the turn
+// indicator breathes until the answer is there.
+void LnGameMain::AskComputer() {
+    const auto answer = computerTurn_.Poll(*Ln_Ai::curAI, QELUIDominos::GetLastDomino());
+    ShowThinking(!answer);
+    if (!answer) return;
+    if ((!*answer || (*answer)->Owner == QelDominoType::Empty) && !resultRecorded_ && !Ln_GlMbr::isUseNet) {
+        resultRecorded_ = true;   // no domino fits anywhere: a drawn game
+        QelPlayerRecord::Record(Ln_GlMbr::BoardSizeX, QelPlayerRecord::Strength(), QelOutcome::Drawn);
+    }
+    SetNewDomino(*answer);
+}
+
+void LnGameMain::ShowThinking(bool thinking) {
+    if (!BtnXorO) return;
+    thinkingPulse_ = thinking ? thinkingPulse_ + engine::Time::deltaTime() : 0;
+    const float wave = 0.5f + 0.5f * std::cos(thinkingPulse_ * 2 * 3.14159265f * 1.2f);
+    BtnXorO->color.a = static_cast<std::uint8_t>(thinking ? 90 + 165 * wave : 255);
+}
+
+void LnGameMain::onButtonHint() {
+    Click(BtnHint);
+    if (Ln_GlMbr::isUseNet || Ln_Ai::isGameOver || isAIStep || !Ln_Ai::curCells) return;
+    const bool sideIsX = QELUIDominos::isNextDominoX;
+    QELAI adviser(sideIsX, Ln_Ai::curCells);
+    const auto advice = adviser.SelectBestCell(sideIsX ? QelDominoType::X : QelDominoType::O);
+    if (!advice || advice->Owner == QelDominoType::Empty) return;
+    const QELPoint anchor = advice->GetAnchor();
+    ChooseOrientation(advice->GetOrient());
+    OnLButtonDown(anchor.X * Ln_GlMbr::BoardSizeX + anchor.Y);
+}
+
+void LnGameMain::ShowSidesAfterSwap(bool playerWasX) {
+    const bool playerIsX = !Ln_GlMbr::isAI_X;
+    if (playerIsX != playerWasX && (Ln_GlMbr::isUseAI || Ln_GlMbr::isUseNet)) EndShow.ShowNotice(SidesText(playerIsX));
 }
 
 // ---- Buttons --------------------------------------------------------------------------
@@ -370,6 +446,10 @@ void LnGameMain::onButtonNewGame() {
     // A candidate still on show (a time-out can end the game under it) belongs to the old
     // game: withdrawn first, as Undo does, so the next tap cannot remove a new game's piece.
     if (iSelCell >= 0) WithdrawCandidate();
+    const bool playerWasX = !Ln_GlMbr::isAI_X;
+    EndShow.Hide();
+    computerTurn_.Abandon();
+    resultRecorded_ = false;
     isGameOverSet = false;
     if (Ln_GlMbr::isAuto_X_O) {
         Ln_GlMbr::isAI_X = !Ln_GlMbr::isAI_XPrev;
@@ -381,6 +461,7 @@ void LnGameMain::onButtonNewGame() {
     LAi.NewGame();
     if (!Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet) isAIStep = false;
     setDominoBtn();
+    ShowSidesAfterSwap(playerWasX);
 }
 
 void LnGameMain::onButtonUnDo() {
@@ -388,6 +469,9 @@ void LnGameMain::onButtonUnDo() {
     // A candidate on show is withdrawn first, so undo takes back laid dominoes only and
     // the registry, the board and the side to move stay in step.
     if (iSelCell >= 0) WithdrawCandidate();
+    computerTurn_.Abandon();
+    ShowThinking(false);
+    EndShow.Hide();
     Ln_Ai::isGameOver = false;
     isGameOverSet = false;
     if (EndLineObj) EndLineObj->SetActive(false);

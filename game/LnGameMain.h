@@ -3,6 +3,8 @@
 // the other side's domino, the frame step with the end of a game, and the buttons.
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "game/ComputerTurn.h"
+#include "game/GameEndShow.h"
 #include "state/Ln_Ai.h"
 #include "state/LnGameMainState.h"
 
@@ -45,6 +47,9 @@ public:
     engine::Button* BtnAudMt = nullptr;
     engine::Image* BtnXorO = nullptr;
     engine::Text* TxtScore = nullptr;
+    // Beyond the specified controls: the hint button, and the end-of-game banner and glow.
+    engine::Button* BtnHint = nullptr;
+    GameEndShow EndShow;
 
     // Filled by the board drawing: entries 0 … N² − 1.
     std::array<engine::ObjectRef, kMaxCells> Cells;
@@ -81,6 +86,10 @@ public:
     void onButtonMainMenu();
     void onButtonSetNormalScale();
     void onButtonAudioMute();
+    // Shows, as a candidate, the domino the usual computer opponent would lay for the
+    // side to move (H key too). Not in network games, nor while the other side moves.
+    void onButtonHint();
+    bool IsComputerThinking() const { return computerTurn_.IsThinking(); }
 
     // Board theme: reading gives Ln_Ai::CurTema; setting applies background and cells.
     std::int32_t curTema() const { return Ln_Ai::CurTema; }
@@ -117,12 +126,22 @@ private:
     void WithdrawCandidate();
     void ShowEndOfGame();
     void JudgeLastDomino(const std::shared_ptr<QELDomino>& domino);
+    void ChooseOrientation(int k);
+    void AskComputer();
+    void ShowThinking(bool thinking);
+    void ShowEndBanner();
+    void RecordResult();
+    void ShowSidesAfterSwap(bool playerWasX);
     std::shared_ptr<engine::Sprite>& PlainSprite(int k);
     std::shared_ptr<engine::Sprite>& ChosenSprite(int k);
     bool started_ = false;
     // Set by OK: the frame of the press still shows the person's piece alone, and the
     // other side answers in the next frame.
     bool isAIStepNextFrame_ = false;
+    ComputerTurn computerTurn_;
+    float thinkingPulse_ = 0;
+    // A game's result goes into the statistics once, whatever undo does afterwards.
+    bool resultRecorded_ = false;
 };
 
 }  // namespace qel

@@ -1,6 +1,8 @@
 // Game start, undo and the saved game of Ln_Ai. They drive the play screen's piece
 // registry and controller, so they live in the game library.
 #include "ai/QELAI.h"
+#include "ai/QelAiLevel.h"
+#include "state/QelPlayerRecord.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -51,7 +53,8 @@ void Ln_Ai::NewGame() {
     if (!curCells) InitCurCells();
     QELUIDominos::SetSize(Ln_GlMbr::BoardSize / 2 + 1);
     curCells->ResetCells();
-    if (Ln_GlMbr::isUseAI) curAI = std::make_shared<QELAI>(Ln_GlMbr::isAI_X, curCells);
+    if (Ln_GlMbr::isUseAI)
+        curAI = MakeQelAi(QelAiLevelFromNumber(QelPlayerRecord::Strength()), Ln_GlMbr::isAI_X, curCells);
     LnGameMain::isAIStep = Ln_GlMbr::isAI_X;
     RefreshTurnIndicator(LnGm);
     Ln_GlMbr::OrienDomino = 0;

@@ -8,6 +8,8 @@
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
+#include "state/QelPlayerRecord.h"
+#include "state/QelTexts.h"
 
 namespace qel {
 
@@ -20,6 +22,7 @@ void LnOnePayerMenu::Start() {
     setLabels();
     setBoardSize();
     setOpponent();
+    setStrength();
 }
 
 void LnOnePayerMenu::setLabels() {
@@ -28,6 +31,26 @@ void LnOnePayerMenu::setLabels() {
     menu::SetLabel(TextContGame, Ln_GlMbr::LGS_BTN_CONTGAME);
     menu::SetLabel(TextNewGame, Ln_GlMbr::LGS_BTN_NEWGAME);
     menu::SetLabel(TextMainMenu, Ln_GlMbr::LGS_BTN_MAINMENU);
+    menu::SetLabel(TextStrength, QelTexts::TIT_STRENGTH);
+    const TextTable* names[3] = {&QelTexts::BTN_EASY, &QelTexts::BTN_NORMAL, &QelTexts::BTN_HARD};
+    for (int level = 0; level < 3; ++level) menu::SetLabel(TextStrengthName[level], *names[level]);
+}
+
+// The chosen strength is the one button of the row that cannot be pressed.
+void LnOnePayerMenu::setStrength() {
+    const std::int32_t chosen = QelPlayerRecord::Strength();
+    for (std::int32_t level = 0; level < 3; ++level) menu::SetInteractable(BtnStrength[level], level != chosen);
+}
+
+void LnOnePayerMenu::onButtonStrength(std::int32_t level) {
+    PlayButton(false);
+    QelPlayerRecord::SetStrength(level);
+    setStrength();
+}
+
+void LnOnePayerMenu::onButtonStats() {
+    PlayButton(true);
+    engine::SceneManager::LoadScene("Stats");
 }
 
 void LnOnePayerMenu::setBoardSize() {

@@ -28,6 +28,10 @@ public:
     engine::Text* TextNewGame = nullptr;
     engine::Text* TextContGame = nullptr;
     engine::Text* TextMainMenu = nullptr;
+    // The strength of the computer (0 Easy, 1 Normal, 2 Hard) and the statistics page.
+    engine::Button* BtnStrength[3] = {nullptr, nullptr, nullptr};
+    engine::Text* TextStrengthName[3] = {nullptr, nullptr, nullptr};
+    engine::Text* TextStrength = nullptr;
 
     void Start() override;
     void Update() override;
@@ -42,12 +46,15 @@ public:
     void onButtonContGame();
     void onButtonMainMenu();
     void onButtonTitle();
+    void onButtonStrength(std::int32_t level);
+    void onButtonStats();
 
 private:
     void PlayButton(bool IsSleap);
     void setLabels();
     void setBoardSize();
     void setOpponent();
+    void setStrength();
     void startGame(bool newGame);
 
     std::int32_t oldBoardSizeX = 0;

@@ -142,6 +142,10 @@ void BuildTemplates(LnGameMain& game) {
     renderer.texture = engine::Resources::LoadTexture("Line_Win");
     line.SetActive(false);
     game.EndLineObj = &line;
+
+    GameObject& glow = Template("Tmpl_WinGlow");
+    AddRenderer(glow, "Marker_WinGlow", "Legacy Shaders/Transparent/Diffuse");
+    game.EndShow.Tmpl_WinGlow = &glow;
 }
 
 void BuildCamera() {
@@ -232,6 +236,23 @@ void BuildBottomBar(GameObject& canvas, LnGameMain& game) {
     game.BtnNewGame->spriteState.pressedSprite = Sprite("Btn_Caption_Pressed");
     game.BtnUnDo = &Button(canvas, "BtnUnDo", kBottom, {0, -140}, kIcon, "Btn_Undo", [&game] { game.onButtonUnDo(); });
     for (engine::Button* hidden : {game.BtnCancel, game.BtnOk, game.BtnNewGame}) hidden->gameObject().SetActive(false);
+    game.EndShow.BtnNewGame = game.BtnNewGame;
+
+    // The hint: no room is left in the top row on a portrait phone, so it stands beside Undo.
+    game.BtnHint = &Button(canvas, "BtnHint", kBottom, {-220, -140}, kIcon, "Btn_Hint", [&game] { game.onButtonHint(); });
+    game.BtnHint->gameObject().SetActive(!Ln_GlMbr::isUseNet);
+}
+
+// The banner that says who won, over the top of the board; hidden until a game ends.
+void BuildBanner(GameObject& canvas, LnGameMain& game) {
+    GameObject& banner = engine::ui::CreateImage(canvas, "Banner", kTop, {0, kTopBar + 100}, {920, 160}, Sprite("Msg_Frame"));
+    GameObject& words = engine::ui::CreateText(banner, "TxtBanner", {0.5f, 0.5f}, {0, 0}, {860, 130}, "", 68);
+    auto* text = words.GetComponent<engine::Text>();
+    text->bold = true;
+    text->color = {255, 226, 120, 255};
+    game.EndShow.Banner = &banner;
+    game.EndShow.TxtBanner = text;
+    banner.SetActive(false);
 }
 
 }  // namespace
@@ -243,6 +264,7 @@ void BuildGame01() {
     GameObject& canvas = engine::ui::CreateCanvas("Canvas");
     BuildTopBar(canvas, game);
     BuildBottomBar(canvas, game);
+    BuildBanner(canvas, game);
     engine::CreateObject("MsgBox").AddComponent<Ln_msg>();
 }
 

@@ -14,6 +14,8 @@ constexpr engine::Vec2 kTileSize{240, 240};
 constexpr engine::Vec2 kTitleSize{940, 150};
 constexpr float kTitleFont = 62;
 constexpr float kCaptionFont = 60;
+constexpr engine::Vec2 kStrengthSize{300, 110};
+constexpr float kStrengthFont = 46;
 
 }  // namespace
 
@@ -25,27 +27,42 @@ void BuildOnePlayer() {
 
     menu::CreateTitleButton(canvas, 70, 520, [&menu] { menu.onButtonTitle(); });
 
-    menu.TextBoardSize = &menu::CreateLabel(canvas, "TextBoardSize", {0.5f, 0.5f}, {0, -560}, kTitleSize, "", kTitleFont);
-    menu.BtnBoard15 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard15", {0.5f, 0.5f}, {-150, -370}, kTileSize,
+    menu.TextBoardSize = &menu::CreateLabel(canvas, "TextBoardSize", {0.5f, 0.5f}, {0, -610}, kTitleSize, "", kTitleFont);
+    menu.BtnBoard15 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard15", {0.5f, 0.5f}, {-150, -440}, kTileSize,
                                                             menu::ChoiceArt("Btn_Board15"), [&menu] { menu.onButtonBoard15(); }));
-    menu.BtnBoard25 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard25", {0.5f, 0.5f}, {150, -370}, kTileSize,
+    menu.BtnBoard25 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard25", {0.5f, 0.5f}, {150, -440}, kTileSize,
                                                             menu::ChoiceArt("Btn_Board25"), [&menu] { menu.onButtonBoard25(); }));
 
-    menu.TextPlayFor = &menu::CreateLabel(canvas, "TextPlayFor", {0.5f, 0.5f}, {0, -160}, kTitleSize, "", kTitleFont);
-    menu.BtnAI1 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI1", {0.5f, 0.5f}, {-290, 40}, kTileSize,
+    menu.TextPlayFor = &menu::CreateLabel(canvas, "TextPlayFor", {0.5f, 0.5f}, {0, -255}, kTitleSize, "", kTitleFont);
+    menu.BtnAI1 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI1", {0.5f, 0.5f}, {-290, -85}, kTileSize,
                                                         menu::ChoiceArt("Btn_AI_X"), [&menu] { menu.onButtonAI1(); }));
-    menu.BtnAI2 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI2", {0.5f, 0.5f}, {0, 40}, kTileSize,
+    menu.BtnAI2 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI2", {0.5f, 0.5f}, {0, -85}, kTileSize,
                                                         menu::ChoiceArt("Btn_AI_O"), [&menu] { menu.onButtonAI2(); }));
-    menu.BtnAIH = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAIH", {0.5f, 0.5f}, {290, 40}, kTileSize,
+    menu.BtnAIH = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAIH", {0.5f, 0.5f}, {290, -85}, kTileSize,
                                                         menu::ChoiceArt("Btn_TwoPlayers"), [&menu] { menu.onButtonAIH(); }));
 
-    auto& newGame = menu::CreateMenuButton(canvas, "BtnNewGame", {0.5f, 0.5f}, {0, 300}, menu::kCaptionButtonSize,
+    // The strength of the computer: a title and a row of three captioned options.
+    menu.TextStrength = &menu::CreateLabel(canvas, "TextStrength", {0.5f, 0.5f}, {0, 90}, kTitleSize, "", kTitleFont);
+    const char* strengthNames[3] = {"BtnStrengthEasy", "BtnStrengthNormal", "BtnStrengthHard"};
+    for (std::int32_t level = 0; level < 3; ++level) {
+        auto& option = menu::CreateMenuButton(canvas, strengthNames[level], {0.5f, 0.5f}, {-330.f + 330.f * level, 205},
+                                              kStrengthSize, menu::Face::Choice,
+                                              [&menu, level] { menu.onButtonStrength(level); });
+        menu.TextStrengthName[level] =
+            &menu::CreateCaption(option, std::string(strengthNames[level]) + "Text", "", kStrengthFont);
+        menu.BtnStrength[level] = menu::ButtonOf(option);
+    }
+    // The statistics page, from a small button in the top right corner.
+    menu::CreateMenuButton(canvas, "BtnStats", {1, 0}, {-110, 110}, {150, 150}, menu::IconArt("Btn_Stats"),
+                           [&menu] { menu.onButtonStats(); });
+
+    auto& newGame = menu::CreateMenuButton(canvas, "BtnNewGame", {0.5f, 0.5f}, {0, 395}, menu::kCaptionButtonSize,
                                            menu::CaptionArt(), [&menu] { menu.onButtonNewGame(); });
     menu.TextNewGame = &menu::CreateCaption(newGame, "TextNewGame", "", kCaptionFont);
-    auto& contGame = menu::CreateMenuButton(canvas, "BtnContGame", {0.5f, 0.5f}, {0, 530}, menu::kCaptionButtonSize,
+    auto& contGame = menu::CreateMenuButton(canvas, "BtnContGame", {0.5f, 0.5f}, {0, 610}, menu::kCaptionButtonSize,
                                             menu::CaptionArt(), [&menu] { menu.onButtonContGame(); });
     menu.TextContGame = &menu::CreateCaption(contGame, "TextContGame", "", kCaptionFont);
-    auto& mainMenu = menu::CreateMenuButton(canvas, "BtnMainMenu", {0.5f, 0.5f}, {0, 760}, menu::kCaptionButtonSize,
+    auto& mainMenu = menu::CreateMenuButton(canvas, "BtnMainMenu", {0.5f, 0.5f}, {0, 825}, menu::kCaptionButtonSize,
                                             menu::CaptionArt(), [&menu] { menu.onButtonMainMenu(); });
     menu.TextMainMenu = &menu::CreateCaption(mainMenu, "TextMainMenu", "", kCaptionFont);
     menu.BtnNewGame = menu::ButtonOf(newGame);

@@ -9,6 +9,7 @@
 #include "scenes/NetPlayer.h"
 #include "scenes/OnePlayer.h"
 #include "scenes/StartMenu.h"
+#include "scenes/Stats.h"
 #include "scenes/Game01.h"
 
 namespace qel {
@@ -24,6 +25,7 @@ void RegisterAllScenes() {
     engine::SceneManager::Register("Game01", BuildGame01);
     engine::SceneManager::Register("NetPlayer", BuildNetPlayer);
     engine::SceneManager::Register("MatchPlayer", BuildMatchPlayer);
+    engine::SceneManager::Register("Stats", BuildStats);
 }
 
 const char* FirstSceneName() { return "StartMenu"; }

@@ -1,4 +1,5 @@
 #include "state/Ln_msg.h"
+#include "state/QelPlayerRecord.h"
 
 #include "engine/Camera.h"
 #include "engine/Keyboard.h"
@@ -119,6 +120,7 @@ void Ln_msg::OnYes() {
         LnGameMainState::isGameBreak = true;
         LnGameMainState::breakTime = 0;
     }
+    if (ErrorDoAnsYes == kResetStats) QelPlayerRecord::Reset();
 }
 
 }  // namespace qel

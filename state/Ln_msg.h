@@ -19,6 +19,7 @@ public:
     // Action codes for Yes (ErrorDoAnsYes).
     static constexpr int kNoAction = 0;
     static constexpr int kBreakGame = 1;
+    static constexpr int kResetStats = 2;   // clears the statistics (QelPlayerRecord)
 
     static inline bool isShowMsg = false;   // a box was drawn in the last GUI pass
     static inline int ErrorAnswer = -1;     // OK box: -1 not answered, 1 OK pressed

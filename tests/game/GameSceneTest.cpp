@@ -179,6 +179,7 @@ TEST_F(GameSceneTest, WinAgainstTheComputerByTapsThenNewGameSwapsSides) {
     TapCell(Cell(10, 10));
     EXPECT_EQ(QELUIDominos::LastNum, 5);
 
+    driver_->RunFrames(30);   // New game waits half a second after the end
     ASSERT_TRUE(Press("BtnNewGame"));
     EXPECT_TRUE(Ln_GlMbr::isAI_X) << "the sides swap after a won game";
     driver_->RunFrames(1);
@@ -487,7 +488,7 @@ TEST_F(GameSceneTest, NewGameWithACandidateOnShowKeepsRegistryAndBoardInStep) {
     TapCell(Cell(8, 8));
     ASSERT_EQ(QELUIDominos::LastNum, 3);
     Ln_Ai::isGameOver = true;   // a match clock running out ends the game under the candidate
-    driver_->RunFrames(1);
+    driver_->RunFrames(31);     // New game waits half a second after the end
     ASSERT_TRUE(Press("BtnNewGame"));
     EXPECT_EQ(Game().iSelCell, -1);
     driver_->RunFrames(2);

@@ -4,6 +4,7 @@
 // look, a won game with its line, and a zoomed and panned view.
 #include "tests/game/BoardFill.h"
 #include "tests/game/GameSceneFixture.h"
+#include "tests/game/ShotSupport.h"
 
 #include "engine/Camera.h"
 #include "engine/Clock.h"
@@ -27,12 +28,7 @@ namespace {
 
 using qel::GameSetup;
 
-bool Shot(engine::TestDriver& driver, const std::filesystem::path& dir, const std::string& name) {
-    const auto file = dir / (name + ".png");
-    const bool ok = driver.SaveFrame(file);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.c_str());
-    return ok;
-}
+using qel::testing::Shot;
 
 void Enter(engine::TestDriver& driver, const GameSetup& setup) {
     qel::ResetGameStatics(setup);
@@ -47,17 +43,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    std::filesystem::create_directories(dir);
-    const auto prefs = dir / "shots-prefs.json";
-    std::filesystem::remove(prefs);
-    engine::PlayerPrefs::SetPath(prefs);
-    engine::ManualClock clock;
-    engine::SetClock(&clock);
+    qel::testing::ShotSession session(dir);
     bool ok = true;
     {
         engine::TestDriver driver(1080, 1920);
-        engine::Resources::SetSearchPaths({QEL_ASSET_DIR});
-        qel::RegisterAllScenes();
+        qel::testing::ShotSession::UseScenes();
 
         for (int theme = 1; theme <= 3; ++theme) {
             Enter(driver, {.boardSide = 15, .theme = theme});
@@ -101,6 +91,5 @@ int main(int argc, char** argv) {
         driver.RunFrames(2);
         ok &= Shot(driver, dir, "zoomed25");
     }
-    engine::SetClock(nullptr);
     return ok ? 0 : 1;
 }

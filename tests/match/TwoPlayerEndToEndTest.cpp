@@ -127,6 +127,8 @@ press Cell82
 press BtnOk
 frames 3
 expect BtnNewGame active true
+# New game can be pressed half a second after the end.
+frames 30
 press BtnNewGame
 frames 3
 # The sides swap: the computer now plays X and opens.

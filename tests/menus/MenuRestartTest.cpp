@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -67,6 +68,63 @@ expect BtnContGame active true
 quit
 )";
     ASSERT_EQ(run_.Run("second", secondRun), 0) << run_.output();
+}
+
+// The strength and a won game's count are there after a restart; a reset confirmed with
+// Yes is there too.
+TEST_F(MenuRestart, StrengthAndStatisticsAreThereInTheNextRun) {
+    // A saved one-player game with four X stones in row 5, the person (X) to move.
+    const auto store = run_.home() / "data" / "qel";
+    std::filesystem::create_directories(store);
+    std::ofstream(store / "prefs.json") << R"({"GameList": "1,3,3,4,5,X, 2,4,4,4,5,O, 3,5,5,4,5,X, 4,6,6,4,5,O, ",
+        "isUseAI": 1, "isAI_X": 0, "BoardSize": 225, "isUseAI_1": 1, "isAI_X_1": 0, "BoardSize_1": 225})";
+
+    const std::string firstRun = R"(frames 3
+press BtnOnePlaer
+frames 3
+press BtnStrengthHard
+press BtnContGame
+frames 3
+expect-scene Game01
+press BtnDomino3
+press Cell82
+press BtnOk
+frames 3
+expect TxtBanner text You win
+quit
+)";
+    ASSERT_EQ(run_.Run("first", firstRun), 0) << run_.output();
+
+    // 1080 x 1920: the box's Yes is at x 288 … 489.6, its row at y 1056 … 1152.
+    const std::string secondRun = R"(frames 3
+press BtnOnePlaer
+frames 3
+expect BtnStrengthHard interactable false
+expect BtnStrengthNormal interactable true
+press BtnStats
+frames 3
+expect-scene Stats
+expect TextCount15_2_0 text 1
+expect TextCount15_1_0 text 0
+expect TextStreak text Wins in a row: 1
+press BtnReset
+frames 2
+tap 389 1104
+frames 2
+expect TextCount15_2_0 text 0
+quit
+)";
+    ASSERT_EQ(run_.Run("second", secondRun), 0) << run_.output();
+    const std::string thirdRun = R"(frames 3
+press BtnOnePlaer
+frames 3
+press BtnStats
+frames 3
+expect TextCount15_2_0 text 0
+expect TextStreak text No streak yet
+quit
+)";
+    ASSERT_EQ(run_.Run("third", thirdRun), 0) << run_.output();
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ TEST_P(WholeGames, EndWithTheLineThroughFiveAndNewGameStartsAfresh) {
     for (const char* hidden : {"BtnDomino1", "BtnDomino2", "BtnDomino3", "BtnDomino4", "BtnOk", "BtnCancel"})
         EXPECT_FALSE(Active(hidden)) << hidden;
 
+    driver().RunFrames(31);   // New game waits half a second after the end
     Press("BtnNewGame");
     driver().RunFrames(2);
     EXPECT_FALSE(Ln_Ai::isGameOver);

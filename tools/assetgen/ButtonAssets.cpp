@@ -133,6 +133,8 @@ void AddGameButtons(AssetCatalog& catalog) {
     AddIconButton(catalog, "Btn_Help", TileColour::Sky, glyph::Letters("?", 1.6, 0.02), 0.6);
     AddIconButton(catalog, "Btn_Share", TileColour::Rose, glyph::Share, 0.6);
     AddIconButton(catalog, "Btn_Play", TileColour::Green, glyph::Play, 0.55);
+    AddIconButton(catalog, "Btn_Hint", TileColour::Orange, glyph::Bulb, 0.6);
+    AddIconButton(catalog, "Btn_Stats", TileColour::Teal, glyph::Bars3, 0.6);
     catalog.AddPicture("Btn_AudioMute_true", kIcon, kIcon, "Icon buttons", [](Canvas& c) {
         PaintTile(c.Cr(), kIcon, TileColour::Teal, TileState::Normal, [](cairo_t* k) { glyph::Speaker(k, true); }, 0.6);
     });

@@ -128,6 +128,34 @@ void Gear(cairo_t* cr) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
+// A light bulb: the hint.
+void Bulb(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, -0.22, 0.5, 0.75 * M_PI, 0.25 * M_PI);
+    cairo_line_to(cr, 0.22, 0.42);
+    cairo_line_to(cr, -0.22, 0.42);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -0.22, 0.58);
+    cairo_line_to(cr, 0.22, 0.58);
+    cairo_move_to(cr, -0.15, 0.74);
+    cairo_line_to(cr, 0.15, 0.74);
+    Stroke(cr, 0.11);
+}
+
+// Three bars of a chart on a base line: the statistics.
+void Bars3(cairo_t* cr) {
+    const double bars[3][2] = {{-0.6, 0.3}, {-0.15, -0.25}, {0.3, -0.65}};
+    cairo_new_path(cr);
+    for (const auto& bar : bars) cairo_rectangle(cr, bar[0], bar[1], 0.3, 0.62 - bar[1]);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -0.78, 0.72);
+    cairo_line_to(cr, 0.78, 0.72);
+    Stroke(cr, 0.12);
+}
+
 void Home(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_move_to(cr, -0.78, -0.02);

@@ -35,6 +35,8 @@ void Clock(cairo_t* cr);
 void Exit(cairo_t* cr);
 void Share(cairo_t* cr);
 void Play(cairo_t* cr);
+void Bulb(cairo_t* cr);
+void Bars3(cairo_t* cr);
 // Text as a glyph (letters of the share buttons, numbers), centred, height ~ size.
 Glyph Letters(std::string text, double size, double dy = 0);
 }  // namespace glyph

@@ -144,6 +144,25 @@ void PaintKeyCursor(Canvas& c) {
     ring(s * 0.10, s * 0.025, Hex(0x3FE0FF));
 }
 
+// A soft gold halo with a bright ring, laid under each stone of a winning five.
+void PaintWinGlow(Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const double r = c.Width() / 2.0;
+    cairo_pattern_t* halo = cairo_pattern_create_radial(r, r, 0, r, r, r);
+    cairo_pattern_add_color_stop_rgba(halo, 0.0, 1.0, 0.96, 0.78, 0.0);
+    cairo_pattern_add_color_stop_rgba(halo, 0.45, 1.0, 0.86, 0.3, 0.35);
+    cairo_pattern_add_color_stop_rgba(halo, 0.72, 1.0, 0.72, 0.1, 0.9);
+    cairo_pattern_add_color_stop_rgba(halo, 1.0, 1.0, 0.58, 0.0, 0.0);
+    cairo_set_source(cr, halo);
+    cairo_paint(cr);
+    cairo_pattern_destroy(halo);
+    cairo_new_path(cr);
+    cairo_arc(cr, r, r, r * 0.66, 0, 2 * M_PI);
+    SetColor(cr, Hex(0xFFF6C8, 0.95));
+    cairo_set_line_width(cr, r * 0.07);
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 void AddPieceAssets(AssetCatalog& catalog) {
@@ -172,6 +191,7 @@ void AddPieceAssets(AssetCatalog& catalog) {
     catalog.AddPicture("Marker_NoPlace", kPieceLong, kPieceShort, "Markers", PaintNoPlaceMarker);
     catalog.AddPicture("Line_Win", 512, 64, "Markers", PaintWinLine);
     catalog.AddPicture("Marker_KeyCursor", 128, 128, "Markers", PaintKeyCursor);
+    catalog.AddPicture("Marker_WinGlow", 128, 128, "Markers", PaintWinGlow);
 }
 
 }  // namespace qel::assetgen

@@ -1,0 +1,77 @@
+#pragma once
+// What the play screen adds to the end of a game: a banner that says who won in the
+// player's terms, a pulsing glow under each stone of the winning line, and a short pause
+// before New game can be pressed, so that a second tap meant for OK does not wipe the
+// finished board. The same banner briefly says which side the player has after New game
+// swapped the sides.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+namespace qel {
+
+class QELLine;
+
+// The facts the banner's words follow from.
+struct GameEndFacts {
+    bool overTime = false;     // the match clock ran out
+    bool isWinX = false;       // X won (else O)
+    bool vsComputer = false;   // one player against the computer
+    bool playerIsX = false;    // the side of the person at this device (vs computer, network)
+    bool network = false;      // a two-player game over the network
+};
+
+// "You win", "The computer wins", "X wins", "O wins", "Time is up: O wins", in the
+// interface language.
+std::string GameEndText(const GameEndFacts& facts);
+// "You play X now" (or O).
+std::string SidesText(bool playerIsX);
+
+// The cells of a winning line from its end to its start, both included (row, column).
+std::vector<std::pair<std::int32_t, std::int32_t>> LineCells(const QELLine& line);
+
+class GameEndShow {
+public:
+    static constexpr float kNewGameDelay = 0.5f;   // seconds after the end
+    static constexpr float kSidesNotice = 3.0f;    // seconds the side notice stays
+
+    // Scene objects (any may be null in a bare test scene).
+    engine::GameObject* Banner = nullptr;
+    engine::Text* TxtBanner = nullptr;
+    engine::GameObject* Tmpl_WinGlow = nullptr;
+    engine::Button* BtnNewGame = nullptr;
+
+    // The end of a game: the banner with text, a glow at each of the given world points
+    // (size: one cell), New game held back for kNewGameDelay.
+    void ShowEnd(const std::string& text, const std::vector<engine::Vec3>& stones, float cellSize);
+    // A notice that goes by itself after kSidesNotice.
+    void ShowNotice(const std::string& text);
+    // Banner and glows away (new game, undo).
+    void Hide();
+    // Once a frame: the pulse, the New game pause, the notice's time.
+    void Step(float deltaTime);
+
+    bool BannerShown() const;
+    const std::string& BannerText() const;
+    std::size_t GlowCount() const { return glows_.size(); }
+
+private:
+    void SetBanner(const std::string& text);
+    void DropGlows();
+
+    std::vector<engine::ObjectRef> glows_;
+    float cellSize_ = 1;
+    float sinceEnd_ = -1;      // < 0: no end on show
+    float noticeLeft_ = 0;     // > 0: a notice on show
+    float pulse_ = 0;
+};
+
+}  // namespace qel

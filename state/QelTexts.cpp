@@ -1,0 +1,64 @@
+#include "state/QelTexts.h"
+
+namespace qel::QelTexts {
+
+const TextTable BANNER_YOU_WIN{"Вы победили!", "You win", "Du gewinnst!", "¡Has ganado!", "Vous avez gagné !"};
+const TextTable BANNER_COMPUTER_WINS{"Компьютер победил", "The computer wins", "Der Computer gewinnt",
+                                     "Gana el ordenador", "L'ordinateur gagne"};
+const TextTable BANNER_SIDE_WINS{"Победили {}", "{} wins", "{} gewinnt", "Gana {}", "{} gagne"};
+const TextTable BANNER_TIME_UP{"Время вышло: победили {}", "Time is up: {} wins", "Die Zeit ist um: {} gewinnt",
+                               "Se acabó el tiempo: gana {}", "Temps écoulé : {} gagne"};
+const TextTable BANNER_YOU_PLAY{"Теперь вы играете за {}", "You play {} now", "Jetzt spielst du {}",
+                                "Ahora juegas con {}", "Vous jouez maintenant les {}"};
+
+const TextTable TIT_STRENGTH{"Сила компьютера:", "Computer strength:", "Spielstärke:", "Nivel del ordenador:",
+                             "Niveau de l'ordinateur :"};
+const TextTable BTN_EASY{"Легко", "Easy", "Leicht", "Fácil", "Facile"};
+const TextTable BTN_NORMAL{"Средне", "Normal", "Normal", "Normal", "Normal"};
+const TextTable BTN_HARD{"Сложно", "Hard", "Schwer", "Difícil", "Difficile"};
+
+const TextTable TIT_STATS{"Статистика", "Statistics", "Statistik", "Estadísticas", "Statistiques"};
+const TextTable WRD_WON{"Победы", "Won", "Siege", "Ganadas", "Gagnées"};
+const TextTable WRD_LOST{"Поражения", "Lost", "Niederlagen", "Perdidas", "Perdues"};
+const TextTable WRD_DRAWN{"Ничьи", "Drawn", "Remis", "Empates", "Nulles"};
+const TextTable WRD_STREAK_WON{"Побед подряд: {}", "Wins in a row: {}", "Siege in Folge: {}", "Victorias seguidas: {}",
+                               "Victoires d'affilée : {}"};
+const TextTable WRD_STREAK_LOST{"Поражений подряд: {}", "Losses in a row: {}", "Niederlagen in Folge: {}",
+                                "Derrotas seguidas: {}", "Défaites d'affilée : {}"};
+const TextTable WRD_STREAK_NONE{"Серии пока нет", "No streak yet", "Noch keine Serie", "Aún no hay racha",
+                                "Pas encore de série"};
+const TextTable BTN_RESET{"Сбросить", "Reset", "Zurücksetzen", "Borrar", "Effacer"};
+const TextTable INF_QRESET{"Удалить всю статистику?", "Clear all statistics?", "Alle Statistiken löschen?",
+                           "¿Borrar todas las estadísticas?", "Effacer toutes les statistiques ?"};
+const TextTable WRD_NETWORK{"По сети", "Network", "Netzwerk", "En red", "En réseau"};
+const TextTable BTN_STATS{"Статистика", "Statistics", "Statistik", "Estadísticas", "Statistiques"};
+
+const TextTable HELP_PAGE[4] = {
+    {"Каждая костяшка несёт одну X и одну O. Она ложится на две свободные соседние клетки.",
+     "Every domino carries one X and one O. It lies on two free cells side by side.",
+     "Jeder Stein trägt ein X und ein O. Er liegt auf zwei freien Nachbarfeldern.",
+     "Cada ficha lleva una X y una O. Se coloca en dos casillas libres contiguas.",
+     "Chaque domino porte un X et un O. Il se pose sur deux cases libres voisines."},
+    {"Выберите положение костяшки внизу, коснитесь клетки, затем OK кладёт её, а отмена убирает.",
+     "Choose how the domino lies below, tap a cell, then OK lays it and Cancel takes it away.",
+     "Wähle unten die Lage des Steins, tippe auf ein Feld; OK legt ihn, Abbrechen nimmt ihn zurück.",
+     "Elige abajo la posición de la ficha, toca una casilla; OK la coloca y Cancelar la retira.",
+     "Choisissez en bas le sens du domino, touchez une case ; OK le pose, Annuler le retire."},
+    {"Пять или больше своих знаков подряд — по горизонтали, вертикали или диагонали — приносят победу.",
+     "Five or more of your marks in a row, across, down or diagonally, win the game.",
+     "Fünf oder mehr eigene Zeichen in einer Reihe, waagerecht, senkrecht oder diagonal, gewinnen.",
+     "Cinco o más de tus marcas en línea, en horizontal, vertical o diagonal, ganan la partida.",
+     "Cinq de vos signes ou plus alignés, en ligne, en colonne ou en diagonale, gagnent la partie."},
+    {"Если одна костяшка сразу даёт пять и X, и O, побеждает тот, кто её не клал. Доску можно двигать и "
+     "увеличивать пальцами.",
+     "If one domino makes five for X and for O at once, the side that did not lay it wins. Drag the board to move "
+     "it, pinch to zoom.",
+     "Macht ein Stein zugleich fünf X und fünf O, gewinnt die Seite, die ihn nicht gelegt hat. Brett ziehen zum "
+     "Verschieben, zwei Finger zum Zoomen.",
+     "Si una ficha hace cinco X y cinco O a la vez, gana quien no la colocó. Arrastra el tablero para moverlo y "
+     "pellizca para ampliar.",
+     "Si un domino fait cinq X et cinq O à la fois, le camp qui ne l'a pas posé gagne. Faites glisser le plateau, "
+     "pincez pour zoomer."},
+};
+
+}  // namespace qel::QelTexts

@@ -1,0 +1,20 @@
+#pragma once
+// The texts of the screens this game adds beside the specified ones (the end-of-game
+// banner, the strength choice, the statistics page, the help captions), one entry per
+// language in the order of Ln_GlMbr's tables: Russian, English, German, Spanish,
+// French. Read them through Ln_GlMbr::Txt like every other table.
+#include "state/Ln_GlMbr.h"
+
+namespace qel::QelTexts {
+
+// End of a game. "{}" in a table stands for the winning side's letter.
+extern const TextTable BANNER_YOU_WIN, BANNER_COMPUTER_WINS, BANNER_SIDE_WINS, BANNER_TIME_UP, BANNER_YOU_PLAY;
+// Strength of the computer.
+extern const TextTable TIT_STRENGTH, BTN_EASY, BTN_NORMAL, BTN_HARD;
+// Statistics.
+extern const TextTable TIT_STATS, WRD_WON, WRD_LOST, WRD_DRAWN, WRD_STREAK_WON, WRD_STREAK_LOST, WRD_STREAK_NONE,
+    BTN_RESET, INF_QRESET, BTN_STATS, WRD_NETWORK;
+// Help: what each of the four pictures shows.
+extern const TextTable HELP_PAGE[4];
+
+}  // namespace qel::QelTexts
