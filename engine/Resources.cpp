@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace engine {
 
@@ -20,6 +21,7 @@ struct Cache {
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    std::set<std::string, std::less<>> failed;   // drawn as placeholders: reported once, kept
 };
 
 Cache& cache() {
@@ -83,7 +85,8 @@ std::shared_ptr<Texture> Placeholder() {
     return std::make_shared<Texture>(8, 8, std::move(pixels));
 }
 
-std::shared_ptr<Texture> ReadTexture(std::string_view name) {
+std::shared_ptr<Texture> ReadTexture(std::string_view name, bool& ok) {
+    ok = false;
     auto file = Locate(name, ".png");
     if (!file) {
         LogProblem("missing picture '{}' (searched {}): drawing a placeholder", name, SearchedFolders());
@@ -92,6 +95,7 @@ std::shared_ptr<Texture> ReadTexture(std::string_view name) {
     try {
         auto texture = std::make_shared<Texture>(1, 1);
         texture->LoadImage(ReadAllBytes(*file));
+        ok = true;
         return texture;
     } catch (const std::exception& e) {
         LogProblem("broken picture {}: {}: drawing a placeholder", file->string(), e.what());
@@ -121,9 +125,11 @@ std::optional<std::filesystem::path> Find(std::string_view name, std::string_vie
 std::shared_ptr<Texture> LoadTexture(std::string_view name) {
     auto& textures = cache().textures;
     if (auto it = textures.find(name); it != textures.end()) return it->second;
-    auto texture = ReadTexture(name);
+    bool ok = true;
+    auto texture = ReadTexture(name, ok);
     texture->name = std::string(name);
     textures.emplace(std::string(name), texture);
+    if (!ok) cache().failed.emplace(name);
     return texture;
 }
 
@@ -154,6 +160,14 @@ void ClearCache() {
     cache().textures.clear();
     cache().sprites.clear();
     cache().clips.clear();
+    cache().failed.clear();
+}
+
+std::size_t ReleaseUnused() {
+    Cache& c = cache();
+    auto onlyHere = [](const auto& entry) { return entry.second.use_count() == 1; };
+    std::erase_if(c.sprites, onlyHere);
+    return std::erase_if(c.textures, [&](const auto& entry) { return onlyHere(entry) && !c.failed.contains(entry.first); });
 }
 
 }  // namespace Resources

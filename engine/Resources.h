@@ -25,6 +25,11 @@ std::shared_ptr<Texture> LoadTexture(std::string_view name);   // never null; ca
 std::shared_ptr<Sprite> LoadSprite(std::string_view name);     // never null; cached
 std::shared_ptr<AudioClip> LoadAudioClip(std::string_view name); // never null (silent when missing)
 void ClearCache();
+// Frees the pictures (and sprites) that nothing but this cache holds any more; the engine
+// calls it when a scene has been built, so what the old scene showed and the new one does
+// not is released, and what both show stays loaded. Placeholders stay (reported once).
+// Returns how many pictures were released.
+std::size_t ReleaseUnused();
 }  // namespace Resources
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/SceneManager.h"
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/internal/World.h"
 
 namespace engine {
@@ -58,6 +59,7 @@ void World::BuildScene(const std::string& name) {
     AwakePending();
     // Start the new scene before its first picture is drawn.
     RunStarts();
+    Resources::ReleaseUnused();
 }
 
 bool World::ProcessSceneLoad() {
