@@ -7,19 +7,44 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <set>
 
 namespace engine {
+
+PrefsError::PrefsError(Kind kind, std::filesystem::path file, std::filesystem::path keptAs, std::string reason)
+    : std::runtime_error(kind == Kind::Unreadable
+                             ? fmt::format("the preference file {} cannot be read ({}); it is left untouched and the "
+                                           "settings of this run will not be kept",
+                                           file.string(), reason)
+                         : keptAs.empty()
+                             ? fmt::format("the preference file {} is damaged ({}) and cannot be moved aside; it is "
+                                           "left untouched and the settings of this run will not be kept",
+                                           file.string(), reason)
+                             : fmt::format("the preference file {} is damaged ({}); it was kept as {} and the settings "
+                                           "start anew",
+                                           file.string(), reason, keptAs.string())),
+      kind(kind),
+      file(std::move(file)),
+      keptAs(std::move(keptAs)),
+      reason(std::move(reason)) {}
 
 namespace {
 struct Store {
     std::filesystem::path path;
     bool loaded = false;
     bool dirty = false;
+    bool keepsNothing = false;          // the file on disk must not be written over in this run
+    std::string lastSaveError;
+    std::set<std::string> reportedKeys;   // keys whose stored value was logged as unusable
     nlohmann::json values = nlohmann::json::object();
 };
 
@@ -42,6 +67,7 @@ std::filesystem::path DefaultPath() {
 }
 
 // The damaged file is renamed, never deleted: the player's data stays on the disk.
+// Empty when it could not be moved (it then stays where it is).
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
     auto stamp = std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
     for (int n = 0;; ++n) {
@@ -50,33 +76,101 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
         std::error_code ec;
         if (std::filesystem::exists(aside, ec)) continue;
         std::filesystem::rename(file, aside, ec);
-        if (ec) LogProblem("preferences: cannot move the damaged file aside: {}", ec.message());
-        return aside;
+        if (!ec) return aside;
+        LogProblem("preferences: cannot move the damaged file aside: {}", ec.message());
+        return {};
     }
 }
 
-// Reads the file on first use. A damaged file throws once; the store then goes on empty.
+std::string TempSuffix() { return ".tmp-"; }
+
+// A run killed while saving leaves its temporary file behind. Those of processes that no
+// longer exist are removed; one of a live process may be that process's save in flight.
+void RemoveStaleTemporaries(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::string prefix = file.filename().string() + TempSuffix();
+    std::filesystem::directory_iterator it(file.has_parent_path() ? file.parent_path() : ".", ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        long pid = 0;
+        const char* digits = name.c_str() + prefix.size();
+        const auto [last, err] = std::from_chars(digits, name.c_str() + name.size(), pid);
+        if (err != std::errc() || *last != '\0' || pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError))
+            Log("preferences: removed {}, left by a run that was stopped while saving", it->path().string());
+    }
+}
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+// The whole file through the system calls, so that "not there yet" and "there but
+// unreadable" (permissions, an I/O error, a folder in its place) stay apart.
+ReadOutcome ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& reason) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadOutcome::Missing;
+        reason = std::strerror(errno);
+        return ReadOutcome::Failed;
+    }
+    char buffer[1 << 14];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            ::close(fd);
+            return ReadOutcome::Failed;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadOutcome::Read;
+}
+
+// Reads the file on first use. A damaged or unreadable file throws once; the store then
+// goes on empty.
 void EnsureLoaded() {
     Store& s = store();
     if (s.loaded) return;
     s.loaded = true;
     s.values = nlohmann::json::object();
-    std::filesystem::path file = PlayerPrefs::Path();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return;   // no preferences yet
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::filesystem::path file = PlayerPrefs::Path();
+    RemoveStaleTemporaries(file);
+    std::string text, reason;
+    switch (ReadWholeFile(file, text, reason)) {
+    case ReadOutcome::Missing: return;   // no preferences yet
+    case ReadOutcome::Failed: {
+        s.keepsNothing = true;
+        PrefsError error(PrefsError::Kind::Unreadable, file, {}, reason);
+        LogProblem("{}", error.what());
+        throw error;
+    }
+    case ReadOutcome::Read: break;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_discarded() && parsed.is_object()) {
         s.values = std::move(parsed);
         return;
     }
     auto aside = MoveAside(file);
-    std::string message = fmt::format("the preference file {} is damaged; it was kept as {} and the settings start anew",
-                                      file.string(), aside.string());
-    LogProblem("{}", message);
-    throw PrefsError(message);
+    if (aside.empty()) s.keepsNothing = true;   // a save would rename a fresh file over it
+    PrefsError error(PrefsError::Kind::Damaged, file, aside, parsed.is_discarded() ? "no JSON" : "no JSON object");
+    LogProblem("{}", error.what());
+    throw error;
+}
+
+// A stored value of the wrong type or out of range counts for its key alone: the key
+// reads as its default, with one log line per key and run.
+void ReportUnusable(std::string_view key, const nlohmann::json& value, std::string_view wanted,
+                    std::string_view defaultText) {
+    if (!store().reportedKeys.emplace(key).second) return;
+    std::string shown = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    LogProblem("preferences: \"{}\" holds {}, which is not {}; its default {} is used", key, shown, wanted, defaultText);
 }
 
 const nlohmann::json* Find(std::string_view key) {
@@ -119,21 +213,31 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // temporary file in the same folder, flushed to the disk, then renamed over the old one
-bool AtomicWrite(const std::filesystem::path& file, const std::string& text) {
+// On failure the system's reason is in `reason`.
+bool AtomicWrite(const std::filesystem::path& file, const std::string& text, std::string& reason) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     auto temp = file;
-    temp += fmt::format(".tmp-{}", ::getpid());
+    temp += fmt::format("{}{}", TempSuffix(), ::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        LogProblem("preferences: cannot write {}: {}", temp.string(), std::strerror(errno));
+        reason = std::strerror(errno);
+        LogProblem("preferences: cannot write {}: {}", temp.string(), reason);
         return false;
     }
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        failure = errno;
+    }
     if (!ok) {
-        LogProblem("preferences: cannot save {}: {}", file.string(), std::strerror(errno));
+        reason = std::strerror(failure);
+        LogProblem("preferences: cannot save {}: {}", file.string(), reason);
         ::unlink(temp.c_str());
         return false;
     }
@@ -149,9 +253,8 @@ bool AtomicWrite(const std::filesystem::path& file, const std::string& text) {
 namespace PlayerPrefs {
 
 void SetPath(std::filesystem::path file) {
+    Reset();
     store().path = std::move(file);
-    store().loaded = false;
-    store().dirty = false;
 }
 
 std::filesystem::path Path() {
@@ -161,17 +264,36 @@ std::filesystem::path Path() {
 
 int GetInt(std::string_view key, int defaultValue) {
     const nlohmann::json* v = Find(key);
-    return v && v->is_number_integer() ? v->get<int>() : defaultValue;
+    if (!v) return defaultValue;
+    if (v->is_number_integer()) {
+        // Signed and unsigned JSON integers alike; a value beyond 32 bits is never wrapped.
+        const bool fits = v->is_number_unsigned()
+                              ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                              : v->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                    v->get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (fits) return v->get<int>();
+    }
+    ReportUnusable(key, *v, "a 32-bit integer", fmt::format("{}", defaultValue));
+    return defaultValue;
 }
 
 float GetFloat(std::string_view key, float defaultValue) {
     const nlohmann::json* v = Find(key);
-    return v && v->is_number() ? v->get<float>() : defaultValue;
+    if (!v) return defaultValue;
+    if (v->is_number()) {
+        const double value = v->get<double>();
+        if (std::isfinite(value) && std::abs(value) <= std::numeric_limits<float>::max()) return static_cast<float>(value);
+    }
+    ReportUnusable(key, *v, "a number", fmt::format("{}", defaultValue));
+    return defaultValue;
 }
 
 std::string GetString(std::string_view key, std::string_view defaultValue) {
     const nlohmann::json* v = Find(key);
-    return v && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
+    if (!v) return std::string(defaultValue);
+    if (v->is_string()) return v->get<std::string>();
+    ReportUnusable(key, *v, "a text", fmt::format("\"{}\"", defaultValue));
+    return std::string(defaultValue);
 }
 
 void SetInt(std::string_view key, int value) { Put(key, value); }
@@ -195,19 +317,29 @@ void DeleteAll() {
     store().values = nlohmann::json::object();
 }
 
-void Save() {
+bool Save() {
     Store& s = store();
-    if (!s.loaded || !s.dirty) return;
+    if (!s.loaded || !s.dirty || s.keepsNothing) return true;
     // Invalid UTF-8 in a value is replaced rather than making the whole save fail.
     std::string text = s.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
-    if (AtomicWrite(Path(), text)) s.dirty = false;
+    if (!AtomicWrite(Path(), text, s.lastSaveError)) return false;
+    s.dirty = false;
+    return true;
 }
 
+std::string LastSaveError() { return store().lastSaveError; }
+
+bool KeepsNothing() { return store().keepsNothing; }
+
 void Reset() {
-    store().loaded = false;
-    store().dirty = false;
-    store().values = nlohmann::json::object();
+    Store& s = store();
+    s.loaded = false;
+    s.dirty = false;
+    s.keepsNothing = false;
+    s.lastSaveError.clear();
+    s.reportedKeys.clear();
+    s.values = nlohmann::json::object();
 }
 
 }  // namespace PlayerPrefs

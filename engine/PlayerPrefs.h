@@ -4,7 +4,9 @@
 // atomically (temporary file, flush, rename) on Save() and at exit, so a crash leaves
 // the old or the new file, never a broken one. A damaged file makes the first read throw
 // PrefsError; the file is moved aside under a new name (kept for the player) and the
-// store goes on empty.
+// store goes on empty. A file that exists but cannot be read, or a damaged one that
+// cannot be moved aside, is never written over in that run: the store goes on empty and
+// keeps nothing.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -13,7 +15,12 @@
 namespace engine {
 
 struct PrefsError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    enum class Kind { Damaged, Unreadable };
+    PrefsError(Kind kind, std::filesystem::path file, std::filesystem::path keptAs, std::string reason);
+    Kind kind;
+    std::filesystem::path file;     // the player's preference file
+    std::filesystem::path keptAs;   // where a damaged file now is; empty when it stayed in place
+    std::string reason;             // the system's or the parser's words
 };
 
 namespace PlayerPrefs {
@@ -28,7 +35,11 @@ void SetString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
-void Save();                                 // atomic write when anything changed
+// Atomic write when anything changed. False only when a write was tried and failed
+// (LastSaveError says why); a store that keeps nothing in this run answers true.
+bool Save();
+std::string LastSaveError();
+bool KeepsNothing();                         // the file on disk is left alone in this run
 void Reset();                                // forget the loaded state (tests); next use reads the file again
 }  // namespace PlayerPrefs
 

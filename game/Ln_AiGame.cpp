@@ -13,6 +13,10 @@
 #include "rules/QELDomino.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
+#include "state/StoreMessages.h"
+
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <string>
@@ -32,6 +36,21 @@ std::string WhyNotRestorable(const QELDomino& d, const std::shared_ptr<QELDomino
     if (std::abs(d.Row0 - d.RowX) + std::abs(d.Col0 - d.ColX) != 1) return "its halves are not neighbours";
     if (!Ln_Ai::curCells->IsSetDomino(domino)) return "a cell is already taken";
     return {};
+}
+
+// The original text of a damaged saved game is kept under a key of its own, so the next
+// save (which writes only what could be restored) does not destroy it. Each damaged text
+// takes the first free key: an earlier copy is never replaced, nor kept twice.
+std::string KeepDamagedSavedGame(const std::string& text) {
+    constexpr std::string_view kKeptKey = "GameListDamaged";
+    for (int n = 1;; ++n) {
+        std::string key = n == 1 ? std::string(kKeptKey) : fmt::format("{}{}", kKeptKey, n);
+        if (!engine::PlayerPrefs::HasKey(key)) {
+            engine::PlayerPrefs::SetString(key, text);
+            return key;
+        }
+        if (engine::PlayerPrefs::GetString(key) == text) return key;
+    }
 }
 
 void RefreshTurnIndicator(LnGameMain* game) {
@@ -73,7 +92,7 @@ void Ln_Ai::SaveGame() {
         }
     }
     engine::PlayerPrefs::SetString(kGameListKey, text);
-    engine::PlayerPrefs::Save();
+    StoreMessages::Save();
 }
 
 bool Ln_Ai::LoadGame() {
@@ -104,9 +123,13 @@ bool Ln_Ai::LoadGame() {
         isUnDo = true;
         ++restored;
     }
-    if (!damage.empty())
-        engine::Log("Saved game damaged at domino {}: {}; the {} dominoes before it are restored", damagedRecord, damage,
-                    restored);
+    if (!damage.empty()) {
+        const std::string keptUnder = KeepDamagedSavedGame(text);
+        engine::Log("Saved game damaged at domino {}: {}; the {} dominoes before it are restored, the original "
+                    "record is kept under \"{}\"",
+                    damagedRecord, damage, restored, keptUnder);
+        Ln_msg::msgBox(StoreMessages::DamagedSavedGame(restored, keptUnder));
+    }
     RefreshTurnIndicator(LnGm);
     LnGameMain::isAIStep = false;
     return false;

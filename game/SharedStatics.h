@@ -13,6 +13,7 @@
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
 #include "state/SharedDataStatics.h"
+#include "state/StoreMessages.h"
 
 #include <functional>
 #include <vector>
@@ -36,6 +37,8 @@ inline const std::vector<std::function<void()>> kFirstValues = {
     Keep(LmMenuMainState::PrevScene),
 
     Keep(Ln_msg::isShowMsg), Keep(Ln_msg::ErrorAnswer), Keep(Ln_msg::ErrorDoAnsYes),
+
+    Keep(StoreMessages::isSaveFailureTold),
 
     Keep(QELUIDominos::LastNum), Keep(QELUIDominos::Units), Keep(QELUIDominos::curScaleDomino),
     Keep(QELUIDominos::LnGm), Keep(QELUIDominos::isNextDominoX), Keep(QELUIDominos::SelDomino),

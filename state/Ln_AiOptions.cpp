@@ -5,6 +5,7 @@
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
+#include "state/StoreMessages.h"
 
 #include <exception>
 #include <string>
@@ -70,6 +71,9 @@ void Ln_Ai::LoadOptions() {
     if (!LnGameMainState::isLoadApp) return;
     try {
         ReadGeneralOptions();
+    } catch (const engine::PrefsError& failure) {
+        Ln_msg::msgBox(std::string("System Error: ") + StoreMessages::LoadFailure(failure));
+        return;
     } catch (const std::exception& failure) {
         Ln_msg::msgBox(std::string("System Error: ") + failure.what());
         return;
@@ -94,7 +98,7 @@ void Ln_Ai::SaveOption() {
     Prefs::SetString("ServerAdress", Ln_GlMbr::ServerAdress);
     // Put the copy on disk now (atomically) rather than only at exit, so a crash or a
     // killed process later in the run does not lose the player's settings.
-    Prefs::Save();
+    StoreMessages::Save();
 }
 
 void Ln_Ai::LoadOptionsOnePlayer() {
@@ -107,7 +111,7 @@ void Ln_Ai::SaveOptionOnePlayer() {
     WriteFlag("isUseAI_1", Ln_GlMbr::isUseAI);
     WriteFlag("isAI_X_1", Ln_GlMbr::isAI_X);
     Prefs::SetInt("BoardSize_1", Ln_GlMbr::BoardSize);
-    Prefs::Save();
+    StoreMessages::Save();
 }
 
 // Not gated either: every entry into the two-player menus brings their own choice back,
@@ -120,7 +124,7 @@ void Ln_Ai::LoadOptionsTwoPlayer() {
 void Ln_Ai::SaveOptionTwoPlayer() {
     WriteFlag(kTwoPlayerAutoKey, Ln_GlMbr::isAuto_X_O);
     WriteFlag(kTwoPlayerAiXKey, Ln_GlMbr::isAI_X);
-    Prefs::Save();
+    StoreMessages::Save();
 }
 
 bool Ln_Ai::GetBool(std::string_view key, int defblval) { return ReadFlag(key, defblval); }

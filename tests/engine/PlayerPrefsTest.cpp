@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <cstdlib>
@@ -135,4 +137,200 @@ TEST_F(PlayerPrefsTest, WithoutAUserDataFolderTheLogSaysWhereTheSettingsGo) {
     EXPECT_EQ(path, std::filesystem::absolute("prefs.json"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(path.string()), std::string::npos) << lines[0];
+}
+
+namespace {
+
+// A tmpfs of a few kilobytes on a folder, for a disk that fills up or turns read-only.
+// Mounting needs root; elsewhere mounted() is false and the folder is a plain one.
+class TinyDisk {
+public:
+    explicit TinyDisk(std::filesystem::path at) : at_(std::move(at)) {
+        std::filesystem::create_directories(at_);
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~TinyDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    TinyDisk(const TinyDisk&) = delete;
+    TinyDisk& operator=(const TinyDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    void Fill() const {
+        std::ofstream out(at_ / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && out; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    bool MakeReadOnly() const {
+        return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// A file that is there but cannot be read is not "no settings yet": it is reported, and
+// no save of this run renames a fresh file over it.
+TEST_F(PlayerPrefsTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
+    std::filesystem::create_directories(file.parent_path());
+    struct Case {
+        const char* name;
+        bool needsNonRoot;
+    };
+    for (const Case c : {Case{"a folder in its place", false}, Case{"no read permission", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && ::geteuid() == 0) continue;   // root reads every file
+        std::filesystem::remove_all(file);
+        if (c.needsNonRoot) {
+            Write("{\"size\": 25}");
+            std::filesystem::permissions(file, std::filesystem::perms::none);
+        } else {
+            std::filesystem::create_directories(file / "inside");
+        }
+        PlayerPrefs::SetPath(file);
+        try {
+            PlayerPrefs::GetInt("size");
+            ADD_FAILURE() << "no error";
+        } catch (const PrefsError& error) {
+            EXPECT_EQ(error.kind, PrefsError::Kind::Unreadable);
+            EXPECT_EQ(error.file, file);
+            EXPECT_NE(std::string(error.what()).find("will not be kept"), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(PlayerPrefs::KeepsNothing());
+        EXPECT_EQ(PlayerPrefs::GetInt("size", 15), 15) << "the run goes on with defaults";
+        PlayerPrefs::SetInt("size", 19);
+        EXPECT_TRUE(PlayerPrefs::Save()) << "keeping nothing is no failure to report again";
+        EXPECT_EQ(PlayerPrefs::GetInt("size"), 19) << "the value holds for this run";
+        if (c.needsNonRoot) {
+            std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+            EXPECT_EQ(Read(), "{\"size\": 25}");
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(file / "inside"));
+        }
+        EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"prefs.json"}) << "no copy, no temporary";
+        PlayerPrefs::Reset();
+    }
+}
+
+TEST_F(PlayerPrefsTest, ADamagedFileThatCannotBeMovedAsideIsLeftAsItIs) {
+    TinyDisk disk(file.parent_path());
+    Write("{\"size\": 25,");
+    const bool readOnly = disk.mounted() ? disk.MakeReadOnly()
+                                         : (std::filesystem::permissions(file.parent_path(),
+                                                                         std::filesystem::perms::owner_read |
+                                                                             std::filesystem::perms::owner_exec),
+                                            ::geteuid() != 0);
+    if (!readOnly) GTEST_SKIP() << "no way to make the folder read-only here";
+    PlayerPrefs::SetPath(file);
+    try {
+        PlayerPrefs::GetInt("size");
+        ADD_FAILURE() << "no error";
+    } catch (const PrefsError& error) {
+        EXPECT_EQ(error.kind, PrefsError::Kind::Damaged);
+        EXPECT_TRUE(error.keptAs.empty()) << "no copy exists, so none is named";
+        EXPECT_EQ(std::string(error.what()).find("kept as"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(PlayerPrefs::KeepsNothing());
+    PlayerPrefs::SetInt("size", 19);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(Read(), "{\"size\": 25,");
+    if (!disk.mounted())
+        std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all);
+}
+
+// A failed save says so (the caller tells the player), keeps the old file whole and
+// leaves no temporary file behind.
+TEST_F(PlayerPrefsTest, AFailedSaveReportsWhyAndKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case c : {Case{"temporary path taken", "Is a directory"}, Case{"full disk", "No space left"}}) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = dir.path / c.name;
+        TinyDisk disk(folder);
+        const bool fullDisk = std::string(c.name) == "full disk";
+        if (fullDisk && !disk.mounted()) continue;   // mounting a small disk needs root
+        const auto store = folder / "prefs.json";
+        PlayerPrefs::SetPath(store);
+        PlayerPrefs::SetInt("size", 15);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        const std::string before = Bytes(store);
+        const auto temp = std::filesystem::path(store.string() + ".tmp-" + std::to_string(::getpid()));
+        if (fullDisk) disk.Fill();
+        else std::filesystem::create_directories(temp / "in-the-way");
+        PlayerPrefs::SetString("payload", std::string(100000, 'p'));
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_NE(PlayerPrefs::LastSaveError().find(c.reason), std::string::npos) << PlayerPrefs::LastSaveError();
+        EXPECT_EQ(Bytes(store), before);
+        if (fullDisk) {
+            EXPECT_FALSE(std::filesystem::exists(temp));
+        }
+        EXPECT_FALSE(PlayerPrefs::Save()) << "still unsaved: the next save tries again";
+        PlayerPrefs::Reset();
+    }
+}
+
+// A stored number that does not fit its type counts like a value of the wrong type, for
+// its key alone: the default, and one log line however often it is read.
+TEST_F(PlayerPrefsTest, NumbersThatDoNotFitTheirTypeReadAsTheDefault) {
+    std::filesystem::create_directories(file.parent_path());
+    Write(R"({"big": 2147483648, "low": -2147483649, "huge": 18446744073709551615, "max": 2147483647,
+              "min": -2147483648, "half": 7.5, "text": "7", "vast": 1e300, "volume": 0.25, "count": 3})");
+    std::vector<std::string> lines;
+    SetLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    struct IntCase {
+        const char* key;
+        int expected;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const IntCase c : {IntCase{"big", -1}, IntCase{"low", -1}, IntCase{"huge", -1}, IntCase{"half", -1},
+                                IntCase{"text", -1}, IntCase{"max", 2147483647}, IntCase{"min", -2147483647 - 1}})
+            EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), c.expected) << c.key;
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("vast", 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("vast", 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volume", 0.5f), 0.25f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("count", 0.5f), 3.f);
+    SetLogSink({});
+    ASSERT_EQ(lines.size(), 6u) << "one line for each of big, low, huge, half, text, vast";
+    EXPECT_NE(lines[0].find("\"big\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("2147483648"), std::string::npos) << lines[0];
+}
+
+// A run killed while saving leaves its temporary file; the next run removes it, but not
+// one of a process that is still alive, nor a file that only looks alike.
+TEST_F(PlayerPrefsTest, TemporariesOfKilledRunsAreRemovedAtTheNextStart) {
+    std::filesystem::create_directories(file.parent_path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);   // its pid now belongs to no process
+    const std::string dead = "prefs.json.tmp-" + std::to_string(child);
+    const std::string alive = "prefs.json.tmp-" + std::to_string(::getppid());
+    for (const auto& name : {dead, alive, std::string("prefs.json.tmp-notes"), std::string("other.tmp-1")})
+        std::ofstream(file.parent_path() / name) << "{\"half\": ";
+    Write("{\"size\": 25}");
+    std::vector<std::string> lines;
+    SetLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(PlayerPrefs::GetInt("size"), 25);
+    SetLogSink({});
+    std::vector<std::string> expected{"other.tmp-1", "prefs.json", alive, "prefs.json.tmp-notes"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(file.parent_path()), expected);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(dead), std::string::npos) << lines[0];
 }

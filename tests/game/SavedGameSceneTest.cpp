@@ -9,6 +9,7 @@
 #include "rules/QELDomino.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace qel {
 namespace {
@@ -95,6 +97,9 @@ TEST_P(DamagedSavedGame, KeepsTheDominoesBeforeTheDamageAndSaysSoOnce) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Saved game damaged") != std::string::npos; }),
               1);
+    // The player is told, and the original text is kept under a key of its own.
+    EXPECT_NE(Ln_msg::text().find(fmt::format("board: {}.", GetParam().restored)), std::string::npos) << Ln_msg::text();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("GameListDamaged"), GetParam().text);
     // The game goes on: the person can lay the next domino.
     Lay(1, 0);
     EXPECT_EQ(QELUIDominos::LastNum, GetParam().restored + 2);
@@ -110,6 +115,61 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"HalvesApart", "1,8,7,7,7,X, 2,1,5,1,1,O, ", 1},
                       DamagedCase{"FirstRecordBroken", "1,8;7,7,7,X, ", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The store as it is on disk, not as the running program holds it.
+nlohmann::json StoreOnDisk(const std::filesystem::path& folder) {
+    return nlohmann::json::parse(std::ifstream(folder / "prefs.json"), nullptr, false);
+}
+
+TEST_F(GameSceneTest, ADamagedSavedGameIsToldAndItsOriginalOutlivesLeavingTheBoardTwice) {
+    const std::string first = "1,8,7,7,7,X, 2,8,x,9,8,O, 3,2,2,2,3,X, ";
+    engine::PlayerPrefs::SetString("GameList", first);
+    engine::PlayerPrefs::Save();
+    Enter({.useAI = false, .newGame = false});
+    EXPECT_EQ(BoardCells(), (std::vector<Cells>{{7, 7, 7, 8}})) << "the domino before the damage is on the board";
+    driver_->RunFrames(1);
+    EXPECT_TRUE(Ln_msg::isShowMsg);
+    EXPECT_NE(Ln_msg::text().find("The saved game was damaged"), std::string::npos) << Ln_msg::text();
+    EXPECT_NE(Ln_msg::text().find("\"GameListDamaged\""), std::string::npos) << Ln_msg::text();
+    Ln_msg::reset();
+
+    ReEnter(false);
+    ReEnter(false);
+    EXPECT_TRUE(Ln_msg::text().empty()) << "what was restored is no longer damaged";
+    auto disk = StoreOnDisk(tempDir_);
+    EXPECT_EQ(disk.value("GameList", "?"), "1,8,7,7,7,X, ");
+    EXPECT_EQ(disk.value("GameListDamaged", "?"), first);
+
+    // A second damaged text does not take the place of the first.
+    const std::string second = "1,8,7,7,7,X, 2,9,9,9,99,O, ";
+    driver_->LoadScene("Help01");   // off the board, which would save over the text
+    engine::PlayerPrefs::SetString("GameList", second);
+    ReEnter(false);
+    EXPECT_NE(Ln_msg::text().find("\"GameListDamaged2\""), std::string::npos) << Ln_msg::text();
+    ReEnter(false);
+    disk = StoreOnDisk(tempDir_);
+    EXPECT_EQ(disk.value("GameListDamaged", "?"), first);
+    EXPECT_EQ(disk.value("GameListDamaged2", "?"), second);
+    ExpectInStep();
+}
+
+TEST_F(GameSceneTest, AStoreThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
+    // Every save of this process finds its temporary file's place taken.
+    std::filesystem::create_directories(tempDir_ / fmt::format("prefs.json.tmp-{}", ::getpid()) / "x");
+    Enter({.useAI = false});
+    Lay(1, Cell(7, 7));
+    ASSERT_TRUE(Press("BtnMMenu"));   // saves, then the settings menu
+    driver_->RunFrames(1);
+    EXPECT_NE(Ln_msg::text().find("could not be written"), std::string::npos) << Ln_msg::text();
+    EXPECT_NE(Ln_msg::text().find("Is a directory"), std::string::npos) << Ln_msg::text();
+    Ln_msg::reset();
+    ReEnter(false);
+    Lay(2, Cell(9, 9));
+    ReEnter(false);
+    EXPECT_TRUE(Ln_msg::text().empty()) << "told once per run";
+    EXPECT_EQ(QELUIDominos::LastNum, 2) << "the run keeps the game in memory";
+    EXPECT_FALSE(std::filesystem::exists(tempDir_ / "prefs.json"));
+}
 
 TEST_F(GameSceneTest, LeavingSavesAndContinueRestoresWithThePersonToMove) {
     Enter();
@@ -188,6 +248,44 @@ TEST_F(GameSceneTest, ASavedGameSurvivesARestartOfTheProgram) {
               0)
         << run.output();
     EXPECT_EQ(SavedGameIn(run), saved);
+}
+
+// A whole run of the program on a preference file it may not read: it says so, plays on,
+// and leaves the file exactly as it was.
+TEST_F(GameSceneTest, AnUnreadableStoreIsReportedAndLeftByteIdenticalAfterTheRun) {
+    test::ProgramRun run(QEL_PROGRAM, "unreadable-store");
+    const auto folder = run.home() / "data" / "qel";
+    std::filesystem::create_directories(folder);
+    const std::string original = "{\"GameList\": \"1,8,7,7,7,X, \", \"CurTema\": 3}\n";
+    std::ofstream(folder / "prefs.json") << original;
+    std::filesystem::permissions(folder / "prefs.json", std::filesystem::perms::none);
+    if (::geteuid() == 0) {
+        // Root reads every file: the run is made as an unprivileged user instead.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(run.home()))
+            if (entry.is_directory()) std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+        std::filesystem::permissions(run.home(), std::filesystem::perms::all);
+        run.commandPrefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    ASSERT_EQ(run.Run("play",
+                      "frames 2\n"
+                      "press BtnOnePlaer\n"
+                      "frames 2\n"
+                      "press BtnNewGame\n"
+                      "frames 3\n"
+                      "expect-scene Game01\n"
+                      "press BtnBack\n"
+                      "frames 2\n"
+                      "expect-scene OnePlayer\n"
+                      "quit\n"),
+              0)
+        << run.output();
+    EXPECT_NE(run.output().find("cannot be read"), std::string::npos) << run.output();
+    std::filesystem::permissions(folder / "prefs.json", std::filesystem::perms::owner_read);
+    std::ifstream in(folder / "prefs.json", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"prefs.json"}) << "no copy, no temporary file";
 }
 #endif
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -271,6 +273,40 @@ TEST_F(SavedOptions, DamagedStoreIsReportedKeptAndReplacedByDefaults) {
     EXPECT_EQ(Ln_GlMbr::BoardSize, 225);
     EXPECT_FALSE(LnGameMainState::isAudioPlay);
     EXPECT_EQ(test::ReadFile(kept), damaged);
+}
+
+TEST_F(SavedOptions, AnUnreadableStoreIsReportedAndLeftAsItIs) {
+    std::filesystem::create_directories(store() / "not-a-file");   // there, but no file to read
+    Ln_Ai::LoadOptions();
+    const std::string message = Ln_msg::text();
+    EXPECT_EQ(message.rfind("System Error: ", 0), 0u) << message;
+    EXPECT_NE(message.find("cannot be read"), std::string::npos) << message;
+    EXPECT_NE(message.find(store().string()), std::string::npos) << message;
+    EXPECT_NE(message.find("will not be kept"), std::string::npos) << message;
+    Ln_msg::reset();
+    Ln_Ai::LoadOptions();   // the second load goes on with the defaults
+    EXPECT_FALSE(LnGameMainState::isLoadApp);
+    EXPECT_EQ(Ln_GlMbr::BoardSize, 225);
+    Ln_Ai::CurTema = 3;
+    Ln_Ai::SaveOption();
+    EXPECT_TRUE(Ln_msg::text().empty()) << "keeping nothing was said already";
+    EXPECT_TRUE(std::filesystem::is_directory(store() / "not-a-file"));
+}
+
+TEST_F(SavedOptions, AFailedSaveIsToldOncePerRun) {
+    Ln_Ai::LoadOptions();
+    std::filesystem::create_directories(store().string() + ".tmp-" + std::to_string(::getpid()) + "/x");
+    Ln_GlMbr::language = 0;
+    Ln_Ai::SaveOption();
+    const std::string message = Ln_msg::text();
+    EXPECT_NE(message.find("Не удалось записать"), std::string::npos) << message;
+    EXPECT_NE(message.find(store().string()), std::string::npos) << message;
+    Ln_msg::reset();
+    Ln_Ai::CurTema = 2;
+    Ln_Ai::SaveOption();
+    Ln_Ai::SaveOptionOnePlayer();
+    EXPECT_TRUE(Ln_msg::text().empty()) << "the second failure of the run only reaches the log";
+    EXPECT_FALSE(std::filesystem::exists(store()));
 }
 
 }  // namespace

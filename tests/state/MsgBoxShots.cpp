@@ -3,6 +3,7 @@
 // An OK box and a Yes/No box at 1080x1920 and 480x800 (and the smallest screen the box
 // is meant for, 320 pixels high), over a plain background.
 #include "engine/Camera.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
@@ -10,6 +11,7 @@
 #include "engine/TestDriver.h"
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
+#include "state/StoreMessages.h"
 
 #include <fmt/format.h>
 
@@ -35,6 +37,40 @@ struct Shot {
     bool yesNo;
 };
 
+// The store's messages as a player meets them, with a real-looking home folder.
+bool TakeStoreShots(engine::TestDriver& driver, const std::filesystem::path& folder, int width, int height) {
+    using Kind = engine::PrefsError::Kind;
+    const std::filesystem::path file = "/home/player/.local/share/qel/prefs.json";
+    const engine::PrefsError unreadable(Kind::Unreadable, file, {}, "Permission denied");
+    const engine::PrefsError damagedKept(Kind::Damaged, file, "/home/player/.local/share/qel/prefs.json.damaged-1766540000",
+                                         "no JSON");
+    const engine::PrefsError damagedInPlace(Kind::Damaged, file, {}, "no JSON");
+    struct StoreShot {
+        const char* name;
+        std::string (*text)(const engine::PrefsError&, const engine::PrefsError&, const engine::PrefsError&);
+    };
+    const StoreShot shots[] = {
+        {"unreadable", [](auto& u, auto&, auto&) { return "System Error: " + qel::StoreMessages::LoadFailure(u); }},
+        {"damaged_kept", [](auto&, auto& k, auto&) { return "System Error: " + qel::StoreMessages::LoadFailure(k); }},
+        {"damaged_in_place", [](auto&, auto&, auto& p) { return "System Error: " + qel::StoreMessages::LoadFailure(p); }},
+        {"save_failed",
+         [](auto& u, auto&, auto&) { return qel::StoreMessages::SaveFailure(u.file, "No space left on device"); }},
+        {"saved_game_damaged", [](auto&, auto&, auto&) { return qel::StoreMessages::DamagedSavedGame(12, "GameListDamaged"); }},
+    };
+    bool ok = true;
+    for (int language : {1, 0}) {
+        Ln_GlMbr::language = language;
+        for (const auto& shot : shots) {
+            Ln_msg::msgBox(shot.text(unreadable, damagedKept, damagedInPlace));
+            driver.RunFrames(2);
+            const auto name = fmt::format("msgbox_{}_{}_{}x{}.png", shot.name, language == 0 ? "ru" : "en", width, height);
+            ok = driver.SaveFrame(folder / name) && ok;
+        }
+    }
+    Ln_GlMbr::language = 1;
+    return ok;
+}
+
 bool TakeShots(const std::filesystem::path& folder, int width, int height) {
     engine::TestDriver driver(width, height);
     engine::Resources::SetSearchPaths({QEL_ASSET_DIR});
@@ -55,12 +91,7 @@ bool TakeShots(const std::filesystem::path& folder, int width, int height) {
             ok = false;
         }
     }
-    Ln_msg::msgBox("System Error: the preference file /home/player/.local/share/QEL/prefs.json is damaged "
-                   "(parse error at byte 31); it was kept as prefs.json.damaged-20240501-101500 and the "
-                   "game goes on with default settings.");
-    Ln_GlMbr::language = 1;
-    driver.RunFrames(2);
-    ok = driver.SaveFrame(folder / fmt::format("msgbox_long_{}x{}.png", width, height)) && ok;
+    ok = TakeStoreShots(driver, folder, width, height) && ok;
     return ok;
 }
 

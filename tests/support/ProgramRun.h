@@ -34,6 +34,9 @@ public:
 
     const std::filesystem::path& home() const { return home_; }
 
+    // Put before the program on the command line (for example to run it as another user).
+    std::string commandPrefix;
+
     // One run of `qel --headless --size 1080x1920 [extraArgs] --script <script>`; returns the
     // exit status and keeps the program's output for failure messages. The system language
     // is unset, so every run starts in English.
@@ -43,8 +46,8 @@ public:
         const auto log = home_ / (name + ".log");
         const std::string command = "env -u LANG -u LANGUAGE -u LC_ALL HOME='" + home_.string() + "' XDG_DATA_HOME='" +
                                     (home_ / "data").string() +
-                                    "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true '" +
-                                    program_.string() + "' --headless --size 1080x1920 " + extraArgs + " --script '" +
+                                    "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true " +
+                                    commandPrefix + " '" + program_.string() + "' --headless --size 1080x1920 " + extraArgs + " --script '" +
                                     file.string() + "' > '" + log.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(log);
