@@ -7,12 +7,14 @@
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "game/BoardKeyboard.h"
 #include "game/LnCellBehaviour.h"
 #include "game/LnGameMain.h"
 #include "game/MainCameraBehaviour.h"
 #include "game/QELDominoBehaviour.h"
+#include "state/LnGameMainState.h"
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
 
@@ -56,24 +58,48 @@ engine::Renderer& AddRenderer(GameObject& object, const char* texture, const cha
     return renderer;
 }
 
+// A window wider than tall has a landscape play screen: the board takes the height on
+// the left and the control rows become a column on the right, at least this wide (in
+// reference units) so that the four orientation pieces fit side by side in pairs.
+constexpr float kColumnMin = 720;
+// In landscape the board may grow past the portrait width, up to the visible height.
+constexpr float kLandscapeBoardFill = 0.96f;
+// The height the column's controls may take, of the 1920 reference units.
+constexpr float kReferenceHeightFree = 1780;
+
+bool Landscape() { return engine::Screen::width() > engine::Screen::height(); }
+
+// The column's width in reference units (landscape only).
+float ColumnWidth() {
+    const Vec2 frame = engine::Canvas::FrameSize();
+    return std::max(frame.x - frame.y, kColumnMin);
+}
+
 struct ScreenBand {
     float centrePx;     // middle of the band between the control rows, screen y
     float heightPx;
     float worldPerPx;   // at the camera's normal view
+    float centreXPx;    // middle of the board's part of the screen, screen x
 };
 
 ScreenBand FreeBand(int N) {
     const int w = std::max(engine::Screen::width(), 1), h = std::max(engine::Screen::height(), 1);
     const auto scaling = MainCameraBehaviour::ScalingFor(w, h, N);
     const float canvasScale = std::min(w / engine::Canvas::kReferenceWidth, h / engine::Canvas::kReferenceHeight);
+    const float worldPerPx = 2 * scaling.oSize / static_cast<float>(h);
+    if (Landscape()) {
+        const float boardPx = static_cast<float>(w) - ColumnWidth() * canvasScale;
+        return {static_cast<float>(h) / 2, std::min(boardPx, static_cast<float>(h)), worldPerPx, boardPx / 2};
+    }
     const float top = kTopBar * canvasScale, bottom = static_cast<float>(h) - kBottomBar * canvasScale;
-    return {(top + bottom) / 2, bottom - top, 2 * scaling.oSize / static_cast<float>(h)};
+    return {(top + bottom) / 2, bottom - top, worldPerPx, static_cast<float>(w) / 2};
 }
 
-// On tablets and landscape windows the normal view is shorter than the board: the board
-// shrinks to the band between the control rows so that nothing overlaps.
+// On tablets the normal view is shorter than the board: the board shrinks to the band
+// between the control rows so that nothing overlaps. In landscape it fills the height.
 float BoardWidth(int N) {
     const ScreenBand band = FreeBand(N);
+    if (Landscape()) return std::max(band.heightPx * band.worldPerPx * kLandscapeBoardFill, 4.f);
     return std::clamp(band.heightPx * band.worldPerPx * 0.98f, 4.f, kBoardWidth);
 }
 
@@ -90,8 +116,11 @@ Vec3 CameraPosition(int N) {
     const Vec2 centre = BoardCentre(N);
     const ScreenBand band = FreeBand(N);
     const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
-    // Screen y grows downward: a band centre below the middle moves the camera up.
-    return {centre.x, centre.y + (band.centrePx - h / 2) * band.worldPerPx, -10};
+    const float w = static_cast<float>(std::max(engine::Screen::width(), 1));
+    // Screen y grows downward: a band centre below the middle moves the camera up; a board
+    // on the left of the screen moves it right.
+    return {centre.x + (w / 2 - band.centreXPx) * band.worldPerPx, centre.y + (band.centrePx - h / 2) * band.worldPerPx,
+            -10};
 }
 
 LnGameMain& BuildBoard() {
@@ -255,6 +284,58 @@ void BuildBanner(GameObject& canvas, LnGameMain& game) {
     banner.SetActive(false);
 }
 
+// The controls of both bars, moved into one column at the right edge: (name, x from the
+// column's middle, y) in reference units of a column 720 wide, grown with a wider column
+// as far as the window's height allows and centred in it.
+void LayOutColumn() {
+    const struct {
+        const char* name;
+        float x, y;
+    } places[] = {
+        {"BtnBack", -247, 110},     {"BtnNormScale", -82, 110}, {"BtnAudMt", 82, 110},    {"BtnMMenu", 247, 110},
+        {"ScorePanel", 0, 310},     {"BtnXorO", -70, 310},      {"TxtScore", 75, 310},
+        {"BtnDomino1", -150, 560},  {"BtnDomino2", 150, 560},   {"BtnDomino3", -150, 790}, {"BtnDomino4", 150, 790},
+        {"BtnCancel", -150, 680},   {"BtnOk", 150, 680},        {"BtnNewGame", 0, 680},
+        {"BtnHint", -110, 1060},    {"BtnUnDo", 110, 1060},
+    };
+    constexpr float kContentMiddle = 585, kContentHeight = 1130;
+    const float column = ColumnWidth();
+    const float grow = std::clamp(column / kColumnMin, 1.f, (kReferenceHeightFree) / kContentHeight);
+    for (const auto& place : places) {
+        GameObject* object = engine::FindObject(place.name);
+        auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect) continue;
+        rect->anchor = kTopRight;
+        rect->localPosition = {-column / 2 + place.x * grow,
+                               engine::Canvas::kReferenceHeight / 2 + (place.y - kContentMiddle) * grow};
+        rect->size = rect->size * grow;
+        for (GameObject* o : {object, engine::FindObject(std::string(place.name) + "Text")})
+            if (auto* text = o ? o->GetComponent<engine::Text>() : nullptr) text->fontSize *= grow;
+    }
+    // The banner stays over the board, at its top.
+    if (GameObject* banner = engine::FindObject("Banner"))
+        if (auto* rect = banner->GetComponent<engine::RectTransform>()) {
+            const float board = engine::Canvas::FrameSize().x - column;
+            rect->anchor = kTopLeft;
+            rect->localPosition = {board / 2, 130};
+            rect->size.x = std::min(rect->size.x, board - 80);
+        }
+}
+
+// A window that turns from portrait to landscape or back builds the play screen anew for
+// its new shape (a game against the computer or between two people here is saved on the
+// way out and restored, as when the screen is left and entered again).
+class PlayScreenShape : public engine::ComponentOf<PlayScreenShape, engine::Behaviour> {
+public:
+    bool landscape = false;
+    void Update() override {
+        if (Landscape() == landscape || Ln_GlMbr::isUseNet) return;
+        landscape = Landscape();
+        LnGameMainState::isNewGame = false;
+        engine::SceneManager::LoadScene("Game01");
+    }
+};
+
 }  // namespace
 
 void BuildGame01() {
@@ -265,6 +346,8 @@ void BuildGame01() {
     BuildTopBar(canvas, game);
     BuildBottomBar(canvas, game);
     BuildBanner(canvas, game);
+    if (Landscape()) LayOutColumn();
+    engine::CreateObject("PlayScreenShape").AddComponent<PlayScreenShape>().landscape = Landscape();
     engine::CreateObject("MsgBox").AddComponent<Ln_msg>();
 }
 
