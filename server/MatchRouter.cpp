@@ -262,11 +262,17 @@ void MatchRouter::TakeOverDeadHomes() {
     }
 }
 
+// Rooms that closed give their clocks back; a clock lost to another server (this one
+// stalled past its lease) means the match lives there now, and its players here resume there.
 void MatchRouter::ForgetClosedRooms() {
     for (auto it = homes_.begin(); it != homes_.end();) {
-        if (server_->Holds(*it)) {
+        if (server_->Holds(*it) && store_.HoldClock(*it)) {
             ++it;
             continue;
+        }
+        if (server_->Holds(*it)) {
+            log_(fmt::format("match '{}': another server has taken it over; its players here resume there", *it));
+            for (const ConnectionId id : server_->Forget(*it)) Close(id, "the match moved to another server; resume");
         }
         store_.ReleaseClock(*it);
         const std::string name = *it;

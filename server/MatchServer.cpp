@@ -372,6 +372,18 @@ bool MatchServer::Adopt(const MatchRecord& record) {
     return true;
 }
 
+std::vector<ConnectionId> MatchServer::Forget(std::string_view name) {
+    std::vector<ConnectionId> players;
+    const auto it = rooms_.find(name);
+    if (it == rooms_.end()) return players;
+    for (const auto& player : it->second->players)
+        if (player) players.push_back(*player);
+    for (const ConnectionId id : players)
+        if (auto c = connections_.find(id); c != connections_.end()) c->second->room.clear();
+    rooms_.erase(it);
+    return players;
+}
+
 void MatchServer::Shutdown() {
     for (auto& [name, room] : rooms_)
         for (const auto& player : room->players)

@@ -59,6 +59,10 @@ public:
     // board, both clocks, both seats with their tokens, away until their players come back
     // (the abandonment limit runs from now). False when the record does not hold.
     bool Adopt(const MatchRecord& record);
+    // Lets go of a match another server has taken over (this one lost its clock): the room
+    // goes, the store is left alone. Returns the connections of its players, to be closed
+    // so that they resume where the match is now.
+    std::vector<ConnectionId> Forget(std::string_view name);
 
     std::size_t Matches() const { return rooms_.size(); }
     std::size_t Connections() const { return connections_.size(); }

@@ -417,6 +417,13 @@ std::size_t RedisMatchStore::Count() {
 // --- Several servers -------------------------------------------------------------------
 
 bool RedisMatchStore::HoldClock(std::string_view name) {
+    {
+        std::lock_guard lock(clockMutex_);
+        if (heldClocks_.contains(std::string(name))) return true;  // the renewer keeps it, or drops it when lost
+        // Just after Redis was out, leases may have lapsed only because their holders could
+        // not renew them: they get one lease's time to do so before anyone takes one over.
+        if (redisWasOut_ || std::chrono::steady_clock::now() < takeNoneUntil_) return false;
+    }
     const bool held = Guarded("clock", false, [&](RedisConnection& redis) {
         return RedisLease(redis, instance_, options_.clockLease).Hold(ClockKey(name));
     });
@@ -445,15 +452,21 @@ void RedisMatchStore::RenewClocks() {
     while (!clockStop_.wait_for(lock, options_.clockLease / 3, [this] { return stopping_; })) {
         std::vector<std::string> keys;
         for (const auto& name : heldClocks_) keys.push_back(ClockKey(name));
-        if (keys.empty()) continue;
         lock.unlock();
         std::vector<std::string> lost;
+        bool reached = true;
         try {
-            lost = lease.RenewAll(keys);
+            if (keys.empty())
+                redis.Command({"PING"});  // the renewer is also the store's watch on Redis
+            else
+                lost = lease.RenewAll(keys);
         } catch (const RedisError& error) {
+            reached = false;
             std::cerr << "qel-server: match store: clocks: " << error.what() << "\n";
         }
         lock.lock();
+        if (reached && redisWasOut_) takeNoneUntil_ = std::chrono::steady_clock::now() + options_.clockLease;
+        redisWasOut_ = !reached;
         // A clock lost meanwhile (this process stalled past its lease) is another's now.
         for (const auto& key : lost)
             for (auto it = heldClocks_.begin(); it != heldClocks_.end(); ++it)

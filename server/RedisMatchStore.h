@@ -99,6 +99,8 @@ private:
     std::condition_variable clockStop_;
     bool stopping_ = false;
     std::set<std::string> heldClocks_;
+    bool redisWasOut_ = false;
+    std::chrono::steady_clock::time_point takeNoneUntil_{};
     std::thread renewer_;
 };
 

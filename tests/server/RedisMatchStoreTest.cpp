@@ -6,6 +6,7 @@
 #include "tests/support/RedisServerProcess.h"
 
 #include <mutex>
+#include <thread>
 
 namespace qel::server::test {
 
@@ -161,6 +162,26 @@ TEST_F(TwoServersOneRedis, AnyNameMakesItsOwnKeys) {
         EXPECT_EQ(record->moves.size(), 1u) << name;
     }
     EXPECT_EQ(b_.ListOpen(100).size(), 7u);
+}
+
+// Redis out for longer than a lease: the leases lapse only because nobody could renew them.
+// The holders get them back; no other server takes a match over meanwhile.
+TEST(RedisMatchStoreOutage, AClockOutlivesARedisOutageLongerThanItsLease) {
+    RedisServerProcess redis({.appendOnly = true});
+    RedisMatchStore::Options options{redis.address(), 300ms, 500ms};
+    RedisMatchStore holder(options), other(options);
+    ASSERT_TRUE(holder.HoldClock("m"));
+    ASSERT_FALSE(other.HoldClock("m"));
+    redis.Kill();
+    std::this_thread::sleep_for(3 * options.clockLease);  // the outage itself: nothing to wait for
+    redis.Restart();
+    const auto until = std::chrono::steady_clock::now() + 4 * options.clockLease;
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_FALSE(other.HoldClock("m"));
+        std::this_thread::sleep_for(options.clockLease / 10);
+    }
+    RedisConnection raw(redis.address());
+    EXPECT_EQ(raw.Command({"GET", RedisMatchStore::MatchKey("m") + ":clock"}).text, holder.instance());
 }
 
 TEST(RedisMatchStoreOutage, ALostRedisIsReportedAndTheStoreComesBackWithNothingLost) {
