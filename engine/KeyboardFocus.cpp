@@ -106,6 +106,11 @@ void UISystem::DispatchKeys(const std::vector<Node>& nodes) {
 
 GameObject* UISystem::keyboardFocus() const { return keyFocusShown_ ? keyFocus_.get() : nullptr; }
 
+void UISystem::HideKeyboardFocus() { keyFocusShown_ = false; }
+
+GameObject* ui::KeyboardFocus() { return UISystem::Get().keyboardFocus(); }
+void ui::HideKeyboardFocus() { UISystem::Get().HideKeyboardFocus(); }
+
 // A dark band outside a bright one: it shows on light and dark backgrounds alike.
 void UISystem::DrawFocus(Graphics& g, const std::vector<Node>& nodes) const {
     GameObject* focus = keyboardFocus();

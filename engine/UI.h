@@ -128,6 +128,11 @@ GameObject& CreateButton(GameObject& parent, std::string name, Vec2 anchor, Vec2
 GameObject& CreateInputField(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size);
 GameObject& CreateSlider(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size);
 GameObject& CreateDropdown(GameObject& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size, std::vector<std::string> options);
+
+// The button the keyboard focus ring is on (Tab, arrows), nullptr when no ring shows; a
+// scene with keys of its own hides the ring when the player turns to those.
+GameObject* KeyboardFocus();
+void HideKeyboardFocus();
 }  // namespace ui
 
 }  // namespace engine

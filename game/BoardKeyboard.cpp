@@ -65,6 +65,8 @@ void BoardKeyboard::Update() {
         if (pendingShow_) ShowCandidate();
         pendingShow_ = false;
     }
+    // Enter and Space press a button the focus ring is on; the board's own keys hide the ring.
+    const bool buttonInFocus = engine::ui::KeyboardFocus() != nullptr;
     if (TakeAny({"Left"})) MoveCursor(0, -1);
     if (TakeAny({"Right"})) MoveCursor(0, 1);
     if (TakeAny({"Up"})) MoveCursor(-1, 0);
@@ -74,7 +76,7 @@ void BoardKeyboard::Update() {
         if (TakeAny({digit.c_str(), ("Keypad " + digit).c_str()})) Orient(k);
     }
     if (TakeAny({"r"})) Orient(Ln_GlMbr::OrienDomino % 4 + 1);
-    if (TakeAny({"Return", "Keypad Enter", "Space"})) Enter();
+    if (!buttonInFocus && TakeAny({"Return", "Keypad Enter", "Space"})) Enter();
     if (TakeAny({"Backspace"}) && CandidateShown()) g->BtnCancel->Click();
     if (TakeAny({"+", "=", "Keypad +"})) Zoom(1 / MainCameraBehaviour::kWheelZoomStep);
     if (TakeAny({"-", "Keypad -"})) Zoom(MainCameraBehaviour::kWheelZoomStep);
@@ -85,6 +87,7 @@ void BoardKeyboard::Update() {
 // dRow and dCol are screen steps (down and right); the board's rows and columns may run
 // either way on the screen, so the cells' places decide.
 void BoardKeyboard::MoveCursor(int dRow, int dCol) {
+    engine::ui::HideKeyboardFocus();
     const int n = Ln_GlMbr::BoardSizeX;
     engine::GameObject *origin = CellObject(0), *nextRow = CellObject(n), *nextCol = CellObject(1);
     if (origin && nextRow && nextRow->transform.position().y > origin->transform.position().y) dRow = -dRow;
@@ -99,6 +102,7 @@ void BoardKeyboard::MoveCursor(int dRow, int dCol) {
 }
 
 void BoardKeyboard::Orient(int orientation) {
+    engine::ui::HideKeyboardFocus();
     LnGameMain* g = game();
     if (cursorObject_) cursorObject_->SetActive(true);
     if (CandidateShown()) {

@@ -1,12 +1,15 @@
 #pragma once
 // The help pages ("Help01"): a fixed series of full-screen pictures, leafed through with
 // Previous and Next. The picture is shown by the image on the controller's own object.
+// The last page shows the keys, its sentences in the text control TxtKeys over the
+// picture's lower band.
 #include "engine/GameObject.h"
 #include "state/Ln_Ai.h"
 
 namespace engine {
 class Button;
 class Image;
+class Text;
 }
 
 namespace qel {
@@ -14,14 +17,17 @@ namespace qel {
 class LnHelpMain : public engine::ComponentOf<LnHelpMain, engine::Behaviour> {
 public:
     int curNumPage = 1;
-    int maxNumPage = 4;
+    int maxNumPage = 5;
+    static constexpr int kKeysPage = 5;
     engine::Button* BtnMMenu = nullptr;
     engine::Button* BtnUTitle = nullptr;
     engine::Button* BtnUPrev = nullptr;
     engine::Button* BtnUNext = nullptr;
+    engine::Text* TxtKeys = nullptr;
     Ln_Ai LAi;
 
     void Start() override;
+    void Update() override;
 
     void onButtonPrev();
     void onButtonNext();

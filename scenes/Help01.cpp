@@ -38,6 +38,12 @@ void BuildHelp01() {
     help.BtnMMenu = menu::ButtonOf(mainMenu);
     help.BtnUTitle = menu::ButtonOf(title);
     help.BtnUNext = menu::ButtonOf(next);
+    engine::Text& keys = menu::CreateLabel(page, "TxtKeys", {0.5f, 0.5f}, {0, 0}, {900, 900}, "", 42);
+    keys.alignment = engine::TextAnchor::UpperLeft;
+    keys.color = {246, 244, 236, 255};
+    keys.bold = false;
+    help.TxtKeys = &keys;
+    keys.gameObject().SetActive(false);
 
     menu::CreateMessageBox();
 }

@@ -41,6 +41,7 @@ public:
     // the one in focus. The focus ring shows from the first such key until a pointer press.
     void DispatchKeys(const std::vector<Node>& nodes);
     GameObject* keyboardFocus() const;   // nullptr when no ring shows
+    void HideKeyboardFocus();
     void DrawFocus(Graphics& graphics, const std::vector<Node>& nodes) const;
     void HashFocus(Hasher& hash) const;
 

@@ -101,6 +101,19 @@ TEST_F(Keyboard, CtrlQQuitsAndSavesTheGame) {
     EXPECT_EQ(Run("after-quit", std::string(kToOnePlayer) + "expect BtnContGame interactable true\nquit\n"), 0) << run_.output();
 }
 
+TEST_F(Keyboard, TabOnTheBoardReachesItsButtonsAndEnterPressesThem) {
+    // The first Tab shows the ring on the first button of the top row (Back).
+    EXPECT_EQ(Run("board-tab", std::string(kToBoard) + "key Tab\nkey Return\nframes 5\nexpect-scene OnePlayer\nquit\n"), 0)
+        << run_.output();
+}
+
+TEST_F(Keyboard, TheLastHelpPageTellsTheKeysInThePlayersLanguage) {
+    std::string script = "frames 3\npress BtnHelp\nframes 3\nexpect TxtKeys active false\n";
+    for (int page = 2; page <= 4; ++page) script += "press BtnUNext\nframes 1\nexpect TxtKeys active false\n";
+    script += "press BtnUNext\nframes 2\nexpect TxtKeys active true\nexpect BtnUNext active false\nquit\n";
+    EXPECT_EQ(Run("help-keys", script), 0) << run_.output();
+}
+
 TEST_F(Keyboard, AKeyNameThatIsNoKeyFailsTheScript) {
     EXPECT_EQ(Run("bad-key", "key ctrl+NoSuchKey\n"), 1);
     EXPECT_NE(run_.output().find("names no key"), std::string::npos) << run_.output();

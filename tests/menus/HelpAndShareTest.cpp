@@ -16,14 +16,16 @@ TEST_F(HelpPages, PreviousAndNextShowExactlyWhereThereIsAPageToGoTo) {
         int number;
         bool prev, next;
     };
-    const Page pages[] = {{1, false, true}, {2, true, true}, {3, true, true}, {4, true, false}};
+    // The four pages of the rules, then the keys.
+    auto picture = [](int number) { return number == 5 ? std::string("HelpScr_Keys") : "HelpScr_" + std::to_string(number); };
+    const Page pages[] = {{1, false, true}, {2, true, true}, {3, true, true}, {4, true, true}, {5, true, false}};
     for (const Page& page : pages) {
-        EXPECT_EQ(Prop("HelpPage", "sprite"), "HelpScr_" + std::to_string(page.number));
+        EXPECT_EQ(Prop("HelpPage", "sprite"), picture(page.number));
         EXPECT_EQ(Active("BtnUPrev"), page.prev) << page.number;
         EXPECT_EQ(Active("BtnUNext"), page.next) << page.number;
         if (page.next) Press("BtnUNext");
     }
-    for (int number = 3; number >= 1; --number) {
+    for (int number = 4; number >= 1; --number) {
         Press("BtnUPrev");
         EXPECT_EQ(Prop("HelpPage", "sprite"), "HelpScr_" + std::to_string(number));
     }
@@ -36,8 +38,8 @@ TEST_F(HelpPages, AHiddenButtonsHandlerAtALimitChangesOnlyTheClick) {
     help->onButtonPrev();
     EXPECT_EQ(help->curNumPage, 1);
     EXPECT_EQ(clock_.TotalSleptMilliseconds(), 1000);   // the shared click of the help buttons
-    for (int i = 0; i < 5; ++i) help->onButtonNext();
-    EXPECT_EQ(help->curNumPage, 4);
+    for (int i = 0; i < 6; ++i) help->onButtonNext();
+    EXPECT_EQ(help->curNumPage, 5);
     EXPECT_FALSE(Active("BtnUNext"));
 }
 

@@ -28,6 +28,7 @@ AssetCatalog BuildCatalog() {
     AddBackgroundAssets(catalog);
     AddButtonAssets(catalog);
     AddHelpAssets(catalog);
+    AddKeyboardHelpAsset(catalog);
     AddSoundAssets(catalog);
     // Two painters claiming one name would silently overwrite each other's file.
     std::unordered_set<std::string> names;

@@ -41,6 +41,7 @@ void AddCellAssets(AssetCatalog& catalog);
 void AddBackgroundAssets(AssetCatalog& catalog);
 void AddButtonAssets(AssetCatalog& catalog);
 void AddHelpAssets(AssetCatalog& catalog);
+void AddKeyboardHelpAsset(AssetCatalog& catalog);
 void AddSoundAssets(AssetCatalog& catalog);
 
 AssetCatalog BuildCatalog();
