@@ -14,6 +14,7 @@ namespace {
 // Ids the server knows visitors by: far above any id the network hands out.
 constexpr ConnectionId kFirstVisitorId = ConnectionId{1} << 62;
 constexpr auto kLookOutEvery = std::chrono::milliseconds(500);
+constexpr std::size_t kSweepPerLookOut = 100;  // matches looked at per look-out, across the set
 
 }  // namespace
 
@@ -216,6 +217,15 @@ void MatchRouter::Tick() {
     ForgetClosedRooms();
     TakeOverDeadHomes();
     LetGoOfDeadVisitors();
+    TakeUpUnheldMatches();
+}
+
+// Matches whose server died with all their players, and nobody came back for: the first
+// server to see one takes it up, its seats away from now, so the abandonment rule ends it.
+void MatchRouter::TakeUpUnheldMatches() {
+    for (const auto& name : store_.Unheld(kSweepPerLookOut))
+        if (!server_->Holds(name) && MakeHome(name) && server_->Holds(name))
+            log_(fmt::format("match '{}': its server is gone and so are its players; they may still come back", name));
 }
 
 // The visitors of a process that died are away, like the players of a link that broke:

@@ -66,6 +66,7 @@ private:
     void ForgetClosedRooms();
     void StopFollowingIfUnused(const std::string& name);
     void LetGoOfDeadVisitors();
+    void TakeUpUnheldMatches();
     static std::string LifeName(const std::string& process);
     bool IsAlive(const std::string& process);
     void RememberToken(ConnectionId id, std::string_view text);

@@ -88,6 +88,10 @@ public:
     // Released, also by a clean stop, so another server takes over at once.
     virtual bool HoldClock(std::string_view /*name*/) { return true; }
     virtual void ReleaseClock(std::string_view /*name*/) {}
+    // Some of the matches whose clock no live server holds (their server died, and no player
+    // came back to take them up elsewhere), a few at a time across calls: the caller takes
+    // them up so that the abandonment rule ends them.
+    virtual std::vector<std::string> Unheld(std::size_t /*limit*/) { return {}; }
 
     // What happened in a match, told to the other servers that hold one of its players (a
     // move applied, a player gone or back, a new game), as a text of the sender's choice.

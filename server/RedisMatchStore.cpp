@@ -445,6 +445,32 @@ void RedisMatchStore::ReleaseClock(std::string_view name) {
     });
 }
 
+std::vector<std::string> RedisMatchStore::Unheld(std::size_t limit) {
+    std::string cursor;
+    {
+        std::lock_guard lock(clockMutex_);
+        cursor = sweepCursor_;
+    }
+    auto unheld = Guarded("sweep", std::vector<std::string>{}, [&](RedisConnection& redis) {
+        const auto page = redis.Command({"SSCAN", kMatchesKey, cursor, "COUNT", std::to_string(limit)});
+        cursor = page.elements.at(0).text;
+        std::vector<std::string> names;
+        std::vector<RedisConnection::Arguments> probes;
+        for (const auto& name : page.elements.at(1).elements) {
+            names.push_back(name.text);
+            probes.push_back({"EXISTS", ClockKey(name.text)});
+        }
+        const auto held = redis.Pipeline(probes);
+        std::vector<std::string> nobodys;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (held[i].kind == RedisReply::Kind::Integer && held[i].integer == 0) nobodys.push_back(names[i]);
+        return nobodys;
+    });
+    std::lock_guard lock(clockMutex_);
+    sweepCursor_ = cursor;
+    return unheld;
+}
+
 void RedisMatchStore::RenewClocks() {
     RedisConnection redis(options_.address, options_.timeout);
     RedisLease lease(redis, instance_, options_.clockLease);

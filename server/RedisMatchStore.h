@@ -55,6 +55,7 @@ public:
 
     bool HoldClock(std::string_view name) override;
     void ReleaseClock(std::string_view name) override;
+    std::vector<std::string> Unheld(std::size_t limit) override;
     void OnRelay(RelayHandler handler) override;
     void Follow(std::string_view name) override;
     void Unfollow(std::string_view name) override;
@@ -100,6 +101,7 @@ private:
     bool stopping_ = false;
     std::set<std::string> heldClocks_;
     bool redisWasOut_ = false;
+    std::string sweepCursor_ = "0";  // where Unheld goes on through the set of matches
     std::chrono::steady_clock::time_point takeNoneUntil_{};
     std::thread renewer_;
 };

@@ -140,6 +140,23 @@ TEST(ServersOverRedis, ARedisRestartLosesNoMoveItTook) {
     EXPECT_EQ(after->moves, Laid(9));
 }
 
+TEST(ServersOverRedis, AMatchWhoseServerAndPlayersAllVanishIsEndedByTheOtherServer) {
+    RedisServerProcess redis;
+    ServerProcess a(QEL_SERVER_BINARY, {"--redis", redis.addressText(), "--abandon-seconds", "1"});
+    ServerProcess b(QEL_SERVER_BINARY, {"--redis", redis.addressText(), "--abandon-seconds", "1"});
+    {
+        Seated s = StartMatch(a.port(), "vanished", Options(15, 300));
+        ASSERT_FALSE(HasFailure());
+        PlayMoves(s, 0, 3);
+        a.Kill();
+    }  // both players are gone with their server, and never come back
+    ASSERT_TRUE(b.LogHas("match 'vanished': its server is gone and so are its players", 60s)) << b.Log();
+    ASSERT_TRUE(b.LogHas("match 'vanished' closed", 60s)) << b.Log();
+    RedisMatchStore store({redis.address()});
+    EXPECT_FALSE(store.Load("vanished"));
+    EXPECT_EQ(store.Count(), 0u);
+}
+
 TEST(ServersOverRedis, AWrongOrUnreachableRedisStopsTheServerWithAReason) {
     struct Case {
         std::string redis;
