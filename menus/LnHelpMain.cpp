@@ -7,6 +7,7 @@
 #include "menus/KeyboardHelpText.h"
 #include "menus/MenuWidgets.h"
 #include "state/Ln_GlMbr.h"
+#include "state/QelTexts.h"
 
 #include <fmt/format.h>
 
@@ -51,6 +52,11 @@ void LnHelpMain::setHelpPage() {
     if (TxtKeys) {
         TxtKeys->text = Ln_GlMbr::Txt(kKeyboardHelpText);
         TxtKeys->gameObject().SetActive(curNumPage == kKeysPage);
+    }
+    if (TxtHelp) {
+        const bool pictured = curNumPage >= 1 && curNumPage <= 4;
+        TxtHelp->text = pictured ? Ln_GlMbr::Txt(QelTexts::HELP_PAGE[curNumPage - 1]) : std::string();
+        TxtHelp->gameObject().SetActive(pictured);
     }
     SetShown(BtnUNext, curNumPage != maxNumPage);
     SetShown(BtnUPrev, curNumPage != 1);

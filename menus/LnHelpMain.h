@@ -24,6 +24,8 @@ public:
     engine::Button* BtnUPrev = nullptr;
     engine::Button* BtnUNext = nullptr;
     engine::Text* TxtKeys = nullptr;
+    // What the page's picture shows, in the interface language, under the picture.
+    engine::Text* TxtHelp = nullptr;
     Ln_Ai LAi;
 
     void Start() override;

@@ -11,6 +11,7 @@ namespace qel {
 
 namespace {
 constexpr float kButtonRow = 230;   // reference units kept free below the page
+constexpr float kTextRow = 360;     // and above the buttons, for what the page says
 constexpr engine::Vec2 kRoundSize{170, 170};
 
 }  // namespace
@@ -22,8 +23,12 @@ void BuildHelp01() {
 
     // The page is the controller's own image.
     auto& page = menu::CreateFullFrameImage(canvas, "HelpPage", nullptr, true);
-    page.GetComponent<menu::FrameFitter>()->bottomReserve = kButtonRow;
+    page.GetComponent<menu::FrameFitter>()->bottomReserve = kButtonRow + kTextRow;
     auto& help = page.AddComponent<LnHelpMain>();
+    help.TxtHelp = &menu::CreateLabel(canvas, "TxtHelp", {0.5f, 1}, {0, -kButtonRow - kTextRow / 2}, {1000, kTextRow - 20},
+                                      "", 46);
+    help.TxtHelp->color = menu::kCaptionColor;
+    help.TxtHelp->bold = false;
 
     const float rowY = -kButtonRow / 2;   // from the bottom edge
     auto& prev = menu::CreateMenuButton(canvas, "BtnUPrev", {0.5f, 1}, {-370, rowY}, kRoundSize,

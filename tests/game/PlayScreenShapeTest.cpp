@@ -1,6 +1,7 @@
 // The play screen in a window wider than tall: the board takes the height on the left,
 // the controls stand in a column on the right, and nothing overlaps at the common desktop
-// sizes; a portrait window keeps its layout.
+// sizes; a portrait window keeps its layout; a window that turns gets the layout of its
+// new shape and keeps the game.
 #include "tests/game/GameSceneFixture.h"
 
 #include <fmt/format.h>
@@ -110,6 +111,22 @@ TEST_F(PlayScreenShape, PortraitKeepsItsLayout) {
     const auto* undo = driver_->Find("BtnUnDo")->GetComponent<engine::RectTransform>();
     EXPECT_EQ(undo->ScreenRect(), (engine::Rect{460, 1700, 160, 160}));
     ExpectNothingOverlaps(1080, 1920);
+}
+
+TEST_F(PlayScreenShape, TurningTheWindowBuildsTheScreenAnewAndKeepsTheGame) {
+    Enter();
+    Lay(1, Cell(4, 4));
+    ASSERT_EQ(QELUIDominos::LastNum, 2);
+    driver_->app().Resize(1920, 1080);
+    driver_->RunFrames(4);
+    EXPECT_EQ(QELUIDominos::LastNum, 2) << "the game is still there";
+    EXPECT_GE(BoardOnScreen().height, 0.9f * 1080);
+    ExpectNothingOverlaps(1920, 1080);
+    driver_->app().Resize(1080, 1920);
+    driver_->RunFrames(4);
+    EXPECT_EQ(QELUIDominos::LastNum, 2);
+    const auto* panel = driver_->Find("ScorePanel")->GetComponent<engine::RectTransform>();
+    EXPECT_EQ(panel->ScreenRect(), (engine::Rect{390, 55, 300, 190})) << "the portrait layout again";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "PictureFiles.h"
 #include "engine/Renderer.h"
 #include "menus/LnHelpMain.h"
+#include "state/QelTexts.h"
 
 namespace qel::test {
 namespace {
@@ -54,6 +55,33 @@ TEST_F(HelpPages, ThePageKeepsItsShapeInAWideWindow) {
     const engine::Rect r = page->GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_NEAR(r.width, 1600, 1);
     EXPECT_LT(r.height, 900);
+}
+
+TEST_F(HelpPages, EachPageSaysWhatItsPictureShowsInTheInterfaceLanguage) {
+    for (int language = 0; language < 5; ++language) {
+        Ln_GlMbr::language = language;
+        Load("Help01");
+        for (int page = 1; page <= 4; ++page) {
+            EXPECT_EQ(Prop("HelpPage", "sprite"), "HelpScr_" + std::to_string(page)) << "one picture for every language";
+            EXPECT_EQ(Prop("TxtHelp", "text"), QelTexts::HELP_PAGE[page - 1][static_cast<std::size_t>(language)])
+                << language << " page " << page;
+            if (page < 4) Press("BtnUNext");
+        }
+        Press("BtnUPrev");
+        EXPECT_EQ(Prop("TxtHelp", "text"), QelTexts::HELP_PAGE[2][static_cast<std::size_t>(language)]);
+    }
+    // The words stand between the picture and the buttons, in every window shape.
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1600, 900}, std::pair{1080, 1080}}) {
+        driver().app().Resize(w, h);
+        Load("Help01");
+        const engine::Rect page = driver().Find("HelpPage")->GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Rect words = driver().Find("TxtHelp")->GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Rect next = driver().Find("BtnUNext")->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_LE(page.y + page.height, words.y + 0.5f) << w << "x" << h;
+        EXPECT_LE(words.y + words.height, next.y + 0.5f) << w << "x" << h;
+        EXPECT_GE(words.x, 0) << w << "x" << h;
+        EXPECT_LE(words.x + words.width, static_cast<float>(w)) << w << "x" << h;
+    }
 }
 
 using SharePage = MenuTest;

@@ -1,5 +1,6 @@
-// The four help pages: full-screen portrait pictures that teach the game with diagrams
-// and a handful of English words.
+// The four help pages: full-screen portrait pictures that teach the game with diagrams,
+// pieces, arrows and numbers only, the same for every language; the help scene says in
+// words, under each picture, what it shows.
 #include "tools/assetgen/AssetCatalog.h"
 #include "tools/assetgen/BoardArt.h"
 #include "tools/assetgen/DominoLooks.h"
@@ -25,22 +26,29 @@ void Words(cairo_t* cr, const std::string& text, double cx, double cy, double px
     DrawText(cr, text, cx, cy, st);
 }
 
-void Page(cairo_t* cr, int number, const std::string& title) {
+// The background and the page number in a gold disc at the top.
+void Page(cairo_t* cr, int number) {
     PaintMenuBackground(cr, kW, kH);
-    // Title band with the page number.
     cairo_new_path(cr);
-    RoundedRect(cr, 40, 60, kW - 80, 170, 40);
-    SetColor(cr, Rgba{1, 1, 1, 0.1});
-    cairo_fill_preserve(cr);
-    SetColor(cr, Hex(0xE2BC55, 0.8));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    cairo_new_path(cr);
-    cairo_arc(cr, 140, 145, 62, 0, 2 * M_PI);
+    cairo_arc(cr, kW / 2.0, 150, 78, 0, 2 * M_PI);
     SetColor(cr, Hex(0xFFD23F));
-    cairo_fill(cr);
-    Words(cr, fmt::format("{}", number), 140, 145, 72, Hex(0x2D1E00));
-    Words(cr, title, kW / 2.0 + 60, 145, 66);
+    cairo_fill_preserve(cr);
+    SetColor(cr, Hex(0xFFF6C8));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    Words(cr, fmt::format("{}", number), kW / 2.0, 150, 92, Hex(0x2D1E00));
+}
+
+// A number in a round white badge: how many (cells, marks) a diagram means.
+void CountBadge(cairo_t* cr, const std::string& number, double x, double y, double r) {
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    SetColor(cr, Hex(0xFFFFFF));
+    cairo_fill_preserve(cr);
+    SetColor(cr, Hex(0xFFB300));
+    cairo_set_line_width(cr, r * 0.12);
+    cairo_stroke(cr);
+    Words(cr, number, x, y, r * 1.1, Hex(0x2D2C86));
 }
 
 void StepBadge(cairo_t* cr, int n, double x, double y) {
@@ -174,13 +182,12 @@ struct Diagram {
 
 void PageDomino(Canvas& c) {
     cairo_t* cr = c.Cr();
-    Page(cr, 1, "The domino");
+    Page(cr, 1);
     PaintDomino(cr, 1, Box{140, 330, 800, 400}, 2, false);
     Arrow(cr, 340, 830, 340, 700, 14, Hex(0xFFD23F));
     Arrow(cr, 740, 830, 740, 700, 14, Hex(0xFFD23F));
-    Words(cr, "X half", 340, 880, 56);
-    Words(cr, "O half", 740, 880, 56);
-    Words(cr, "Every domino: one X, one O", kW / 2.0, 990, 50, Hex(0xFFE08A));
+    PaintToken(cr, 1, Box{280, 850, 120, 120}, Half::X, false);
+    PaintToken(cr, 1, Box{680, 850, 120, 120}, Half::O, false);
     const Diagram d{cr, 240, 1060, 600.0 / 7, 7};
     d.Board();
     d.Piece(4, 1, 3);
@@ -189,12 +196,12 @@ void PageDomino(Canvas& c) {
     d.Piece(1, 2, 4);
     d.Outline(1, 4, 1);
     Finger(cr, d.Cx(4.5), d.Cy(1), 110);
-    Words(cr, "2 free cells", kW / 2.0, 1730, 52);
+    CountBadge(cr, "2", kW / 2.0, 1760, 60);
 }
 
 void PageOrientation(Canvas& c) {
     cairo_t* cr = c.Cr();
-    Page(cr, 2, "Choose, tap, OK");
+    Page(cr, 2);
     // 1: the four orientation buttons, the second chosen.
     StepBadge(cr, 1, 90, 350);
     for (int k = 1; k <= 4; ++k) {
@@ -224,14 +231,14 @@ void PageOrientation(Canvas& c) {
     cairo_translate(cr, 650, 1290);
     PaintTile(cr, 200, TileColour::Green, TileState::Normal, glyph::Check);
     cairo_restore(cr);
-    Words(cr, "Cancel", 330, 1540, 56);
-    Words(cr, "OK", 750, 1540, 56);
-    Words(cr, "OK lays it", kW / 2.0, 1660, 46, Hex(0xFFE08A));
+    // OK lays the piece: an arrow from the green button to a laid piece.
+    Arrow(cr, 750, 1530, 750, 1640, 14, Hex(0xFFD23F));
+    PaintDomino(cr, 1, Box{655, 1660, 190, 95}, 2, false);
 }
 
 void PageFiveInRow(Canvas& c) {
     cairo_t* cr = c.Cr();
-    Page(cr, 3, "Five in a row wins");
+    Page(cr, 3);
     const double s = 440.0 / 7;
     // A row of five X: standing pieces with their X halves on one row, the O halves
     // alternating above and below so the O marks never line up.
@@ -249,13 +256,14 @@ void PageFiveInRow(Canvas& c) {
     diag.Board();
     for (int i = 0; i < 5; ++i) diag.Piece(1 + i, i % 2 ? 1 + i : i, i % 2 ? 2 : 1);
     diag.Line(1, 1, 5, 5);
-    Words(cr, "Row, column or diagonal", kW / 2.0, 1440, 52, Hex(0xFFE08A));
-    Words(cr, "5 or more of your marks", kW / 2.0, 1530, 48);
+    // Five marks of one side: the count beside the mark.
+    CountBadge(cr, "5", kW / 2.0 - 90, 1520, 70);
+    PaintToken(cr, 1, Box{kW / 2.0 + 10, 1450, 140, 140}, Half::X, false);
 }
 
 void PageBothSides(Canvas& c) {
     cairo_t* cr = c.Cr();
-    Page(cr, 4, "Five for both?");
+    Page(cr, 4);
     const Diagram d{cr, 230, 300, 620.0 / 7, 7};
     d.Board();
     for (int i = 0; i < 4; ++i) d.Piece(2, i + 1, 3);
@@ -265,11 +273,15 @@ void PageBothSides(Canvas& c) {
     Finger(cr, d.Cx(5), d.Cy(2), 110, 0.3);
     // The verdict: X laid the domino, so O wins.
     PaintToken(cr, 1, Box{200, 950, 150, 150}, Half::X, false);
-    Words(cr, "lays it", 470, 1025, 60);
-    Arrow(cr, 640, 1025, 760, 1025, 14, Hex(0xFFD23F));
+    // X's hand lays it; the arrow leads to O, crowned with a gold check.
+    Finger(cr, 420, 1000, 100, -1.2);
+    Arrow(cr, 560, 1025, 760, 1025, 14, Hex(0xFFD23F));
     PaintToken(cr, 1, Box{780, 950, 150, 150}, Half::O, true);
-    Words(cr, "wins!", 855, 1160, 70, Hex(0xFFD23F));
-    Words(cr, "The other side wins", kW / 2.0, 1280, 46, Hex(0xFFE08A));
+    cairo_new_path(cr);
+    cairo_arc(cr, 920, 950, 46, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x2FB65A));
+    cairo_fill(cr);
+    PaintGlyph(cr, glyph::Check, 920, 950, 30);
     // Board gestures: drag to move, pinch to zoom.
     cairo_new_path(cr);
     RoundedRect(cr, 60, 1340, kW - 120, 370, 40);
@@ -282,13 +294,11 @@ void PageBothSides(Canvas& c) {
               Hex(0xFFFFFF));
     }
     Finger(cr, dx, dy, 90, 0);
-    Words(cr, "Drag", dx, 1650, 50);
     const double px = 780, py = 1480;
     Arrow(cr, px - 30, py + 30, px - 140, py + 140, 12, Hex(0xFFFFFF));
     Arrow(cr, px + 30, py - 30, px + 140, py - 140, 12, Hex(0xFFFFFF));
     Finger(cr, px - 45, py + 45, 80, 0.6);
     Finger(cr, px + 45, py - 45, 80, -2.5);
-    Words(cr, "Pinch: zoom", px, 1650, 50);
 }
 
 }  // namespace
