@@ -32,6 +32,10 @@ const TextTable kTxtUnreadable{"Эту папку нельзя открыть.",
 const TextTable kTxtBroken{"Не удаётся прочитать картинку", "Not a readable picture", "Kein lesbares Bild",
                            "Imagen ilegible", "Image illisible"};
 const TextTable kTxtFolder{"Папка", "Folder", "Ordner", "Carpeta", "Dossier"};
+// {w} × {h}: the size of a picture beyond the limits of engine/ImageFile.h.
+const TextTable kTxtTooLarge{"Слишком большая: {w} × {h}", "Too large to use: {w} × {h}",
+                             "Zu groß für das Spiel: {w} × {h}", "Demasiado grande: {w} × {h}",
+                             "Trop grande pour le jeu : {w} × {h}"};
 
 constexpr float kDragThreshold = 24;    // reference units a press may move and still be a tap
 constexpr float kWheelStep = 150;       // reference units per wheel step
@@ -138,7 +142,8 @@ void ImageSelectMenu::onRow(int slot) {
     }
     // Only a picture that decodes may become the background.
     Preview& preview = previewOf(entry);
-    if (preview.state == Preview::State::Pending) decode(entry, preview);
+    if (preview.state == Preview::State::Pending) readHeader(entry, preview);
+    if (preview.state == Preview::State::Listed) decode(entry, preview);
     if (preview.state != Preview::State::Ready) {
         layoutRows();
         return;
@@ -201,6 +206,7 @@ void ImageSelectMenu::trackDrag() {
 void ImageSelectMenu::Update() {
     trackDrag();
     layoutRows();
+    readVisibleHeaders();
     decodeVisiblePreviews();
 }
 
@@ -242,15 +248,24 @@ ImageSelectMenu::Preview& ImageSelectMenu::previewOf(const PictureEntry& entry) 
     return previews_[entry.path.string()];
 }
 
+// The header alone: cheap enough for every row in view, whatever the picture's size.
+void ImageSelectMenu::readHeader(const PictureEntry& entry, Preview& preview) {
+    const PicturePreview header = ReadPictureHeader(entry.path);
+    preview.width = header.width;
+    preview.height = header.height;
+    preview.kind = header.width > 0 ? header.info.KindName() : "";
+    preview.state = header.tooLarge          ? Preview::State::TooLarge
+                    : !header.error.empty()  ? Preview::State::Broken
+                                             : Preview::State::Listed;
+}
+
 void ImageSelectMenu::decode(const PictureEntry& entry, Preview& preview) {
     PicturePreview made = MakePicturePreview(entry.path, kPreviewPixels);
     if (!made.ok()) {
-        preview.state = Preview::State::Broken;
+        preview.state = made.tooLarge ? Preview::State::TooLarge : Preview::State::Broken;
         return;
     }
     preview.state = Preview::State::Ready;
-    preview.width = made.width;
-    preview.height = made.height;
     preview.sprite = menu::SpriteOf(made.texture, "Preview:" + entry.name);
 }
 
@@ -258,7 +273,8 @@ void ImageSelectMenu::bindRow(Row& row, int entry) {
     const PictureEntry& item = listing_.entries[static_cast<std::size_t>(entry)];
     const bool folder = item.kind == PictureEntry::Kind::Folder;
     const Preview* preview = folder ? nullptr : &previewOf(item);
-    const int state = folder ? 3 : static_cast<int>(preview->state);
+    constexpr int kFolderState = 100;   // apart from every preview state
+    const int state = folder ? kFolderState : static_cast<int>(preview->state);
     if (row.entry == entry && row.shownState == state) return;
     row.entry = entry;
     row.shownState = state;
@@ -268,9 +284,14 @@ void ImageSelectMenu::bindRow(Row& row, int entry) {
     if (folder) {
         row.preview->sprite = folderIcon_;
         row.detail->text = Ln_GlMbr::Txt(kTxtFolder);
-    } else if (preview->state == Preview::State::Ready) {
-        row.preview->sprite = preview->sprite;
-        row.detail->text = fmt::format("{} × {}", preview->width, preview->height);
+    } else if (preview->state == Preview::State::Ready || preview->state == Preview::State::Listed) {
+        row.preview->sprite = preview->state == Preview::State::Ready ? preview->sprite : pendingIcon_;
+        row.detail->text = fmt::format("{} · {} × {}", preview->kind, preview->width, preview->height);
+    } else if (preview->state == Preview::State::TooLarge) {
+        row.preview->sprite = brokenIcon_;
+        row.detail->text = fmt::format(fmt::runtime(Ln_GlMbr::Txt(kTxtTooLarge)), fmt::arg("w", preview->width),
+                                       fmt::arg("h", preview->height));
+        row.button->interactable = false;
     } else if (preview->state == Preview::State::Broken) {
         row.preview->sprite = brokenIcon_;
         row.detail->text = Ln_GlMbr::Txt(kTxtBroken);
@@ -302,16 +323,28 @@ void ImageSelectMenu::layoutRows() {
     }
 }
 
+const PictureEntry* ImageSelectMenu::pictureInView(const Row& row) const {
+    if (row.entry < 0 || !row.object->activeSelf()) return nullptr;
+    const PictureEntry& item = listing_.entries[static_cast<std::size_t>(row.entry)];
+    return item.kind == PictureEntry::Kind::Picture ? &item : nullptr;
+}
+
+void ImageSelectMenu::readVisibleHeaders() {
+    for (Row& row : rows_) {
+        const PictureEntry* item = pictureInView(row);
+        if (item == nullptr || previewOf(*item).state != Preview::State::Pending) continue;
+        readHeader(*item, previewOf(*item));
+        bindRow(row, row.entry);
+    }
+}
+
 void ImageSelectMenu::decodeVisiblePreviews() {
     int budget = kDecodesPerFrame;
     for (Row& row : rows_) {
         if (budget == 0) break;
-        if (row.entry < 0 || !row.object->activeSelf()) continue;
-        const PictureEntry& item = listing_.entries[static_cast<std::size_t>(row.entry)];
-        if (item.kind != PictureEntry::Kind::Picture) continue;
-        Preview& preview = previewOf(item);
-        if (preview.state != Preview::State::Pending) continue;
-        decode(item, preview);
+        const PictureEntry* item = pictureInView(row);
+        if (item == nullptr || previewOf(*item).state != Preview::State::Listed) continue;
+        decode(*item, previewOf(*item));
         --budget;
         bindRow(row, row.entry);
     }
@@ -321,7 +354,8 @@ void ImageSelectMenu::DecodeAllPreviews() {
     for (const PictureEntry& item : listing_.entries) {
         if (item.kind != PictureEntry::Kind::Picture) continue;
         Preview& preview = previewOf(item);
-        if (preview.state == Preview::State::Pending) decode(item, preview);
+        if (preview.state == Preview::State::Pending) readHeader(item, preview);
+        if (preview.state == Preview::State::Listed) decode(item, preview);
     }
     layoutRows();
 }

@@ -36,7 +36,7 @@ public:
     static constexpr float kRowHeight = 200;
     static constexpr float kRowGap = 14;
     static constexpr int kPreviewPixels = 160;   // longest side of a decoded preview
-    static constexpr int kDecodesPerFrame = 2;
+    static constexpr int kDecodesPerFrame = 2;   // headers are read for every row in view
 
     engine::GameObject* MenuCanvas = nullptr;
     engine::GameObject* ListLayer = nullptr;     // parent of the rows, drawn below the bars
@@ -70,9 +70,12 @@ private:
         int entry = -1;       // index into the listing, -1 when unused
         int shownState = -1;  // preview state last put on the row
     };
+    // Pending: nothing read yet. Listed: the header was read and the picture may be shown;
+    // its preview is not decoded yet. TooLarge and Broken cannot be chosen.
     struct Preview {
-        enum class State { Pending, Ready, Broken } state = State::Pending;
+        enum class State { Pending, Listed, Ready, Broken, TooLarge } state = State::Pending;
         std::shared_ptr<engine::Sprite> sprite;
+        std::string kind;
         int width = 0, height = 0;
     };
 
@@ -82,8 +85,11 @@ private:
     void ensureRows(int count);
     void layoutRows();
     void bindRow(Row& row, int entry);
+    const PictureEntry* pictureInView(const Row& row) const;
+    void readVisibleHeaders();
     void decodeVisiblePreviews();
     Preview& previewOf(const PictureEntry& entry);
+    void readHeader(const PictureEntry& entry, Preview& preview);
     void decode(const PictureEntry& entry, Preview& preview);
     float listTop() const;
     float listHeight() const;

@@ -1,6 +1,7 @@
 #pragma once
-// Small previews for the picture picker and the settings menu: a picture file decoded
-// once and shrunk to a thumbnail.
+// Small previews for the picture picker and the settings menu: the size and kind from the
+// file's header, and a thumbnail decoded row by row, never the whole picture.
+#include "engine/ImageFile.h"
 #include "engine/Texture.h"
 
 #include <filesystem>
@@ -10,14 +11,20 @@
 namespace qel {
 
 struct PicturePreview {
-    std::shared_ptr<engine::Texture> texture;   // nullptr when the file is no readable picture
+    std::shared_ptr<engine::Texture> texture;   // nullptr when the file gives no preview
     std::string error;                          // the reason, when texture is nullptr
+    bool tooLarge = false;                      // refused by its size alone (width and height are set)
+    engine::ImageInfo info;                     // the picture's own kind and size, when the header was read
     int width = 0, height = 0;                  // the picture's own size in pixels
     bool ok() const { return texture != nullptr; }
 };
 
-// Reads and decodes the file and shrinks it so that its longer side is at most maxSide
-// pixels (never enlarges). Never throws: a missing or broken file comes back with error.
+// The kind and size from the header only; when that fails, error says why.
+PicturePreview ReadPictureHeader(const std::filesystem::path& file);
+
+// Reads the header and, for a picture within the size limits, decodes a thumbnail whose
+// longer side is at most maxSide pixels (never enlarged). Never throws: a missing, broken
+// or too large file comes back with error (and tooLarge).
 PicturePreview MakePicturePreview(const std::filesystem::path& file, int maxSide);
 
 }  // namespace qel

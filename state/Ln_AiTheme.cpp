@@ -1,12 +1,14 @@
 // Board themes on a background object: the theme's picture and surface shader.
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Platform.h"
+#include "engine/ImageFile.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
 #include "state/Ln_Ai.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace qel {
@@ -37,22 +39,19 @@ void Ln_Ai::setCurTemaBg(engine::GameObject& gmo) {
     material.mainTexture = std::move(picture);
 }
 
-// A picture that was readable when chosen may since have been moved, deleted or
-// damaged; then there is no picture (nullptr) and one log line says why.
+// A picture that was readable when chosen may since have been moved, deleted, damaged or
+// replaced by a giant one; then there is no picture (nullptr) and one log line says why.
+// The picture is shrunk while it is decoded to at most twice the screen's longer side, so
+// a huge file never sits in memory at full size.
 std::shared_ptr<engine::Texture> Ln_Ai::LoadMyImage() {
-    auto texture = std::make_shared<engine::Texture>(2, 2);
+    const int longerSide = std::max(engine::Screen::width(), engine::Screen::height());
+    std::shared_ptr<engine::Texture> texture;
     try {
-        const auto bytes = engine::ReadAllBytes(BgrFileStr);
         isRotate = false;
-        texture->LoadImage(bytes);
+        texture = engine::DecodeImageFitting(BgrFileStr, 2 * std::max(longerSide, 1));
     } catch (const std::exception& failure) {
         engine::Log("background picture '{}' not shown, keeping the previous background: {}", BgrFileStr,
                     failure.what());
-        return nullptr;
-    }
-    if (texture->width() <= 0 || texture->height() <= 0) {
-        engine::Log("background picture '{}' not shown, keeping the previous background: it has no pixels",
-                    BgrFileStr);
         return nullptr;
     }
     texture->name = BgrFileStr;

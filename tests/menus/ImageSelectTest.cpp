@@ -2,6 +2,7 @@
 #include "MenuTestSupport.h"
 
 #include "PictureFiles.h"
+#include "tests/support/PngHeaderOnly.h"
 
 #include <fmt/format.h>
 #include <fstream>
@@ -42,9 +43,30 @@ TEST_F(ImageSelect, ShowsFoldersAndPicturesWithPreviewsAndMarksBrokenOnes) {
     EXPECT_EQ(Prop("Entry:red.png", "active"), "true");
     EXPECT_FALSE(Interactable("Entry:broken.jpg"));
     EXPECT_EQ(Prop("Row1Detail", "text"), "Not a readable picture");
-    EXPECT_EQ(Prop("Row2Detail", "text"), "40 × 20");
+    EXPECT_EQ(Prop("Row2Detail", "text"), "PNG · 40 × 20");
     EXPECT_EQ(Prop("Row2Preview", "sprite"), "Preview:red.png");
     EXPECT_EQ(Prop("TextStatus", "text"), "");
+}
+
+// A giant picture is listed from its header alone, with a row that says why it cannot be
+// chosen; the folder's other pictures are listed and chosen as usual.
+TEST_F(ImageSelect, AGiantPictureIsListedFromItsHeaderAndCannotBeChosen) {
+    fs::create_directories(pictures_ / "Big");
+    WritePngHeaderOnly(pictures_ / "Big" / "giant.png", 20000, 20000);
+    WritePicture(pictures_ / "Big" / "small.png", 40, 20, PictureFormat::Png);
+    ImageSelectMenu::StartFolderOverride = pictures_ / "Big";
+    Open();
+    EXPECT_EQ(Prop("Entry:giant.png", "interactable"), "false");
+    EXPECT_EQ(Prop("Row0Detail", "text"), "Too large to use: 20000 × 20000");
+    Press("Entry:giant.png");
+    EXPECT_EQ(Scene(), "ImageSelect");
+    EXPECT_EQ(Prop("Row1Detail", "text"), "PNG · 40 × 20");
+    Ln_GlMbr::language = 0;
+    Picker().OpenFolder(pictures_ / "Big");
+    driver().RunFrames(2);
+    EXPECT_EQ(Prop("Row0Detail", "text"), "Слишком большая: 20000 × 20000");
+    Press("Entry:small.png");
+    EXPECT_EQ(Scene(), "Menu01");
 }
 
 TEST_F(ImageSelect, ChoosingAPictureStoresItsFullPathAndReturnsToTheSettings) {

@@ -4,6 +4,7 @@
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/TestDriver.h"
+#include "tests/support/PngHeaderOnly.h"
 #include "game/SharedStatics.h"
 #include "state/Ln_Ai.h"
 #include "tests/state/TempDir.h"
@@ -78,10 +79,13 @@ TEST_F(BoardTheme, BuiltInThemesUseTheirPictureWithTheStandardShader) {
     }
 }
 
+// The picture keeps its aspect and is shrunk as it is read to at most twice the screen's
+// longer side (the screen here is 108 × 192: 384 pixels).
 TEST_F(BoardTheme, OwnPictureTakesItsAspectAlongTheThirdAxis) {
-    const struct { const char* file; int width, height; Format format; float depth; } cases[] = {
-        {"wide.png", 1000, 500, Format::Png, 0.5f},
-        {"tall.jpg", 300, 600, Format::Jpeg, 2.f},
+    const struct { const char* file; int width, height; Format format; float depth; int shownWidth, shownHeight; } cases[] = {
+        {"wide.png", 1000, 500, Format::Png, 0.5f, 384, 192},
+        {"tall.jpg", 300, 600, Format::Jpeg, 2.f, 192, 384},
+        {"small.png", 200, 100, Format::Png, 0.5f, 200, 100},
     };
     for (const auto& c : cases) {
         WritePicture(dir / c.file, c.width, c.height, c.format);
@@ -91,8 +95,8 @@ TEST_F(BoardTheme, OwnPictureTakesItsAspectAlongTheThirdAxis) {
         EXPECT_EQ(material().shader->name, "Custom/Rotate90m") << c.file;
         ASSERT_NE(material().mainTexture, nullptr) << c.file;
         EXPECT_NE(material().mainTexture, previous) << c.file;
-        EXPECT_EQ(material().mainTexture->width(), c.width) << c.file;
-        EXPECT_EQ(material().mainTexture->height(), c.height) << c.file;
+        EXPECT_EQ(material().mainTexture->width(), c.shownWidth) << c.file;
+        EXPECT_EQ(material().mainTexture->height(), c.shownHeight) << c.file;
         EXPECT_EQ(scale(), (engine::Vec3{1, 1, c.depth})) << c.file;
         EXPECT_EQ(material().GetInt("_isRotat"), 0) << c.file;
     }
@@ -119,7 +123,8 @@ TEST_F(BoardTheme, OwnThemeWithoutAPictureOnlySwitchesTheShader) {
 TEST_F(BoardTheme, UnreadablePictureKeepsThePreviousBackgroundAndSaysWhy) {
     test::WriteFile(dir / "broken.png", "\x89PNG\r\n\x1a\n this is not really a picture");
     test::WriteFile(dir / "empty.jpg", "");
-    const char* files[] = {"vanished.png", "broken.png", "empty.jpg"};
+    test::WritePngHeaderOnly(dir / "giant.png", 20000, 20000);   // refused before any pixel is read
+    const char* files[] = {"vanished.png", "broken.png", "empty.jpg", "giant.png"};
     for (const char* file : files) {
         log.clear();
         Ln_Ai::CurTema = 2;
