@@ -11,6 +11,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
@@ -133,7 +134,26 @@ void LnGameMain::Start() {
 void LnGameMain::setCurTema(std::int32_t value) {
     Ln_Ai::CurTema = value;
     Ln_Ai::setCurTemaBg(gameObject());
+    FitOwnPicture();
     UpdateBoard(Ln_GlMbr::BoardSizeX);
+}
+
+// The player's own picture covers the whole board at the normal view and spans the
+// screen's width, rather than lying on a plane four views wide of which the middle
+// quarter shows. Its height follows the aspect rule: the third scale axis holds h ÷ w.
+void LnGameMain::FitOwnPicture() {
+    auto* renderer = gameObject().GetComponent<engine::Renderer>();
+    const auto* collider = gameObject().GetComponent<engine::BoxCollider>();
+    if (!renderer || !collider || !renderer->heightFromZ || Ln_Ai::BgrFileStr.empty()) return;
+    const auto& picture = renderer->material.mainTexture;
+    if (!picture || picture->name != Ln_Ai::BgrFileStr) return;   // a built-in background stays as the scene made it
+    const float aspect = gameObject().transform.localScale.z;
+    if (!(aspect > 0)) return;
+    const int w = std::max(engine::Screen::width(), 1), h = std::max(engine::Screen::height(), 1);
+    const float normalHeight = 2 * MainCameraBehaviour::ScalingFor(w, h, Ln_GlMbr::BoardSizeX).oSize;
+    const float viewWidth = normalHeight * static_cast<float>(w) / static_cast<float>(h);
+    const float across = std::max(viewWidth, collider->bounds().size().x / aspect);
+    renderer->size = {across, across};
 }
 
 // ---- Board ----------------------------------------------------------------------------

@@ -122,6 +122,7 @@ private:
     void setBtnDomino4Visible(bool isVisible);
     void goBackSceen();
     void LoadDominoSprites();
+    void FitOwnPicture();
     void ShowCannotPlace(std::int32_t iCell);
     void WithdrawCandidate();
     void ShowEndOfGame();
