@@ -111,7 +111,8 @@ void UISystem::HideKeyboardFocus() { keyFocusShown_ = false; }
 GameObject* ui::KeyboardFocus() { return UISystem::Get().keyboardFocus(); }
 void ui::HideKeyboardFocus() { UISystem::Get().HideKeyboardFocus(); }
 
-// A dark band outside a bright one: it shows on light and dark backgrounds alike.
+// A dark band outside a white one: it shows on light and dark backgrounds alike, and is
+// not the gold glow of a chosen button.
 void UISystem::DrawFocus(Graphics& g, const std::vector<Node>& nodes) const {
     GameObject* focus = keyboardFocus();
     if (!focus || !focus->activeInHierarchy()) return;
@@ -126,7 +127,7 @@ void UISystem::DrawFocus(Graphics& g, const std::vector<Node>& nodes) const {
             g.FillRect({r.x + r.width - width, r.y, width, r.height}, color);
         };
         ring(2 * unit, unit, {20, 16, 48, 255});
-        ring(unit, unit, {255, 214, 40, 255});
+        ring(unit, unit, {255, 255, 255, 255});
         return;
     }
 }

@@ -91,8 +91,8 @@ void BoardWithCursor(cairo_t* cr, double x, double y, double cell) {
         SetColor(cr, colour);
         cairo_stroke(cr);
     };
-    ring(4, 10, Hex(0x140F30));
-    ring(8, 6, Hex(0xFFD628));
+    ring(4, 12, Hex(0x140F30));
+    ring(8, 6, Hex(0xFFFFFF));
 }
 
 void PageKeys(Canvas& c) {
@@ -137,7 +137,7 @@ void PageKeys(Canvas& c) {
     SetColor(cr, Hex(0x140F30));
     cairo_set_line_width(cr, 16);
     cairo_stroke_preserve(cr);
-    SetColor(cr, Hex(0xFFD628));
+    SetColor(cr, Hex(0xFFFFFF));
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
     // The band of the page's text.

@@ -127,8 +127,9 @@ void PaintWinLine(Canvas& c) {
     beam(cr, h * 0.16);
 }
 
-// The keyboard's cell cursor: a thick square ring, a dark band outside a bright one with
-// a cyan inner line, so it shows on glass, wood, black and white cells and on pictures.
+// The keyboard's cell cursor: a thick square ring, a dark band outside a white one (as the
+// focus ring of the buttons; gold means "chosen" or "last move"), so it shows on glass,
+// black and white cells and on pictures alike.
 void PaintKeyCursor(Canvas& c) {
     cairo_t* cr = c.Cr();
     const double s = c.Width();
@@ -139,9 +140,8 @@ void PaintKeyCursor(Canvas& c) {
         SetColor(cr, colour);
         cairo_stroke(cr);
     };
-    ring(s * 0.01, s * 0.11, Hex(0x140F30, 0.95));
-    ring(s * 0.04, s * 0.06, Hex(0xFFD628));
-    ring(s * 0.10, s * 0.025, Hex(0x3FE0FF));
+    ring(0, s * 0.17, Hex(0x140F30, 0.95));
+    ring(s * 0.04, s * 0.09, Hex(0xFFFFFF));
 }
 
 // A soft gold halo with a bright ring, laid under each stone of a winning five.
