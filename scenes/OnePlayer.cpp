@@ -10,7 +10,8 @@ namespace qel {
 
 namespace {
 
-constexpr engine::Vec2 kTileSize{240, 240};
+// The rows leave room for section titles of two lines (as some languages have).
+constexpr engine::Vec2 kTileSize{220, 220};
 constexpr engine::Vec2 kTitleSize{940, 150};
 constexpr float kTitleFont = 62;
 constexpr float kCaptionFont = 60;
@@ -27,25 +28,25 @@ void BuildOnePlayer() {
 
     menu::CreateTitleButton(canvas, 70, 520, [&menu] { menu.onButtonTitle(); });
 
-    menu.TextBoardSize = &menu::CreateLabel(canvas, "TextBoardSize", {0.5f, 0.5f}, {0, -610}, kTitleSize, "", kTitleFont);
-    menu.BtnBoard15 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard15", {0.5f, 0.5f}, {-150, -440}, kTileSize,
+    menu.TextBoardSize = &menu::CreateLabel(canvas, "TextBoardSize", {0.5f, 0.5f}, {0, -615}, kTitleSize, "", kTitleFont);
+    menu.BtnBoard15 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard15", {0.5f, 0.5f}, {-150, -430}, kTileSize,
                                                             menu::ChoiceArt("Btn_Board15"), [&menu] { menu.onButtonBoard15(); }));
-    menu.BtnBoard25 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard25", {0.5f, 0.5f}, {150, -440}, kTileSize,
+    menu.BtnBoard25 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard25", {0.5f, 0.5f}, {150, -430}, kTileSize,
                                                             menu::ChoiceArt("Btn_Board25"), [&menu] { menu.onButtonBoard25(); }));
 
-    menu.TextPlayFor = &menu::CreateLabel(canvas, "TextPlayFor", {0.5f, 0.5f}, {0, -255}, kTitleSize, "", kTitleFont);
-    menu.BtnAI1 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI1", {0.5f, 0.5f}, {-290, -85}, kTileSize,
+    menu.TextPlayFor = &menu::CreateLabel(canvas, "TextPlayFor", {0.5f, 0.5f}, {0, -245}, kTitleSize, "", kTitleFont);
+    menu.BtnAI1 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI1", {0.5f, 0.5f}, {-290, -60}, kTileSize,
                                                         menu::ChoiceArt("Btn_AI_X"), [&menu] { menu.onButtonAI1(); }));
-    menu.BtnAI2 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI2", {0.5f, 0.5f}, {0, -85}, kTileSize,
+    menu.BtnAI2 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAI2", {0.5f, 0.5f}, {0, -60}, kTileSize,
                                                         menu::ChoiceArt("Btn_AI_O"), [&menu] { menu.onButtonAI2(); }));
-    menu.BtnAIH = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAIH", {0.5f, 0.5f}, {290, -85}, kTileSize,
+    menu.BtnAIH = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnAIH", {0.5f, 0.5f}, {290, -60}, kTileSize,
                                                         menu::ChoiceArt("Btn_TwoPlayers"), [&menu] { menu.onButtonAIH(); }));
 
     // The strength of the computer: a title and a row of three captioned options.
-    menu.TextStrength = &menu::CreateLabel(canvas, "TextStrength", {0.5f, 0.5f}, {0, 90}, kTitleSize, "", kTitleFont);
+    menu.TextStrength = &menu::CreateLabel(canvas, "TextStrength", {0.5f, 0.5f}, {0, 115}, kTitleSize, "", kTitleFont);
     const char* strengthNames[3] = {"BtnStrengthEasy", "BtnStrengthNormal", "BtnStrengthHard"};
     for (std::int32_t level = 0; level < 3; ++level) {
-        auto& option = menu::CreateMenuButton(canvas, strengthNames[level], {0.5f, 0.5f}, {-330.f + 330.f * level, 205},
+        auto& option = menu::CreateMenuButton(canvas, strengthNames[level], {0.5f, 0.5f}, {-330.f + 330.f * level, 220},
                                               kStrengthSize, menu::Face::Choice,
                                               [&menu, level] { menu.onButtonStrength(level); });
         menu.TextStrengthName[level] =
