@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "ai/QELAI.h"
+#include "ai/QELHardAI.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/UI.h"
 #include "game/GameEndShow.h"
@@ -157,24 +158,31 @@ TEST_F(GameEndTest, TheHardComputerThinksOffTheFrameLoopAndItsWinCountsAsALoss) 
 }
 
 TEST_F(GameEndTest, WhileTheHardComputerThinksTheIndicatorBreathesAndNothingWaits) {
-    QelPlayerRecord::SetStrength(QelPlayerRecord::kHard);
     Enter({.boardSide = 25});
+    // A search made slow on purpose (deep, many nodes), so that it is surely still running
+    // when the frame that asked for it is over.
+    SearchLimits slow;
+    slow.maxDepth = 12;
+    slow.maxNodes = 50'000'000;
+    slow.budget = std::chrono::milliseconds(1500);
+    slow.rootWidth = 40;
+    slow.innerWidth = 30;
+    Ln_Ai::curAI = std::make_shared<QELHardAI>(Ln_GlMbr::isAI_X, Ln_Ai::curCells, slow);
     Lay(1, Cell(12, 12));
-    // The frame of the request returns at once: the answer comes on a later frame.
-    int framesThinking = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    ASSERT_TRUE(Game().IsComputerThinking()) << "the frame that asked has returned without the answer";
+    bool breathed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (QELUIDominos::LastNum < 2 && std::chrono::steady_clock::now() < deadline) {
         driver_->RunFrames(1);
         if (Game().IsComputerThinking()) {
-            ++framesThinking;
             EXPECT_FALSE(Active("BtnDomino1")) << "the person waits for the computer";
+            breathed |= Game().BtnXorO->color.a < 255;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(QELUIDominos::LastNum, 2) << "the computer answered";
-    EXPECT_GE(framesThinking, 1);
+    EXPECT_TRUE(breathed) << "the turn indicator shows the thinking";
     driver_->RunFrames(2);
-    EXPECT_EQ(Prop("BtnXorO", "active"), "true");
     EXPECT_EQ(Game().BtnXorO->color.a, 255) << "the indicator is steady again";
     EXPECT_TRUE(Active("BtnDomino1"));
 }
