@@ -1,11 +1,14 @@
 #include "server/RedisConnection.h"
 
+#include "net/Transport.h"
+
 #include <hiredis/hiredis.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace qel::server {
@@ -26,20 +29,13 @@ bool IsNoScript(const RedisReply& reply) {
 }  // namespace
 
 RedisAddress RedisAddress::Parse(std::string_view text) {
-    const auto bad = [&](const char* why) {
-        return std::invalid_argument("\"" + std::string(text) + "\" is not HOST:PORT (" + why + ")");
-    };
-    const auto colon = text.rfind(':');
-    if (colon == std::string_view::npos) throw bad("no port");
-    std::string_view host = text.substr(0, colon);
-    const std::string_view port = text.substr(colon + 1);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    if (host.empty()) throw bad("no host");
-    int number = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-    if (error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535)
-        throw bad("the port must be a number from 1 to 65535");
-    return RedisAddress{std::string(host), number};
+    RedisAddress address;
+    std::uint16_t port = 0;
+    if (!net::SplitHostPort(text, 6379, address.host, port))
+        throw std::invalid_argument("\"" + std::string(text) +
+                                    "\" is not HOST:PORT (a host, and a port from 1 to 65535)");
+    address.port = port;
+    return address;
 }
 
 std::string RedisAddress::ToString() const {

@@ -22,7 +22,8 @@ struct RedisAddress {
     std::string host;
     int port = 6379;
 
-    // "HOST:PORT" (or "[v6]:PORT"); throws std::invalid_argument with a readable message.
+    // "HOST:PORT", "[v6]:PORT" or a host alone (port 6379); throws std::invalid_argument
+    // with a readable message.
     static RedisAddress Parse(std::string_view text);
     std::string ToString() const;
 };

@@ -23,18 +23,21 @@ TEST(RedisAddress, ParsesHostAndPort) {
         const char* host;
         int port;
     } cases[] = {{"127.0.0.1:6379", "127.0.0.1", 6379}, {"localhost:1", "localhost", 1},
-                 {"[::1]:65535", "::1", 65535}, {"redis.example:7000", "redis.example", 7000}};
+                 {"[::1]:65535", "::1", 65535}, {"redis.example:7000", "redis.example", 7000},
+                 {"cache", "cache", 6379}};
     for (const auto& c : cases) {
         const auto address = RedisAddress::Parse(c.text);
         EXPECT_EQ(address.host, c.host) << c.text;
         EXPECT_EQ(address.port, c.port) << c.text;
-        EXPECT_EQ(address.ToString(), c.text);
+        EXPECT_EQ(address.ToString(), std::string(c.host).find(':') == std::string::npos
+                                          ? std::string(c.host) + ":" + std::to_string(c.port)
+                                          : "[" + std::string(c.host) + "]:" + std::to_string(c.port));
     }
 }
 
 TEST(RedisAddress, RefusesWhatIsNotHostAndPort) {
-    for (const char* text : {"", "localhost", ":6379", "host:", "host:0", "host:65536", "host:12x", "host:-1",
-                             "[]:6379", "host: 80"}) {
+    for (const char* text : {"", ":6379", "host:", "host:0", "host:65536", "host:12x", "host:-1", "[]:6379",
+                             "host: 80", "[::1"}) {
         try {
             RedisAddress::Parse(text);
             ADD_FAILURE() << "accepted \"" << text << "\"";

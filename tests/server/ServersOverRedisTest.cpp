@@ -163,7 +163,7 @@ TEST(ServersOverRedis, AWrongOrUnreachableRedisStopsTheServerWithAReason) {
         int status;
         const char* says;
     };
-    const Case cases[] = {{"no-port", 2, "--redis: \"no-port\" is not HOST:PORT"},
+    const Case cases[] = {{"host:", 2, "--redis: \"host:\" is not HOST:PORT"},
                           {"127.0.0.1:99999", 2, "from 1 to 65535"},
                           {"127.0.0.1:" + std::to_string(qel::test::FreeLoopbackPort()), 1, "cannot reach Redis at 127.0.0.1:"}};
     const auto folder = std::filesystem::temp_directory_path();
