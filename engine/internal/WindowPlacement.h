@@ -13,8 +13,9 @@ struct Geometry {
     int minWidth = 1, minHeight = 1;
 };
 
-// The desktop's scale: GDK_SCALE when set, else the screen's dots per inch over 96
-// (SDL reads Xft.dpi on X11), in quarter steps from 1 to 4.
+// The desktop's scale: GDK_SCALE or QT_SCALE_FACTOR when set, else the Xft.dpi the X11
+// desktop publishes over 96, in quarter steps from 1 to 4. (SDL's own screen DPI is the
+// monitor's, not the scale the player chose.)
 float DesktopScale();
 // The geometry for these options on the screens SDL sees now (SDL video is running).
 Geometry Place(const AppOptions& options);

@@ -18,7 +18,8 @@ until_true() {
   return 1
 }
 
-Xvfb -displayfd 3 -screen 0 2400x2400x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+# -noreset: the desktop's resources (Xft.dpi) stay set between the clients of the test.
+Xvfb -displayfd 3 -noreset -screen 0 2400x2400x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
 xvfb=$!
 until_true '[ -s "$work/display" ]' || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
@@ -61,9 +62,21 @@ prefs | grep -q '"qel.window.width": 600' || fail "the windowed size was lost in
 run_qel 'frames 3\nkey F11\nframes 3\nquit\n' > "$work/run3.out" 2>&1 || fail "run 3"
 grep -q "window restored at 600x1000, full screen" "$work/run3.out" || fail "full screen not restored: $(cat "$work/run3.out")"
 
-# 3. A first start at twice the desktop's scale opens twice as large in pixels.
-home="$work/home-2x"
-mkdir -p "$home"
-GDK_SCALE=2 run_qel 'frames 3\nquit\n' > "$work/run4.out" 2>&1 || fail "run 4"
-grep -q "window 1080x1920 (scale 2, smallest 720x720)" "$work/run4.out" || fail "not scaled: $(cat "$work/run4.out")"
+# 3. A first start at the desktop's scale: GDK_SCALE, or the Xft.dpi an X11 desktop sets.
+first_start() {   # name expected (the caller's assignments reach the program)
+  local name=$1 expected=$2
+  home="$work/home-$name"
+  mkdir -p "$home"
+  run_qel 'frames 3\nquit\n' > "$work/$name.out" 2>&1 || fail "$name: $(cat "$work/$name.out")"
+  grep -q "$expected" "$work/$name.out" || fail "$name: not \"$expected\": $(cat "$work/$name.out")"
+}
+GDK_SCALE=2 first_start gdk-2x "window 1080x1920 (scale 2, smallest 720x720)"
+# At 4x the window would be 2160 x 3840: it shrinks, portrait still, to fit the 2400 x 2400 screen.
+GDK_SCALE=4 first_start gdk-4x "window 1242x2208 (scale 4, smallest 1242x1440)"
+printf 'Xft.dpi: 192\n' | xrdb -nocpp -merge
+first_start xft-2x "window 1080x1920 (scale 2, smallest 720x720)"
+printf 'Xft.dpi: 144\n' | xrdb -nocpp -merge
+first_start xft-1.5x "window 810x1440 (scale 1.5, smallest 540x540)"
+xrdb -remove
+first_start plain "window 540x960 (scale 1, smallest 360x360)"
 echo "window-test: passed"
