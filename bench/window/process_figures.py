@@ -5,7 +5,8 @@
 
 For each build (its app/qel): the time from start to the first frame in the window (10 runs,
 from QEL_TIMING=1's log line), the CPU of the start menu at rest and of the play screen with a
-candidate waiting for OK (20 s each, both renderers), the start-to-exit of a headless script
+candidate waiting for OK (20 s each), each with the renderer the program picks and with
+SDL_RENDER_DRIVER=opengl and =software, the start-to-exit of a headless script
 that only quits (10 runs), and the resident memory at the start menu and every 10 s while a
 player clicks through games and help pages (xdotool) for --play-seconds. Two builds are run
 turn about (A B A B ...), each in its own Xvfb, so that their figures come from one run.
@@ -142,11 +143,11 @@ def median(values):
     return statistics.median(values)
 
 
-def start_times(programs, runs):
+def start_times(programs, runs, renderer=None):
     times = {p.name: [] for p in programs}
     for _ in range(runs + 1):   # the first round warms the disk cache and is not counted
         for prog in programs:
-            proc, dt = prog.start()
+            proc, dt = prog.start(renderer=renderer)
             stop(proc)
             times[prog.name].append(dt * 1000)
     return {name: t[1:] for name, t in times.items()}
@@ -256,16 +257,17 @@ def main():
     programs = [Program(b) for b in args.builds]
     try:
         if "start" in parts:
-            for name, t in start_times(programs, args.runs).items():
-                print(f"{name}: start to first frame, ms: {describe(t)}", flush=True)
+            for renderer in (None, "opengl", "software"):
+                for name, t in start_times(programs, args.runs, renderer).items():
+                    print(f"{name} [{renderer or 'default'}]: start to first frame, ms: {describe(t)}", flush=True)
         if "headless" in parts:
             for name, t in headless_exit_times(programs, args.runs).items():
                 print(f"{name}: headless script 'quit', start to exit, ms: {describe(t)}", flush=True)
         if "cpu" in parts:
-            for renderer in ("opengl", "software"):
+            for renderer in (None, "opengl", "software"):
                 for prog in programs:
                     f = idle_and_candidate_cpu(prog, renderer, args.cpu_seconds)
-                    print(f"{prog.name} [{renderer}]: start menu at rest {f['menu_cpu'] * 100:.2f} % of a core, "
+                    print(f"{prog.name} [{renderer or 'default'}]: start menu at rest {f['menu_cpu'] * 100:.2f} % of a core, "
                           f"{f['menu_rss_mb']:.1f} MB resident; play screen with a candidate "
                           f"{f['candidate_cpu'] * 100:.1f} % of a core", flush=True)
         if "memory" in parts:
