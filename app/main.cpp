@@ -7,10 +7,14 @@
 #include "engine/TestDriver.h"
 #include "scenes/Scenes.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 namespace {
 constexpr int kExitFailed = 1;
@@ -92,7 +96,29 @@ void StartLog(const qel::CommandLine& c) {
     else engine::Log("cannot write the log file {}; messages go to standard error only", file.string());
 }
 
+// The whole script, read before anything starts. A folder, or a file that cannot be read
+// to its end, is an error with the reason; nullopt then.
+std::optional<std::string> ReadScript(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::fprintf(stderr, "qel: the script %s is a folder, not a file\n", file.c_str());
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        std::fprintf(stderr, "qel: cannot read the script %s: %s\n", file.c_str(),
+                     errno ? std::strerror(errno) : "unknown error");
+        return std::nullopt;
+    }
+    return text.str();
+}
+
 int Play(const qel::CommandLine& c) {
+    std::optional<std::string> script;
+    if (!c.script.empty() && !(script = ReadScript(c.script))) return kExitFailed;
     engine::TestDriver driver(OptionsFor(c));
     qel::KeyboardShortcuts::Install();
     driver.LoadScene(StartScene(c), 1);
@@ -107,11 +133,7 @@ int Play(const qel::CommandLine& c) {
     int status = 0;
     bool interactive = c.script.empty() && !c.headless;
     if (!c.script.empty()) {
-        std::ifstream in(c.script);
-        if (!in) {
-            std::fprintf(stderr, "qel: cannot read the script %s\n", c.script.c_str());
-            return kExitFailed;
-        }
+        std::istringstream in(*script);
         qel::ScriptResult r = qel::RunScript(driver, in, c.script.string());
         if (!r.ok) {
             std::fprintf(stderr, "qel: %s\n", r.message.c_str());

@@ -39,8 +39,13 @@ std::string FindFontFile(bool bold) {
     std::string family;
     std::string file = MatchFont(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans", &family);
     // fontconfig always answers with some font; only DejaVu Sans covers our alphabets.
-    if (file.empty() || family != "DejaVu Sans")
-        throw std::runtime_error("the font DejaVu Sans is not installed (Debian package fonts-dejavu-core)");
+    if (file.empty())
+        throw std::runtime_error("fontconfig found no font at all; install the Debian package fonts-dejavu-core "
+                                 "(DejaVu Sans)");
+    if (family != "DejaVu Sans")
+        throw std::runtime_error(fmt::format("fontconfig found no DejaVu Sans, only {}, which lacks letters the game "
+                                             "needs; install the Debian package fonts-dejavu-core",
+                                             family.empty() ? file : family));
     return file;
 }
 

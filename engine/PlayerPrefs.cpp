@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace engine {
 
@@ -45,6 +46,7 @@ struct Store {
     bool keepsNothing = false;          // the file on disk must not be written over in this run
     std::string lastSaveError;
     std::set<std::string> reportedKeys;   // keys whose stored value was logged as unusable
+    std::optional<PrefsError> loadError;  // not yet taken by whoever tells the player
     nlohmann::json values = nlohmann::json::object();
 };
 
@@ -147,6 +149,7 @@ void EnsureLoaded() {
         s.keepsNothing = true;
         PrefsError error(PrefsError::Kind::Unreadable, file, {}, reason);
         LogProblem("{}", error.what());
+        s.loadError = error;
         throw error;
     }
     case ReadOutcome::Read: break;
@@ -160,6 +163,7 @@ void EnsureLoaded() {
     if (aside.empty()) s.keepsNothing = true;   // a save would rename a fresh file over it
     PrefsError error(PrefsError::Kind::Damaged, file, aside, parsed.is_discarded() ? "no JSON" : "no JSON object");
     LogProblem("{}", error.what());
+    s.loadError = error;
     throw error;
 }
 
@@ -332,6 +336,8 @@ std::string LastSaveError() { return store().lastSaveError; }
 
 bool KeepsNothing() { return store().keepsNothing; }
 
+std::optional<PrefsError> TakeLoadError() { return std::exchange(store().loadError, std::nullopt); }
+
 void Reset() {
     Store& s = store();
     s.loaded = false;
@@ -339,6 +345,7 @@ void Reset() {
     s.keepsNothing = false;
     s.lastSaveError.clear();
     s.reportedKeys.clear();
+    s.loadError.reset();
     s.values = nlohmann::json::object();
 }
 

@@ -8,6 +8,7 @@
 // cannot be moved aside, is never written over in that run: the store goes on empty and
 // keeps nothing.
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ void DeleteAll();
 bool Save();
 std::string LastSaveError();
 bool KeepsNothing();                         // the file on disk is left alone in this run
+// The damaged or unreadable file found by the first read of this run, once: whoever reads
+// first may not be the one that tells the player.
+std::optional<PrefsError> TakeLoadError();
 void Reset();                                // forget the loaded state (tests); next use reads the file again
 }  // namespace PlayerPrefs
 

@@ -72,6 +72,7 @@ void Ln_Ai::LoadOptions() {
     try {
         ReadGeneralOptions();
     } catch (const engine::PrefsError& failure) {
+        engine::PlayerPrefs::TakeLoadError();
         Ln_msg::msgBox(std::string("System Error: ") + StoreMessages::LoadFailure(failure));
         return;
     } catch (const std::exception& failure) {
@@ -79,6 +80,10 @@ void Ln_Ai::LoadOptions() {
         return;
     }
     LnGameMainState::isLoadApp = false;
+    // The store may have been read first by someone who cannot tell the player (the
+    // window's remembered place); the damage is told here all the same.
+    if (const auto missed = engine::PlayerPrefs::TakeLoadError())
+        Ln_msg::msgBox(std::string("System Error: ") + StoreMessages::LoadFailure(*missed));
 }
 
 void Ln_Ai::SaveOption() {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/PlayerPrefs.h"
+#include "state/StoreMessages.h"
 
 namespace qel {
 
@@ -34,7 +35,7 @@ std::int32_t QelPlayerRecord::Strength() { return KnownLevel(Prefs::GetInt(kStre
 
 void QelPlayerRecord::SetStrength(std::int32_t level) {
     Prefs::SetInt(kStrengthKey, KnownLevel(level, kHard));
-    Prefs::Save();
+    StoreMessages::Save();
 }
 
 std::string QelPlayerRecord::CounterKey(std::int32_t boardSide, std::int32_t level, QelOutcome outcome) {
@@ -56,7 +57,7 @@ void QelPlayerRecord::Record(std::int32_t boardSide, std::int32_t level, QelOutc
     if (outcome == QelOutcome::Won) next = streak > 0 ? streak + 1 : 1;
     if (outcome == QelOutcome::Lost) next = streak < 0 ? streak - 1 : -1;
     Prefs::SetInt(kStreakKey, next);
-    Prefs::Save();
+    StoreMessages::Save();
 }
 
 void QelPlayerRecord::Reset() {
@@ -65,7 +66,7 @@ void QelPlayerRecord::Reset() {
             for (const QelOutcome outcome : {QelOutcome::Won, QelOutcome::Lost, QelOutcome::Drawn})
                 Prefs::DeleteKey(CounterKey(side, level, outcome));
     Prefs::DeleteKey(kStreakKey);
-    Prefs::Save();
+    StoreMessages::Save();
 }
 
 }  // namespace qel

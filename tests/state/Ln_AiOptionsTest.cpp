@@ -293,6 +293,19 @@ TEST_F(SavedOptions, AnUnreadableStoreIsReportedAndLeftAsItIs) {
     EXPECT_TRUE(std::filesystem::is_directory(store() / "not-a-file"));
 }
 
+TEST_F(SavedOptions, DamageFoundByAnEarlierReaderIsStillTold) {
+    test::WriteFile(store(), "{\"CurTema\": 3,");
+    Prefs::Reset();
+    EXPECT_THROW(Prefs::HasKey("WindowWidth"), engine::PrefsError);   // read first, and swallowed, elsewhere
+    Ln_Ai::LoadOptions();
+    EXPECT_FALSE(LnGameMainState::isLoadApp);
+    EXPECT_NE(Ln_msg::text().find("damaged"), std::string::npos) << Ln_msg::text();
+    Ln_msg::reset();
+    LnGameMainState::isLoadApp = true;
+    Ln_Ai::LoadOptions();
+    EXPECT_TRUE(Ln_msg::text().empty()) << "told once";
+}
+
 TEST_F(SavedOptions, AFailedSaveIsToldOncePerRun) {
     Ln_Ai::LoadOptions();
     std::filesystem::create_directories(store().string() + ".tmp-" + std::to_string(::getpid()) + "/x");

@@ -163,3 +163,43 @@ TEST(QelProgram, WithoutADisplayItAsksForHeadless) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_NE(text.find("--headless"), std::string::npos) << text;
 }
+
+// A script that is a folder, missing or unreadable stops the program with status 1 and a
+// line that says why, before a window or a frame.
+TEST(QelProgram, AScriptThatIsNoReadableFileIsAnError) {
+    Dir dir;
+    std::filesystem::create_directories(dir.path / "folder.qel");
+    std::ofstream(dir.path / "locked.qel") << "frames 1\n";
+    std::filesystem::permissions(dir.path / "locked.qel", std::filesystem::perms::none);
+    struct Case {
+        std::string file;
+        const char* says;
+        bool needsNonRoot;
+    };
+    for (const Case& c : {Case{"folder.qel", "is a folder, not a file", false},
+                          Case{"missing.qel", "No such file or directory", false},
+                          Case{"locked.qel", "Permission denied", true}}) {
+        SCOPED_TRACE(c.file);
+        if (c.needsNonRoot && ::geteuid() == 0) continue;   // root reads every file
+        const auto [status, output] =
+            RunProgramOutput(fmt::format("--headless --script {}", (dir.path / c.file).string()));
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_NE(output.find(c.file), std::string::npos) << output;
+    }
+}
+
+// Without a usable font the program stops with a line that says fontconfig found none and
+// which package to install.
+TEST(QelProgram, WithoutAFontItSaysWhatToInstall) {
+    Dir dir;
+    const auto config = dir.path / "no-fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig></fontconfig>\n";
+    std::ofstream(dir.path / "quit.qel") << "quit\n";   // should a font be found after all
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    const auto [status, output] = RunProgramOutput(fmt::format("--headless --script {}", (dir.path / "quit.qel").string()));
+    unsetenv("FONTCONFIG_FILE");
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(output.find("fontconfig found no font"), std::string::npos) << output;
+    EXPECT_NE(output.find("fonts-dejavu-core"), std::string::npos) << output;
+}
