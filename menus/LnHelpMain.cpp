@@ -23,16 +23,44 @@ void SetShown(engine::Button* button, bool shown) {
 // The keys page's picture is 1080 x 1920 with its text band at y 930 to 1880.
 constexpr float kPictureW = 1080, kPictureH = 1920, kBandTop = 930, kBandBottom = 1880, kBandInset = 90;
 constexpr float kKeysFont = 40;
+// The words go beside the picture when this much width (reference units) is free there.
+constexpr float kBesideMin = 520;
 }  // namespace
 
 void LnHelpMain::Start() {
     curNumPage = 1;
     maxNumPage = kKeysPage;
     setHelpPage();
+    PlaceHelpText();
+}
+
+// Under the picture in a tall window; beside it, at the right, where a wide window leaves
+// room there (the picture then takes the whole height above the buttons).
+void LnHelpMain::PlaceHelpText() {
+    auto* rect = TxtHelp ? TxtHelp->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    const engine::Vec2 frame = engine::Canvas::FrameSize();
+    const float pictureWidth = (frame.y - kButtonRow) * kPictureW / kPictureH;
+    const float side = (frame.x - pictureWidth) / 2;
+    const bool beside = side >= kBesideMin;
+    if (auto* fitter = gameObject().GetComponent<menu::FrameFitter>())
+        fitter->bottomReserve = beside ? kButtonRow : kButtonRow + kTextRow;
+    if (beside) {
+        rect->anchor = {1, 0.5f};
+        rect->localPosition = {-side / 2, -kButtonRow / 2};
+        rect->size = {std::min(side - 80, 900.f), frame.y - kButtonRow - 200};
+        TxtHelp->fontSize = 56;
+    } else {
+        rect->anchor = {0.5f, 1};
+        rect->localPosition = {0, -kButtonRow - kTextRow / 2};
+        rect->size = {1000, kTextRow - 20};
+        TxtHelp->fontSize = 46;
+    }
 }
 
 // The text follows the picture wherever the frame fits it (any window size and shape).
 void LnHelpMain::Update() {
+    PlaceHelpText();
     auto* page = gameObject().GetComponent<engine::RectTransform>();
     if (!TxtKeys || !page) return;
     auto* rect = TxtKeys->gameObject().GetComponent<engine::RectTransform>();

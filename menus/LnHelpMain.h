@@ -19,6 +19,10 @@ public:
     int curNumPage = 1;
     int maxNumPage = 5;
     static constexpr int kKeysPage = 5;
+    // Reference units kept free below the page for the buttons, and for what the page
+    // says when it stands under the picture (a window with room beside the picture has
+    // the words there instead).
+    static constexpr float kButtonRow = 230, kTextRow = 360;
     engine::Button* BtnMMenu = nullptr;
     engine::Button* BtnUTitle = nullptr;
     engine::Button* BtnUPrev = nullptr;
@@ -38,6 +42,7 @@ public:
 
 private:
     void setHelpPage();
+    void PlaceHelpText();
 };
 
 }  // namespace qel

@@ -10,8 +10,7 @@
 namespace qel {
 
 namespace {
-constexpr float kButtonRow = 230;   // reference units kept free below the page
-constexpr float kTextRow = 360;     // and above the buttons, for what the page says
+constexpr float kButtonRow = LnHelpMain::kButtonRow;   // reference units kept free below the page
 constexpr engine::Vec2 kRoundSize{170, 170};
 
 }  // namespace
@@ -23,10 +22,9 @@ void BuildHelp01() {
 
     // The page is the controller's own image.
     auto& page = menu::CreateFullFrameImage(canvas, "HelpPage", nullptr, true);
-    page.GetComponent<menu::FrameFitter>()->bottomReserve = kButtonRow + kTextRow;
     auto& help = page.AddComponent<LnHelpMain>();
-    help.TxtHelp = &menu::CreateLabel(canvas, "TxtHelp", {0.5f, 1}, {0, -kButtonRow - kTextRow / 2}, {1000, kTextRow - 20},
-                                      "", 46);
+    // Placed by the controller, under or beside the picture as the window's shape allows.
+    help.TxtHelp = &menu::CreateLabel(canvas, "TxtHelp", {0.5f, 1}, {0, 0}, {1000, 300}, "", 46);
     help.TxtHelp->color = menu::kCaptionColor;
     help.TxtHelp->bold = false;
 

@@ -70,17 +70,30 @@ TEST_F(HelpPages, EachPageSaysWhatItsPictureShowsInTheInterfaceLanguage) {
         Press("BtnUPrev");
         EXPECT_EQ(Prop("TxtHelp", "text"), QelTexts::HELP_PAGE[2][static_cast<std::size_t>(language)]);
     }
-    // The words stand between the picture and the buttons, in every window shape.
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1600, 900}, std::pair{1080, 1080}}) {
-        driver().app().Resize(w, h);
+    // The words stand under the picture in a tall window and beside it in a wide one,
+    // never on it nor on the buttons.
+    const struct {
+        int w, h;
+        bool beside;
+    } shapes[] = {{540, 960, false}, {1080, 1080, false}, {1600, 900, true}, {1280, 720, true}};
+    for (const auto& shape : shapes) {
+        driver().app().Resize(shape.w, shape.h);
         Load("Help01");
+        driver().RunFrames(1);
         const engine::Rect page = driver().Find("HelpPage")->GetComponent<engine::RectTransform>()->ScreenRect();
         const engine::Rect words = driver().Find("TxtHelp")->GetComponent<engine::RectTransform>()->ScreenRect();
         const engine::Rect next = driver().Find("BtnUNext")->GetComponent<engine::RectTransform>()->ScreenRect();
-        EXPECT_LE(page.y + page.height, words.y + 0.5f) << w << "x" << h;
-        EXPECT_LE(words.y + words.height, next.y + 0.5f) << w << "x" << h;
-        EXPECT_GE(words.x, 0) << w << "x" << h;
-        EXPECT_LE(words.x + words.width, static_cast<float>(w)) << w << "x" << h;
+        // The picture is fitted into the page's rectangle, keeping its shape.
+        const float drawnWidth = std::min(page.width, page.height * 1080 / 1920);
+        const float drawnHeight = drawnWidth * 1920 / 1080;
+        const float pictureRight = page.x + (page.width + drawnWidth) / 2;
+        const float pictureBottom = page.y + (page.height + drawnHeight) / 2;
+        const std::string at = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+        if (shape.beside) EXPECT_GE(words.x, pictureRight - 0.5f) << at;
+        else EXPECT_GE(words.y, pictureBottom - 0.5f) << at;
+        EXPECT_LE(words.y + words.height, next.y + 0.5f) << at;
+        EXPECT_GE(words.x, 0) << at;
+        EXPECT_LE(words.x + words.width, static_cast<float>(shape.w) + 0.5f) << at;
     }
 }
 
