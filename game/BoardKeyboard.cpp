@@ -19,9 +19,13 @@ namespace qel {
 namespace {
 // The cursor lies above the cells, the pieces and the winning line.
 constexpr float kCursorZ = 0.2f;
-// Share of the screen kept clear at the top and bottom (the control rows) and at the sides
-// when the view follows the cursor.
-constexpr float kFollowMarginY = 0.2f, kFollowMarginX = 0.08f;
+// The part of the screen the view keeps the cursor in: between the control rows above and
+// below the board in a portrait window, left of the control column in a landscape one.
+struct ClearArea {
+    float left, right, top, bottom;   // shares of the screen
+};
+constexpr ClearArea kPortraitArea{0.08f, 0.92f, 0.2f, 0.8f};
+constexpr ClearArea kLandscapeArea{0.04f, 0.5f, 0.08f, 0.92f};
 
 bool Shown(const engine::Button* b) {
     return b && b->interactable && b->gameObject().activeInHierarchy();
@@ -172,8 +176,8 @@ void BoardKeyboard::FollowCursor() {
     if (!camera || !cell || !cursorShown()) return;
     const engine::Vec3 s = camera->WorldToScreenPoint(cell->transform.position());
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-    const float left = w * kFollowMarginX, right = w * (1 - kFollowMarginX);
-    const float top = h * kFollowMarginY, bottom = h * (1 - kFollowMarginY);
+    const ClearArea& area = w > h ? kLandscapeArea : kPortraitArea;
+    const float left = w * area.left, right = w * area.right, top = h * area.top, bottom = h * area.bottom;
     const float dx = s.x < left ? s.x - left : s.x > right ? s.x - right : 0;
     const float dy = s.y < top ? s.y - top : s.y > bottom ? s.y - bottom : 0;
     if (dx == 0 && dy == 0) return;
