@@ -22,6 +22,14 @@ std::pair<int, int> ParseSize(const std::string& text) {
         throw std::invalid_argument(fmt::format("--size expects WIDTHxHEIGHT (16 to 8192 pixels), not '{}'", text));
     return {w, h};
 }
+
+int ParsePort(const std::string& text) {
+    int port = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (ec != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535)
+        throw std::invalid_argument(fmt::format("--port expects a port number from 1 to 65535, not '{}'", text));
+    return port;
+}
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -44,6 +52,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--scene") c.scene = value();
         else if (a == "--script") c.script = value();
         else if (a == "--shot-path") c.shotPath = value();
+        else if (a == "--port") c.port = ParsePort(value());
         else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
     }
     if (c.verbose && c.quiet) throw std::invalid_argument("--verbose and --quiet cannot be used together");
@@ -74,6 +83,7 @@ std::string UsageText() {
            "  --scene NAME        start in this scene\n"
            "  --script FILE       play a script of taps and checks (frames last 1/60 s)\n"
            "  --shot-path FILE    save the last frame as PNG when the run ends\n"
+           "  --port N            the port for hosting and joining LAN games (default 7777)\n"
            "  --verbose, -v       write details to the log as well\n"
            "  --quiet, -q         write problems only\n"
            "  --version           the version and licence\n"
@@ -81,7 +91,7 @@ std::string UsageText() {
            "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | key NAME (Escape, ctrl+z, Left, 1) |\n"
            "  frames N | shot FILE.png |\n"
            "  expect NAME active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
-           "  quit | # comment\n"
+           "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS | quit | # comment\n"
            "Exit status: 0 done, 1 a script check failed or the script is wrong, 2 bad options or no display.\n"
            "Messages go to standard error and to the log file " +
            (log.empty() ? std::string("(none: no home folder)") : log.string()) +

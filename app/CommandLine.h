@@ -18,6 +18,7 @@ struct CommandLine {
     bool version = false;
     bool verbose = false;                 // --verbose: details too; --quiet: problems only
     bool quiet = false;
+    int port = 0;                         // --port N; 0: the default port
 };
 
 // Throws std::invalid_argument with a message for the user on a bad option.

@@ -1,10 +1,15 @@
 #include "app/ScriptRunner.h"
 
 #include "engine/SceneManager.h"
+#include "engine/UI.h"
+#include "state/Ln_msg.h"
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <istream>
+#include <map>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -60,46 +65,173 @@ std::string Word(std::istringstream& in, const char* what) {
     return v;
 }
 
+// One verb of the script language: its line (the verb first) in, a failure message or
+// "" out. A wrong line throws std::invalid_argument.
+struct VerbContext {
+    engine::TestDriver& driver;
+    const std::string& line;
+    std::istringstream& in;
+    bool& quit;
+};
+using Verb = std::string (*)(VerbContext&);
+
+// What expect and wait can read of a control.
+void CheckProperty(const std::string& property) {
+    if (property != "active" && property != "interactable" && property != "text" && property != "sprite")
+        throw std::invalid_argument(fmt::format("unknown property '{}' (active, interactable, text, sprite)", property));
+}
+
+std::string Mismatch(const engine::TestDriver& driver, const std::string& name, const std::string& property,
+                     const std::string& expected) {
+    auto found = driver.Property(name, property);
+    if (!found) return fmt::format("'{}' has no {} (no such object or control)", name, property);
+    if (*found != expected) return fmt::format("{} {} is \"{}\", not \"{}\"", name, property, *found, expected);
+    return {};
+}
+
+double Seconds(const std::string& text, const char* verb) {
+    try {
+        std::size_t used = 0;
+        const double value = std::stod(text, &used);
+        if (used == text.size() && value >= 0 && value <= 3600) return value;
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument(fmt::format("{} expects SECONDS (0 to 3600) last, not '{}'", verb, text));
+}
+
+// Runs frames until `holds` says yes or `seconds` of wall time have passed. Between frames
+// the runner sleeps a little, so a wait on another program does not spin the CPU.
+template <class Holds>
+bool RunFramesUntil(engine::TestDriver& driver, double seconds, Holds holds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (true) {
+        if (holds()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        driver.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::string Tap(VerbContext& c) {
+    float x = Number(c.in, "X"), y = Number(c.in, "Y");
+    c.driver.Tap({x, y});
+    return {};
+}
+
+std::string DragVerb(VerbContext& c) {
+    float x1 = Number(c.in, "X1"), y1 = Number(c.in, "Y1"), x2 = Number(c.in, "X2"), y2 = Number(c.in, "Y2");
+    c.driver.Drag({x1, y1}, {x2, y2}, Count(c.in, "FRAMES"));
+    return {};
+}
+
+std::string PressVerb(VerbContext& c) {
+    std::string name = RestAfterWords(c.line, 1);
+    if (!c.driver.Press(name)) return fmt::format("press: no visible object named '{}'", name);
+    return {};
+}
+
+std::string KeyVerb(VerbContext& c) {
+    std::string name = Word(c.in, "a key name (Escape, Return, Left, 1, ctrl+z, ...)");
+    if (!c.driver.Key(name)) return fmt::format("key: '{}' names no key", name);
+    return {};
+}
+
+std::string FramesVerb(VerbContext& c) {
+    c.driver.RunFrames(Count(c.in, "N"));
+    return {};
+}
+
+std::string ShotVerb(VerbContext& c) {
+    std::string file = RestAfterWords(c.line, 1);
+    if (file.empty()) throw std::invalid_argument("shot needs a file name");
+    if (!c.driver.SaveFrame(file)) return fmt::format("shot: cannot write {}", file);
+    return {};
+}
+
+std::string ExpectVerb(VerbContext& c) {
+    std::string name = Word(c.in, "an object name"), property = Word(c.in, "a property");
+    CheckProperty(property);
+    const std::string failure = Mismatch(c.driver, name, property, RestAfterWords(c.line, 3));
+    return failure.empty() ? failure : "expect: " + failure;
+}
+
+// wait NAME PROPERTY VALUE SECONDS: expect's operands, held within SECONDS of wall time.
+std::string WaitVerb(VerbContext& c) {
+    std::string name = Word(c.in, "an object name"), property = Word(c.in, "a property");
+    CheckProperty(property);
+    std::string rest = RestAfterWords(c.line, 3);
+    const auto cut = rest.find_last_of(" \t");
+    if (cut == std::string::npos) throw std::invalid_argument("wait needs NAME PROPERTY VALUE SECONDS");
+    const double seconds = Seconds(rest.substr(cut + 1), "wait");
+    const std::string expected = rest.substr(0, rest.find_last_not_of(" \t", cut) + 1);
+    if (RunFramesUntil(c.driver, seconds, [&] { return Mismatch(c.driver, name, property, expected).empty(); }))
+        return {};
+    return fmt::format("wait: after {} s {}", seconds, Mismatch(c.driver, name, property, expected));
+}
+
+// type NAME TEXT: the field's text becomes TEXT, as if typed (its change handler runs).
+std::string TypeVerb(VerbContext& c) {
+    std::string name = Word(c.in, "an input field's name");
+    engine::GameObject* object = c.driver.Find(name);
+    auto* field = object ? object->GetComponent<engine::InputField>() : nullptr;
+    if (!field || !object->activeInHierarchy()) return fmt::format("type: no visible input field named '{}'", name);
+    if (!field->interactable) return fmt::format("type: the field '{}' takes no input now", name);
+    field->SetText(RestAfterWords(c.line, 2));
+    c.driver.RunFrames(1);
+    return {};
+}
+
+// answer OK|Yes|No SECONDS: waits for a message box and presses that button of it.
+std::string AnswerVerb(VerbContext& c) {
+    const std::string button = Word(c.in, "OK, Yes or No");
+    if (button != "OK" && button != "Yes" && button != "No")
+        throw std::invalid_argument(fmt::format("answer expects OK, Yes or No, not '{}'", button));
+    const double seconds = Seconds(Word(c.in, "SECONDS"), "answer");
+    const bool open = RunFramesUntil(c.driver, seconds, [] { return Ln_msg::isShowMsg && !Ln_msg::text().empty(); });
+    if (!open) return fmt::format("answer: no message box opened within {} s", seconds);
+    const bool yesNo = Ln_msg::answerType() == Ln_msg::kYesNo;
+    if (yesNo == (button == "OK"))
+        return fmt::format("answer: the box \"{}\" has no {} button", Ln_msg::text(), button);
+    const auto& options = c.driver.app().options();
+    const Ln_msg::BoxLayout l = Ln_msg::Layout(options.width, options.height);
+    const float x = button == "OK" ? l.okX : button == "Yes" ? l.yesX : l.noX;
+    c.driver.Tap({x + l.widthBtn / 2, l.rowY + l.heightBtn / 2});
+    c.driver.RunFrames(2);
+    return {};
+}
+
+std::string ExpectSceneVerb(VerbContext& c) {
+    std::string name = RestAfterWords(c.line, 1);
+    if (c.driver.SceneName() != name)
+        return fmt::format("expect-scene: the scene is \"{}\", not \"{}\"", c.driver.SceneName(), name);
+    return {};
+}
+
+std::string QuitVerb(VerbContext& c) {
+    c.quit = true;
+    return {};
+}
+
+// The script language: one row per verb.
+const std::map<std::string, Verb, std::less<>>& Verbs() {
+    static const std::map<std::string, Verb, std::less<>> verbs = {
+        {"tap", Tap},           {"drag", DragVerb},     {"press", PressVerb},   {"key", KeyVerb},
+        {"frames", FramesVerb}, {"shot", ShotVerb},     {"expect", ExpectVerb},
+        {"expect-scene", ExpectSceneVerb},              {"wait", WaitVerb},
+        {"type", TypeVerb},     {"answer", AnswerVerb}, {"quit", QuitVerb},
+    };
+    return verbs;
+}
+
 // Runs one line; returns a failure message or "".
 std::string Step(engine::TestDriver& driver, const std::string& line, bool& quit) {
     std::istringstream in(line);
     std::string command;
     in >> command;
-    if (command == "tap") {
-        float x = Number(in, "X"), y = Number(in, "Y");
-        driver.Tap({x, y});
-    } else if (command == "drag") {
-        float x1 = Number(in, "X1"), y1 = Number(in, "Y1"), x2 = Number(in, "X2"), y2 = Number(in, "Y2");
-        driver.Drag({x1, y1}, {x2, y2}, Count(in, "FRAMES"));
-    } else if (command == "press") {
-        std::string name = RestAfterWords(line, 1);
-        if (!driver.Press(name)) return fmt::format("press: no visible object named '{}'", name);
-    } else if (command == "key") {
-        std::string name = Word(in, "a key name (Escape, Return, Left, 1, ctrl+z, ...)");
-        if (!driver.Key(name)) return fmt::format("key: '{}' names no key", name);
-    } else if (command == "frames") {
-        driver.RunFrames(Count(in, "N"));
-    } else if (command == "shot") {
-        std::string file = RestAfterWords(line, 1);
-        if (file.empty()) throw std::invalid_argument("shot needs a file name");
-        if (!driver.SaveFrame(file)) return fmt::format("shot: cannot write {}", file);
-    } else if (command == "expect") {
-        std::string name = Word(in, "an object name"), property = Word(in, "a property");
-        if (property != "active" && property != "interactable" && property != "text" && property != "sprite")
-            throw std::invalid_argument(fmt::format("unknown property '{}' (active, interactable, text, sprite)", property));
-        std::string expected = RestAfterWords(line, 3);
-        auto found = driver.Property(name, property);
-        if (!found) return fmt::format("expect: '{}' has no {} (no such object or control)", name, property);
-        if (*found != expected) return fmt::format("expect: {} {} is \"{}\", not \"{}\"", name, property, *found, expected);
-    } else if (command == "expect-scene") {
-        std::string name = RestAfterWords(line, 1);
-        if (driver.SceneName() != name) return fmt::format("expect-scene: the scene is \"{}\", not \"{}\"", driver.SceneName(), name);
-    } else if (command == "quit") {
-        quit = true;
-    } else {
-        throw std::invalid_argument(fmt::format("unknown command '{}'", command));
-    }
-    return {};
+    const auto verb = Verbs().find(command);
+    if (verb == Verbs().end()) throw std::invalid_argument(fmt::format("unknown command '{}'", command));
+    VerbContext context{driver, line, in, quit};
+    return verb->second(context);
 }
 }  // namespace
 

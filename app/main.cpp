@@ -5,6 +5,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
 #include "engine/TestDriver.h"
+#include "netplay/LnNetConnection.h"
 #include "scenes/Scenes.h"
 
 #include <cerrno>
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     StartLog(c);
+    if (c.port != 0) qel::LnNetConnection::port = static_cast<std::uint16_t>(c.port);
     qel::RegisterAllScenes();
     try {
         return Play(c);

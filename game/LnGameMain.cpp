@@ -20,6 +20,7 @@
 #include "game/QELDominoBehaviour.h"
 #include "game/QELUIDominos.h"
 #include "match/LnNetPlaerHelperBehaviour.h"
+#include "match/MatchConnection.h"
 #include "rules/QELCells.h"
 #include "rules/QELDomino.h"
 #include "rules/QELLine.h"
@@ -129,6 +130,7 @@ void LnGameMain::Start() {
     setDominoBtn();
     SetAudioMute();
     engine::AudioListener::SetVolume(Ln_Ai::AudioVol);
+    if (Ln_GlMbr::isUseNet && MatchConnection::current) MatchConnection::current->OnBoard();
 }
 
 void LnGameMain::setCurTema(std::int32_t value) {
@@ -304,6 +306,7 @@ void LnGameMain::onButtonOk() {
         isAIStepNextFrame_ = true;
     }
     iSelCell = -1;
+    if (Ln_GlMbr::isUseNet && MatchConnection::current && domino) MatchConnection::current->SendMove(*domino);
 }
 
 void LnGameMain::WithdrawCandidate() {
@@ -417,6 +420,8 @@ void LnGameMain::Update() {
     if (engine::Keyboard::Take("h")) onButtonHint();
     if (TxtScore) TxtScore->text = fmt::format("{}", QELUIDominos::LastNum);
     if (isGameBreak) {
+        // Yes to the break-off question: the game is lost at once, the screen goes later.
+        if (breakTime == 0 && Ln_GlMbr::isUseNet && MatchConnection::current) MatchConnection::current->Resign();
         breakTime += engine::Time::deltaTime();
         if (breakTime > 1.0f) goBackSceen();
     }
@@ -463,6 +468,20 @@ void LnGameMain::ShowSidesAfterSwap(bool playerWasX) {
 
 void LnGameMain::onButtonNewGame() {
     Click(BtnNewGame);
+    // Over the network the next game starts when both players have asked for it: the
+    // connection layer calls StartNetGame then.
+    if (Ln_GlMbr::isUseNet && MatchConnection::current) {
+        SetShown(BtnNewGame, false);
+        MatchConnection::current->AskNewGame();
+        return;
+    }
+    StartNextGame(true);
+}
+
+// The connection layer has set the sides from the host's word: no alternation here.
+void LnGameMain::StartNetGame() { StartNextGame(false); }
+
+void LnGameMain::StartNextGame(bool alternateSides) {
     // A candidate still on show (a time-out can end the game under it) belongs to the old
     // game: withdrawn first, as Undo does, so the next tap cannot remove a new game's piece.
     if (iSelCell >= 0) WithdrawCandidate();
@@ -471,7 +490,7 @@ void LnGameMain::onButtonNewGame() {
     computerTurn_.Abandon();
     resultRecorded_ = false;
     isGameOverSet = false;
-    if (Ln_GlMbr::isAuto_X_O) {
+    if (alternateSides && Ln_GlMbr::isAuto_X_O) {
         Ln_GlMbr::isAI_X = !Ln_GlMbr::isAI_XPrev;
         if (auto* local = HelperOf(Ln_GlMbr::LocalNetPlaerHelper)) local->isAI_X = !Ln_GlMbr::isAI_XPrev;
         if (auto* opponent = HelperOf(Ln_GlMbr::OpponentNetPlaerHelper)) opponent->isAI_X = Ln_GlMbr::isAI_XPrev;

@@ -78,6 +78,9 @@ public:
     void onButtonOk();
     void onButtonCancel();
     void SetNewDomino(const std::shared_ptr<QELDomino>& dd);
+    // A new game of a network match, on the connection layer's word: an empty board, with
+    // Ln_GlMbr::isAI_X already saying who plays X.
+    void StartNetGame();
 
     // The other buttons.
     void onButtonNewGame();
@@ -121,6 +124,7 @@ private:
     void setDominoBtn();
     void setBtnDomino4Visible(bool isVisible);
     void goBackSceen();
+    void StartNextGame(bool alternateSides);
     void LoadDominoSprites();
     void FitOwnPicture();
     void ShowCannotPlace(std::int32_t iCell);

@@ -5,6 +5,7 @@
 #include "engine/UI.h"
 #include "match/LnMatchsList.h"
 #include "match/LnNetPlaerHelperBehaviour.h"
+#include "match/MatchConnection.h"
 #include "match/OnlineLobby.h"
 #include "state/ClickSound.h"
 #include "state/LnGameMainState.h"
@@ -208,8 +209,18 @@ void LNNetMan::onButtonX_O() {
     setXOButton();
 }
 
-void LNNetMan::onButtonStartHost() {}
-void LNNetMan::onButtonStartClient() {}
+void LNNetMan::onButtonStartHost() {
+    PlayButton(false);
+    if (MatchConnection::current) MatchConnection::current->OnHostButton();
+}
+
+void LNNetMan::onButtonStartClient() {
+    PlayButton(false);
+    // The address as typed is the one to use and to keep.
+    if (FieldHostName) Ln_GlMbr::HostAdress = FieldHostName->text;
+    if (MatchConnection::current) MatchConnection::current->OnJoinButton();
+}
+
 void LNNetMan::onButtonCreateMatch() {
     PlayButton(false);
     OnlineLobby::CreatePressed(FieldMatchName ? FieldMatchName->text : "", FieldMatchPswrd ? FieldMatchPswrd->text : "");
@@ -219,7 +230,10 @@ void LNNetMan::onButtonListMatchs() {
     PlayButton(false);
     OnlineLobby::ListPressed();
 }
-void LNNetMan::Disconnect() {}
+
+void LNNetMan::Disconnect() {
+    if (MatchConnection::current) MatchConnection::current->Disconnect();
+}
 
 // --- Option groups -----------------------------------------------------------------------
 

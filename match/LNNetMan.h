@@ -88,7 +88,8 @@ public:
     void onButtonX();
     void onButtonO();
     void onButtonX_O();
-    // Connection hooks: this system has no connection layer, so they do nothing.
+    // Connection buttons: handed to the match connection layer (MatchConnection), when
+    // the program has one. Create-match belongs to the online match service.
     void onButtonStartHost();
     void onButtonStartClient();
     void onButtonCreateMatch();

@@ -155,6 +155,12 @@ std::variant<bool, MatchRefusal> Match::AskNewGame(Seat seat) {
     return true;
 }
 
+bool Match::Conclude(const GameResult& result) {
+    if (status_ != GameStatus::Playing) return false;
+    EndGame(result);
+    return true;
+}
+
 void Match::AdoptClocks(const Clocks& clocks) {
     clocks_ = clocks;
     turnStartedMs_ = clock_();

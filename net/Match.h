@@ -74,6 +74,9 @@ public:
 
     // A player takes the host's clocks as the truth; its own run on from them.
     void AdoptClocks(const Clocks& clocks);
+    // A player takes the host's word that the running game ended (by time, resignation or
+    // abandonment, which its own moves cannot show). False when no game runs.
+    bool Conclude(const GameResult& result);
 
     // Rebuilds a match from a host's record (a player resuming, or checking what it is
     // told): every move is checked again. False, leaving the match as it was, when the

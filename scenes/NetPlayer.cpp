@@ -2,12 +2,15 @@
 
 #include "engine/UI.h"
 #include "match/LNNetMan.h"
+#include "netplay/LnNetConnection.h"
 #include "scenes/TwoPlayerMenu.h"
 #include "state/Ln_GlMbr.h"
 
 namespace qel {
 
 void BuildNetPlayer() {
+    // The connection layer outlives this menu: the match goes on in the play screen.
+    LnNetConnection::Ensure();
     auto [canvas, c] = twoplayer::BuildCommon();
 
     const auto address = twoplayer::MakeTitledField(*canvas, "FieldHostName", "TitleHostName", 240);

@@ -228,11 +228,9 @@ TEST_F(NetManTest, MainMenuLeadsToTheStartMenu) {
     EXPECT_EQ(driver().SceneName(), "StartMenu");
 }
 
-TEST_F(NetManTest, ConnectionButtonsDoNothing) {
-    Open(false);
-    ASSERT_TRUE(driver().Press("BtnNetHost"));
-    ASSERT_TRUE(driver().Press("BtnNetClient"));
-    LNNetMan::Disconnect();
+// The LAN buttons reach the match connection layer (its tests host and join for real);
+// creating an online match belongs to the online service.
+TEST_F(NetManTest, CreateMatchDoesNothingWithoutTheOnlineService) {
     Open(true);
     ASSERT_TRUE(driver().Press("BtnNetMatch"));
     driver().RunFrames(1);
