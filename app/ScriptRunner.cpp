@@ -99,15 +99,17 @@ double Seconds(const std::string& text, const char* verb) {
     throw std::invalid_argument(fmt::format("{} expects SECONDS (0 to 3600) last, not '{}'", verb, text));
 }
 
-// Runs frames until `holds` says yes or `seconds` of wall time have passed. Between frames
-// the runner sleeps a little, so a wait on another program does not spin the CPU.
+// Runs frames until `holds` says yes after one of them, or `seconds` of wall time have
+// passed. At least one frame runs first, so a scene loaded by the line before has started
+// (its controller has set its controls) when it is looked at. Between frames the runner
+// sleeps a little, so a wait on another program does not spin the CPU.
 template <class Holds>
 bool RunFramesUntil(engine::TestDriver& driver, double seconds, Holds holds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (true) {
+        driver.RunFrames(1);
         if (holds()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
-        driver.RunFrames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

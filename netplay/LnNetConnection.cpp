@@ -505,7 +505,21 @@ void LnNetConnection::SyncBoard() {
     if (view_->Status() == net::GameStatus::Playing && !moveInFlight_) LnGameMainState::isAIStep = view_->ToMove() != you_;
 }
 
+// One line per move with the board as the screen has it, for comparing two programs.
+static void LogBoard(int game, int move) {
+    if (!Ln_Ai::curCells || engine::CurrentLogLevel() != engine::LogLevel::Verbose) return;
+    std::string cells = Ln_Ai::curCells->CellsToString();
+    for (char& c : cells)
+        if (c == '\n') c = '/';
+    engine::LogDetail("board after move {} of game {}: {}", move, game, cells);
+}
+
 void LnNetConnection::ReceiveMoved(const net::MovedMsg& moved) {
+    ApplyMoved(moved);
+    if (view_ && IsOnBoard()) LogBoard(moved.game, moved.move.n);
+}
+
+void LnNetConnection::ApplyMoved(const net::MovedMsg& moved) {
     if (!view_) return;
     const auto laid = view_->Move(view_->SeatOf(moved.move.by), net::MoveMsg{moved.game, moved.move.n, moved.move.x, moved.move.o});
     if (std::holds_alternative<net::MatchRefusal>(laid))

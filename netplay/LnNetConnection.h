@@ -79,6 +79,7 @@ private:
     void Receive(const net::Message& message);
     void ReceiveState(const net::StateMsg& state);
     void ReceiveMoved(const net::MovedMsg& moved);
+    void ApplyMoved(const net::MovedMsg& moved);
     void ReceiveOver(const net::OverMsg& over);
     void OpponentArrived(int localWins, int opponentWins);
     void SetVictories();

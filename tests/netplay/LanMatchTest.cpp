@@ -1,0 +1,97 @@
+// Two real programs play a whole LAN match on loopback, as two people would: the start
+// menu, host and join, a 15x15 game on a 5-minute clock to a win, and the next game with
+// the sides swapped. Every move's board is written to each program's log (--verbose);
+// the two must agree move by move.
+#include "tests/netplay/LanScripts.h"
+#include "tests/support/QelProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <utility>
+
+namespace qel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::map<std::pair<int, int>, std::string> BoardsByMove(const std::string& output) {
+    std::map<std::pair<int, int>, std::string> boards;
+    static const std::regex line(R"(board after move (\d+) of game (\d+): ([^\n]*))");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        boards[{std::stoi((*it)[2]), std::stoi((*it)[1])}] = (*it)[3];
+    return boards;
+}
+
+// X's dominoes (the host's in game 1) along row 5, O halves above and below in turn;
+// O's (the joiner's) far away on row 10. X's fifth domino makes five in a row.
+struct Domino {
+    int k, row, col;  // orientation and tapped cell
+};
+const Domino kHostMoves[] = {{4, 4, 0}, {3, 5, 1}, {4, 4, 2}, {3, 5, 3}, {4, 4, 4}};
+const Domino kJoinerMoves[] = {{2, 10, 0}, {2, 10, 2}, {2, 10, 4}, {2, 10, 6}};
+
+TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
+    const std::uint16_t port = FreeLoopbackPort();
+    const std::vector<std::string> args = {"--port", std::to_string(port)};
+
+    std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "shot " + "host-waiting.png\n";
+    host += "answer OK 60\n";  // the other player connected
+    host += "press BtnNewGame\n";
+    for (int i = 0; i < 5; ++i) {
+        host += Lay(kHostMoves[i].k, kHostMoves[i].row, kHostMoves[i].col);
+        if (i < 4) host += WaitPieces(2 * i + 2);
+    }
+    host +=
+        "wait BtnNewGame active true 60\nexpect EndLineObj active true\nexpect LocalHelperWins text 01\n"
+        "expect OpponentHelperWins text 00\nexpect LocalHelperSide sprite Domino2X_01\n"
+        "press BtnNewGame\n"
+        // Game 2: the joiner plays X and moves first; this side waits for it.
+        + WaitPieces(1) + "expect LocalHelperSide sprite Domino2O_01\n" + Lay(3, 9, 9) + "frames 30\nquit\n";
+
+    std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\n";
+    // The host's options fix the match: only the chosen buttons stay.
+    joiner += "expect BtnBoard15 active true\nexpect BtnBoard25 active false\nexpect BtnMatchTime005 active true\n"
+              "expect BtnMatchTime045 active false\n";
+    joiner += "press BtnNewGame\n";
+    for (int i = 0; i < 4; ++i) {
+        joiner += WaitPieces(2 * i + 1);
+        joiner += Lay(kJoinerMoves[i].k, kJoinerMoves[i].row, kJoinerMoves[i].col);
+    }
+    // The count under the board stops with the game; the New game button says it ended.
+    joiner +=
+        "wait BtnNewGame active true 60\nexpect EndLineObj active true\nexpect OpponentHelperWins text 01\n"
+        "expect LocalHelperWins text 00\n"
+        // Two clocks, each elapsed over remaining of the 5 minutes.
+        "expect LocalHelperTime active true\n"
+        "press BtnNewGame\n" +
+        Lay(4, 7, 7) + "expect LocalHelperSide sprite Domino2X_01\n" + WaitPieces(2) + "quit\n";
+
+    QelProcess hostRun(QEL_BINARY, "lan-host"), joinerRun(QEL_BINARY, "lan-join");
+    hostRun.Start(host, args);
+    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
+    joinerRun.Start(joiner, args);
+    const auto hostStatus = hostRun.Wait(240s);
+    const auto joinerStatus = joinerRun.Wait(60s);
+    ASSERT_EQ(hostStatus, 0) << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
+    ASSERT_EQ(joinerStatus, 0) << "joiner:\n" << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+
+    const auto hostBoards = BoardsByMove(hostRun.Output());
+    const auto joinerBoards = BoardsByMove(joinerRun.Output());
+    for (int n = 1; n <= 9; ++n) {
+        ASSERT_TRUE(hostBoards.count({1, n})) << "host: no board for move " << n << "\n" << hostRun.Output();
+        ASSERT_TRUE(joinerBoards.count({1, n})) << "joiner: no board for move " << n << "\n" << joinerRun.Output();
+        EXPECT_EQ(hostBoards.at({1, n}), joinerBoards.at({1, n})) << "move " << n;
+    }
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(hostBoards.count({2, n}) && joinerBoards.count({2, n})) << "game 2, move " << n;
+        EXPECT_EQ(hostBoards.at({2, n}), joinerBoards.at({2, n})) << "game 2, move " << n;
+    }
+    // Game 2 began on an empty board with the joiner's X domino.
+    EXPECT_EQ(hostBoards.at({2, 1}).find('0'), hostBoards.at({2, 1}).rfind('0'));
+}
+
+}  // namespace
+}  // namespace qel::test
