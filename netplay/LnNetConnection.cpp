@@ -516,6 +516,7 @@ static void LogBoard(int game, int move) {
 
 void LnNetConnection::ReceiveMoved(const net::MovedMsg& moved) {
     ApplyMoved(moved);
+    SetVictories();  // a line the view judged counts at once
     if (view_ && IsOnBoard()) LogBoard(moved.game, moved.move.n);
 }
 
