@@ -258,6 +258,8 @@ void LnNetConnection::Dispatch(const std::vector<net::Outgoing>& out) {
         if (!joiner_ || !server_) continue;
         server_->Send(*joiner_, net::Encode(o.message));
         if (o.closeAfter) {
+            if (const auto* error = std::get_if<net::ErrorMsg>(&o.message))
+                engine::Log("refused a LAN peer: {} ({})", net::ErrorCodeName(error->code), error->message);
             server_->Close(*joiner_, "refused");
             const net::ConnectionId id = *joiner_;
             joiner_.reset();
@@ -425,6 +427,8 @@ void LnNetConnection::Receive(const net::Message& message) {
 }
 
 void LnNetConnection::ReceiveState(const net::StateMsg& state) {
+    engine::LogDetail("match state: game {}, {}, {} moves, clocks x {} ms o {} ms", state.game,
+                      net::GameStatusName(state.status), state.moves.size(), state.clocks.xUsedMs, state.clocks.oUsedMs);
     // This player's view is seated as the creator: its side is "you".
     auto view = std::make_unique<net::Match>(state.options, net::SteadyMatchClock());
     if (!view->Restore(state.game, state.you == Side::X, state.moves, state.clocks, state.result, state.yourWins,

@@ -37,7 +37,7 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
     const std::uint16_t port = FreeLoopbackPort();
     const std::vector<std::string> args = {"--port", std::to_string(port)};
 
-    std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "shot " + "host-waiting.png\n";
+    std::string host = std::string(kToLanMenu) + kHostFiveMinutes;
     host += "answer OK 60\n";  // the other player connected
     host += "press BtnNewGame\n";
     for (int i = 0; i < 5; ++i) {

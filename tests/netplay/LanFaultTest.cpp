@@ -1,0 +1,258 @@
+// A real LAN host (the qel program, headless) facing broken and hostile peers, a joiner
+// killed in the middle of a game, and a join to a port where nobody listens.
+#include "net/Protocol.h"
+#include "net/Transport.h"
+#include "tests/netplay/LanScripts.h"
+#include "tests/support/QelProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <regex>
+
+namespace qel::test {
+namespace {
+
+using namespace std::chrono_literals;
+using net::NetEvent;
+
+// A hand-driven peer speaking the protocol (or not) to the host.
+class Peer {
+public:
+    explicit Peer(std::uint16_t port, std::size_t maxBytes = net::kMaxMessageBytes) : port_(port) {
+        net::ClientOptions options;
+        options.maxMessageBytes = maxBytes;
+        client_ = std::make_unique<net::WsClient>(options);
+        client_->Connect("127.0.0.1", port_);
+    }
+    bool Opened() { return Next(NetEvent::Kind::Opened).has_value(); }
+    void Send(const std::string& text) { client_->Send(text); }
+    void Send(const net::Message& m) { client_->Send(net::Encode(m)); }
+    // The next message of this type (others are skipped), within a generous limit.
+    template <class T>
+    std::optional<T> Expect() {
+        while (auto event = Next(NetEvent::Kind::Message)) {
+            const net::Decoded d = net::Decode(event->text);
+            if (d.ok())
+                if (const auto* m = std::get_if<T>(&d.message())) return *m;
+        }
+        return std::nullopt;
+    }
+    bool Closed() { return Next(NetEvent::Kind::Closed).has_value(); }
+
+private:
+    std::optional<NetEvent> Next(NetEvent::Kind kind) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            while (!seen_.empty()) {
+                NetEvent e = std::move(seen_.front());
+                seen_.erase(seen_.begin());
+                if (e.kind == kind) return e;
+                if (e.kind == NetEvent::Kind::Closed || e.kind == NetEvent::Kind::Failed) {
+                    closed_ = true;
+                    if (kind != NetEvent::Kind::Message) continue;
+                    return std::nullopt;
+                }
+            }
+            if (closed_ && kind == NetEvent::Kind::Closed) return NetEvent{NetEvent::Kind::Closed, 0, {}, {}};
+            for (NetEvent& e : client_->Wait(50ms)) seen_.push_back(std::move(e));
+        }
+        return std::nullopt;
+    }
+
+    std::uint16_t port_;
+    std::unique_ptr<net::WsClient> client_;
+    std::vector<NetEvent> seen_;
+    bool closed_ = false;
+};
+
+// Raw bytes on a plain TCP connection; true when the host closes it.
+bool RawGarbageIsClosed(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
+    const char garbage[] = "\x16\x03\x01\xff\xff garbage that is no HTTP request\r\n\r\n";
+    [[maybe_unused]] auto sent = ::send(fd, garbage, sizeof garbage, MSG_NOSIGNAL);
+    pollfd p{fd, POLLIN, 0};
+    bool closed = false;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    char buffer[512];
+    while (!closed && std::chrono::steady_clock::now() < end) {
+        if (::poll(&p, 1, 100) > 0) closed = ::recv(fd, buffer, sizeof buffer, 0) <= 0;
+    }
+    ::close(fd);
+    return closed;
+}
+
+std::string JoinText(int version) {
+    return "{\"v\":" + std::to_string(version) + ",\"type\":\"join\",\"name\":\"\"}";
+}
+
+TEST(LanHost, RefusesBrokenAndHostilePeersAndServesTheNextJoiner) {
+    const std::uint16_t port = FreeLoopbackPort();
+    std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" +
+                       Lay(4, 4, 0) + WaitPieces(2, 120) + "wait BtnNewGame active true 120\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "fault-host");
+    hostRun.Start(host, {"--port", std::to_string(port)});
+    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
+
+    EXPECT_TRUE(RawGarbageIsClosed(port));
+
+    {
+        Peer garbage(port);
+        ASSERT_TRUE(garbage.Opened());
+        garbage.Send(std::string("\x01\x02 not json"));
+        const auto error = garbage.Expect<net::ErrorMsg>();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, net::ErrorCode::BadMessage);
+        EXPECT_TRUE(garbage.Closed());
+    }
+    {
+        Peer flood(port, 20 * 1024 * 1024);
+        ASSERT_TRUE(flood.Opened());
+        flood.Send(std::string(10 * 1024 * 1024, '{'));
+        EXPECT_TRUE(flood.Closed());
+    }
+    for (const auto& [text, code] : {std::pair{JoinText(2), net::ErrorCode::BadVersion},
+                                     std::pair{std::string("{\"v\":1,\"type\":\"teleport\"}"), net::ErrorCode::UnknownType}}) {
+        Peer peer(port);
+        ASSERT_TRUE(peer.Opened());
+        peer.Send(text);
+        const auto error = peer.Expect<net::ErrorMsg>();
+        ASSERT_TRUE(error) << text;
+        EXPECT_EQ(error->code, code) << text;
+        EXPECT_TRUE(peer.Closed()) << text;
+    }
+
+    // The next joiner is served: it gets a seat, the host's player sees it and lays X's
+    // first domino.
+    std::string token;
+    {
+        Peer joiner(port);
+        ASSERT_TRUE(joiner.Opened());
+        joiner.Send(JoinText(1));
+        const auto state = joiner.Expect<net::StateMsg>();
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->you, net::Side::O);
+        token = state->token;
+        joiner.Send(net::ReadyMsg{});
+        const auto first = joiner.Expect<net::MovedMsg>();
+        ASSERT_TRUE(first) << hostRun.Output();
+        EXPECT_EQ(first->move.by, net::Side::X);
+        joiner.Send(net::MoveMsg{1, 2, {5, 0}, {6, 0}});  // onto the X half just laid
+        const auto error = joiner.Expect<net::ErrorMsg>();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, net::ErrorCode::CellTaken);
+        EXPECT_TRUE(joiner.Closed());
+    }
+    {
+        Peer back(port);
+        ASSERT_TRUE(back.Opened());
+        back.Send(net::ResumeMsg{token});
+        const auto state = back.Expect<net::StateMsg>();
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->moves.size(), 1u);  // nothing of the refused move reached the board
+        back.Send(net::MoveMsg{1, 2, {10, 0}, {10, 1}});
+        back.Send(net::MoveMsg{1, 3, {12, 0}, {12, 1}});  // X's turn now: out of turn
+        const auto moved = back.Expect<net::MovedMsg>();
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->move.n, 2);
+        const auto error = back.Expect<net::ErrorMsg>();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, net::ErrorCode::NotYourTurn);
+        EXPECT_TRUE(back.Closed());
+    }
+    {
+        Peer again(port);
+        ASSERT_TRUE(again.Opened());
+        again.Send(net::ResumeMsg{token});
+        const auto state = again.Expect<net::StateMsg>();
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->moves.size(), 2u);
+        // Leaving for good loses the running game; the host's player sees the win.
+        again.Send(net::CancelMsg{});
+        EXPECT_EQ(hostRun.Wait(120s), 0) << hostRun.AllOutput();
+    }
+    const std::string log = hostRun.Output();
+    for (const char* code : {"bad-message", "bad-version", "unknown-type", "not-your-turn", "cell-taken"})
+        EXPECT_NE(log.find(std::string("refused a LAN peer: ") + code), std::string::npos) << code << "\n" << log;
+}
+
+TEST(LanHost, AJoinerKilledMidGameRejoinsAndTheMatchGoesOnWithItsMovesAndClocks) {
+    const std::uint16_t port = FreeLoopbackPort();
+    const std::vector<std::string> args = {"--port", std::to_string(port)};
+    const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" +
+                             Lay(4, 4, 0) + WaitPieces(2, 120) + Lay(3, 5, 1) + WaitPieces(4, 120) +
+                             "frames 10\nquit\n";
+    const std::string firstJoiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" +
+                                    WaitPieces(1) + Lay(2, 10, 0) + WaitPieces(3) + "wait TxtScore text never 300\n";
+    const std::string rejoin = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" +
+                               WaitPieces(3) + Lay(2, 10, 2) + WaitPieces(4) + "frames 30\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "kill-host"), joinerRun(QEL_BINARY, "kill-join");
+    hostRun.Start(host, args);
+    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
+    joinerRun.Start(firstJoiner, args);
+    ASSERT_TRUE(joinerRun.WaitForOutput("board after move 3 of game 1", 120s)) << joinerRun.AllOutput() << hostRun.AllOutput();
+    joinerRun.Kill();
+    std::this_thread::sleep_for(1s);  // the joiner's clock (O to move) runs on meanwhile
+    joinerRun.Start(rejoin, args);
+    EXPECT_EQ(joinerRun.Wait(120s), 0) << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    EXPECT_EQ(hostRun.Wait(60s), 0) << hostRun.AllOutput();
+
+    // The second run took the seat back with the kept token: the same game, three moves,
+    // and O's clock charged for the time it was away.
+    static const std::regex state(R"(match state: game 1, playing, 3 moves, clocks x (\d+) ms o (\d+) ms)");
+    std::smatch m;
+    const std::string second = joinerRun.Output();
+    ASSERT_TRUE(std::regex_search(second, m, state)) << second;
+    EXPECT_GE(std::stoll(m[2]), 900);
+    EXPECT_NE(second.find("board after move 4 of game 1"), std::string::npos);
+}
+
+// A listening socket that nobody accepts from: TCP connects, nothing ever answers.
+struct SilentListener {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    std::uint16_t port = 0;
+    SilentListener() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd, 4);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    ~SilentListener() { ::close(fd); }
+};
+
+TEST(LanJoin, ASilentHostAndAClosedPortShowTheConnectErrorWhileTheMenuAnswers) {
+    SilentListener silent;
+    const std::uint16_t closed = FreeLoopbackPort();
+    const std::string script =
+        std::string(kToLanMenu) + JoinAt("127.0.0.1:" + std::to_string(silent.port)) +
+        // While the connection hangs the menu answers: Disconnect takes the attempt back.
+        "expect TextNetClient text Disconnect\nframes 10\npress BtnNetClient\nexpect TextNetClient text Join\n"
+        // Tried again, the silent host is given up after a few seconds with the error box.
+        "press BtnNetClient\nexpect TextNetClient text Disconnect\nanswer OK 30\nexpect TextNetClient text Join\n" +
+        JoinAt("127.0.0.1:" + std::to_string(closed)) + "answer OK 30\nexpect TextNetClient text Join\n"
+        "expect BtnNetHost active true\nquit\n";
+    QelProcess run(QEL_BINARY, "no-host");
+    run.Start(script, {});
+    EXPECT_EQ(run.Wait(90s), 0) << run.AllOutput();
+    const std::string out = run.Output();
+    EXPECT_NE(out.find("cannot join the LAN game at 127.0.0.1:" + std::to_string(silent.port) + ": no answer in time"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("cannot join the LAN game at 127.0.0.1:" + std::to_string(closed)), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace qel::test
