@@ -478,10 +478,11 @@ void LnGameMain::onButtonNewGame() {
     StartNextGame(true);
 }
 
-// The connection layer has set the sides from the host's word: no alternation here.
+// The connection layer has set the sides from the host's word: no alternation here, and
+// the orientation buttons wait for the frame step, which shows them when this side may move.
 void LnGameMain::StartNetGame() { StartNextGame(false); }
 
-void LnGameMain::StartNextGame(bool alternateSides) {
+void LnGameMain::StartNextGame(bool localGame) {
     // A candidate still on show (a time-out can end the game under it) belongs to the old
     // game: withdrawn first, as Undo does, so the next tap cannot remove a new game's piece.
     if (iSelCell >= 0) WithdrawCandidate();
@@ -490,13 +491,13 @@ void LnGameMain::StartNextGame(bool alternateSides) {
     computerTurn_.Abandon();
     resultRecorded_ = false;
     isGameOverSet = false;
-    if (alternateSides && Ln_GlMbr::isAuto_X_O) {
+    if (localGame && Ln_GlMbr::isAuto_X_O) {
         Ln_GlMbr::isAI_X = !Ln_GlMbr::isAI_XPrev;
         if (auto* local = HelperOf(Ln_GlMbr::LocalNetPlaerHelper)) local->isAI_X = !Ln_GlMbr::isAI_XPrev;
         if (auto* opponent = HelperOf(Ln_GlMbr::OpponentNetPlaerHelper)) opponent->isAI_X = Ln_GlMbr::isAI_XPrev;
     }
     SetShown(BtnNewGame, false);
-    for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), true);
+    for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), localGame);
     LAi.NewGame();
     if (!Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet) isAIStep = false;
     setDominoBtn();

@@ -124,7 +124,7 @@ private:
     void setDominoBtn();
     void setBtnDomino4Visible(bool isVisible);
     void goBackSceen();
-    void StartNextGame(bool alternateSides);
+    void StartNextGame(bool localGame);
     void LoadDominoSprites();
     void FitOwnPicture();
     void ShowCannotPlace(std::int32_t iCell);

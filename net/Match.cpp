@@ -166,8 +166,10 @@ void Match::AdoptClocks(const Clocks& clocks) {
     turnStartedMs_ = clock_();
 }
 
-bool Match::Restore(int game, bool creatorIsX, const std::vector<MoveRecord>& moves, const Clocks& clocks,
-                    const std::optional<GameResult>& result, int creatorWins, int joinerWins) {
+bool Match::Restore(int game, GameStatus status, bool creatorIsX, const std::vector<MoveRecord>& moves,
+                    const Clocks& clocks, const std::optional<GameResult>& result, int creatorWins, int joinerWins) {
+    if ((status == GameStatus::Over) != result.has_value()) return false;
+    if (status == GameStatus::Waiting && !moves.empty()) return false;
     Match trial(options_, clock_);
     trial.game_ = game;
     trial.creatorIsX_ = creatorIsX;
@@ -197,6 +199,7 @@ bool Match::Restore(int game, bool creatorIsX, const std::vector<MoveRecord>& mo
     trial.turnStartedMs_ = clock_();
     trial.wins_ = {creatorWins, joinerWins};
     trial.ready_ = ready_;
+    if (status == GameStatus::Waiting) trial.status_ = GameStatus::Waiting;
     *this = std::move(trial);
     return true;
 }

@@ -79,9 +79,10 @@ public:
     bool Conclude(const GameResult& result);
 
     // Rebuilds a match from a host's record (a player resuming, or checking what it is
-    // told): every move is checked again. False, leaving the match as it was, when the
-    // record does not hold.
-    bool Restore(int game, bool creatorIsX, const std::vector<MoveRecord>& moves, const Clocks& clocks,
+    // told): every move is checked again, and the status must fit them (a waiting game has
+    // no moves, an ended one a result). False, leaving the match as it was, when the record
+    // does not hold.
+    bool Restore(int game, GameStatus status, bool creatorIsX, const std::vector<MoveRecord>& moves, const Clocks& clocks,
                  const std::optional<GameResult>& result, int creatorWins, int joinerWins);
 
 private:

@@ -431,7 +431,7 @@ void LnNetConnection::ReceiveState(const net::StateMsg& state) {
                       net::GameStatusName(state.status), state.moves.size(), state.clocks.xUsedMs, state.clocks.oUsedMs);
     // This player's view is seated as the creator: its side is "you".
     auto view = std::make_unique<net::Match>(state.options, net::SteadyMatchClock());
-    if (!view->Restore(state.game, state.you == Side::X, state.moves, state.clocks, state.result, state.yourWins,
+    if (!view->Restore(state.game, state.status, state.you == Side::X, state.moves, state.clocks, state.result, state.yourWins,
                        state.opponentWins))
         return HostIsBroken("a match record whose moves do not hold");
     view_ = std::move(view);

@@ -222,7 +222,7 @@ TEST_F(MatchFixture, ARestoredRecordGivesTheSameMatch) {
     Lay(host, {kXWinsRow5.begin(), kXWinsRow5.begin() + 4});
     nowMs += 1234;
     Match copy(options, [this] { return nowMs; });
-    ASSERT_TRUE(copy.Restore(host.Game(), host.SideOf(Seat::Creator) == Side::X, host.Moves(), host.ClocksNow(),
+    ASSERT_TRUE(copy.Restore(host.Game(), host.Status(), host.SideOf(Seat::Creator) == Side::X, host.Moves(), host.ClocksNow(),
                              host.Result(), 0, 0));
     EXPECT_EQ(copy.Board().CellsToString(), host.Board().CellsToString());
     EXPECT_EQ(copy.ToMove(), host.ToMove());
@@ -233,6 +233,14 @@ TEST_F(MatchFixture, ARestoredRecordGivesTheSameMatch) {
     EXPECT_EQ(copy.Result(), host.Result());
 }
 
+TEST_F(MatchFixture, AWaitingRecordStaysWaitingUntilBothAreReady) {
+    Match copy(options, [this] { return nowMs; });
+    ASSERT_TRUE(copy.Restore(1, GameStatus::Waiting, false, {}, Clocks{}, std::nullopt, 0, 0));
+    EXPECT_EQ(copy.Status(), GameStatus::Waiting);
+    const auto answer = copy.Move(Seat::Joiner, MoveMsg{1, 1, {0, 0}, {0, 1}});
+    EXPECT_EQ(std::get<MatchRefusal>(answer).code, ErrorCode::GameNotRunning);
+}
+
 TEST_F(MatchFixture, ARecordThatDoesNotHoldIsRefusedAndChangesNothing) {
     Match match = Make();
     Lay(match, {{{7, 7}, {7, 8}}});
@@ -241,9 +249,12 @@ TEST_F(MatchFixture, ARecordThatDoesNotHoldIsRefusedAndChangesNothing) {
                                            MoveRecord{2, Side::O, {0, 1}, {0, 2}}};
     const std::vector<MoveRecord> outOfTurn = {MoveRecord{1, Side::O, {0, 0}, {0, 1}}};
     const std::vector<MoveRecord> unproven = {MoveRecord{1, Side::X, {0, 0}, {0, 1}}};
-    EXPECT_FALSE(match.Restore(1, true, taken, Clocks{}, std::nullopt, 0, 0));
-    EXPECT_FALSE(match.Restore(1, true, outOfTurn, Clocks{}, std::nullopt, 0, 0));
-    EXPECT_FALSE(match.Restore(1, true, unproven, Clocks{}, GameResult{EndReason::Line, Side::X, std::nullopt}, 0, 0));
+    const GameResult line{EndReason::Line, Side::X, std::nullopt};
+    EXPECT_FALSE(match.Restore(1, GameStatus::Playing, true, taken, Clocks{}, std::nullopt, 0, 0));
+    EXPECT_FALSE(match.Restore(1, GameStatus::Playing, true, outOfTurn, Clocks{}, std::nullopt, 0, 0));
+    EXPECT_FALSE(match.Restore(1, GameStatus::Over, true, unproven, Clocks{}, line, 0, 0));
+    EXPECT_FALSE(match.Restore(1, GameStatus::Waiting, true, unproven, Clocks{}, std::nullopt, 0, 0));
+    EXPECT_FALSE(match.Restore(1, GameStatus::Playing, true, {}, Clocks{}, line, 0, 0));
     EXPECT_EQ(match.Board().CellsToString(), before);
     EXPECT_EQ(match.MoveCount(), 1);
 }

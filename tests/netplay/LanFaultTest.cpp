@@ -214,7 +214,8 @@ TEST(LanHost, AJoinerKilledMidGameRejoinsAndTheMatchGoesOnWithItsMovesAndClocks)
     const std::string second = joinerRun.Output();
     ASSERT_TRUE(std::regex_search(second, m, state)) << second;
     EXPECT_GE(std::stoll(m[2]), 900);
-    EXPECT_NE(second.find("board after move 4 of game 1"), std::string::npos);
+    // Its move after the return reached the host's board.
+    EXPECT_NE(hostRun.Output().find("board after move 4 of game 1"), std::string::npos) << hostRun.Output();
 }
 
 // A listening socket that nobody accepts from: TCP connects, nothing ever answers.
