@@ -357,7 +357,8 @@ bool MatchServer::Adopt(const MatchRecord& record) {
     // room waits for both players to be ready, as a new one does.
     const bool started = record.game > 1 || !record.moves.empty() || record.result;
     const bool creatorIsX = record.options.creatorPlaysX != (record.options.alternate && record.game % 2 == 0);
-    if (started && !room->match->Rules().Restore(record.game, creatorIsX, record.moves, record.clocks, record.result,
+    const auto status = record.result ? net::GameStatus::Over : net::GameStatus::Playing;
+    if (started && !room->match->Rules().Restore(record.game, status, creatorIsX, record.moves, record.clocks, record.result,
                                                  record.creatorWins, record.joinerWins))
         return false;
     room->passwordHash = record.passwordHash;

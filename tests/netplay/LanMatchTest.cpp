@@ -45,7 +45,7 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
         if (i < 4) host += WaitPieces(2 * i + 2);
     }
     host +=
-        "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait LocalHelperWins text 01 30\n"
+        "wait BtnNewGame active true 60\nwait BtnNewGame interactable true 30\nexpect EndLineObj active true\nwait LocalHelperWins text 01 30\n"
         "expect OpponentHelperWins text 00\nexpect LocalHelperSide sprite Domino2X_01\n"
         "press BtnNewGame\n"
         // Game 2: the joiner plays X and moves first; this side waits for it.
@@ -62,7 +62,7 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
     }
     // The count under the board stops with the game; the New game button says it ended.
     joiner +=
-        "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\n"
+        "wait BtnNewGame active true 60\nwait BtnNewGame interactable true 30\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\n"
         "expect LocalHelperWins text 00\n"
         // Two clocks, each elapsed over remaining of the 5 minutes.
         "expect LocalHelperTime active true\n"
