@@ -34,6 +34,8 @@ for size in 1080x1920 1920x1080; do
       run "board-t$theme-l$look-$size" "$size" "$prefs" "${board}shot $out/Board-theme$theme-look$look-$size.png\nquit\n"
     done
   done
+  # The focus ring on the board's buttons.
+  run "focus-Game01-$size" "$size" '{}' "${board}key Tab\nkey Tab\nframes 1\nshot $out/Focus-Game01-$size.png\nquit\n"
   # The focus ring in each menu scene: Tab, and on to the third button.
   for scene in StartMenu OnePlayer Menu01 Help01 FeedBack01 NetPlayer MatchPlayer ImageSelect Stats; do
     run "focus-$scene-$size" "$size" '{}' "frames 3\nkey Tab\nkey Tab\nkey Tab\nframes 1\nshot $out/Focus-$scene-$size.png\nquit\n" \
