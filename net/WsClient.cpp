@@ -73,6 +73,8 @@ private:
     void OnConnected(beast::error_code error) {
         if (finished_) return;
         if (error) return Fail(error.message());
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);  // see WsServer
         ws_.read_message_max(options_.maxMessageBytes);
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = options_.connectTimeout;

@@ -171,6 +171,8 @@ void WsServer::Impl::OnAccepted(tcp::socket socket) {
         return;
     }
     ++count;
+    // Small messages both ways: without this, Nagle and delayed ACKs hold a move back ~40 ms.
+    socket.set_option(tcp::no_delay(true), error);
     const ConnectionId id = nextId++;
     auto session = std::make_shared<Session>(*this, std::move(socket), id, peer);
     sessions.emplace(id, session);
