@@ -66,12 +66,17 @@ public:
 private:
     void SetBanner(const std::string& text);
     void DropGlows();
+    // Moves the banner just below the winning stones when it would hide one of them.
+    void KeepStonesInSight(const std::vector<engine::Vec3>& stones, float cellSize);
+    void PutBannerBack();
 
     std::vector<engine::ObjectRef> glows_;
     float cellSize_ = 1;
     float sinceEnd_ = -1;      // < 0: no end on show
     float noticeLeft_ = 0;     // > 0: a notice on show
     float pulse_ = 0;
+    bool bannerMoved_ = false;
+    engine::Vec2 bannerHome_;
 };
 
 }  // namespace qel

@@ -81,6 +81,17 @@ int main(int argc, char** argv) {
             driver.RunFrames(3);
             ok &= Shot(driver, dir, fmt::format("banner-sides-{}-{}", tag, size));
 
+            // A line along the top row: the banner steps below it.
+            Enter(driver, {.useAI = false});
+            engine::PlayerPrefs::SetString("GameList", "1,3,3,13,14,X, 2,4,4,13,14,O, 3,5,5,13,14,X, 4,6,6,13,14,O, ");
+            qel::Ln_GlMbr::LnGm->LAi.LoadGame();
+            driver.RunFrames(1);
+            driver.Press("BtnDomino2");
+            driver.Press("Cell217");   // (14, 7)
+            driver.Press("BtnOk");
+            driver.RunFrames(20);
+            ok &= Shot(driver, dir, fmt::format("banner-topline-{}-{}", tag, size));
+
             // The computer plays X and wins: the same position with the sides turned.
             WinAsX(driver, {.useAI = true, .aiPlaysX = false});
             qel::Ln_GlMbr::isAI_X = true;

@@ -11,6 +11,7 @@
 
 #include "ai/QELAI.h"
 #include "ai/QELHardAI.h"
+#include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/UI.h"
 #include "game/GameEndShow.h"
@@ -121,6 +122,35 @@ TEST_F(GameEndTest, AWinShowsTheBannerTheGlowAndHoldsNewGameBackHalfASecond) {
     EXPECT_EQ(Game().EndShow.GlowCount(), 0u);
     driver_->RunFrames(200);
     EXPECT_EQ(Banner(), "");
+}
+
+TEST_F(GameEndTest, TheBannerMovesOffAWinningLineAlongTheTopAndBackAfterwards) {
+    const auto bannerRect = [this] { return driver_->Find("Banner")->GetComponent<engine::RectTransform>()->ScreenRect(); };
+    Enter();
+    const engine::Rect home = bannerRect();
+    // Four X in the top row (14), O under them; X lays its fifth at (14, 7), O beside it.
+    // (Loaded in place: leaving a scene saves its own game over the stored one.)
+    engine::PlayerPrefs::SetString("GameList", "1,3,3,13,14,X, 2,4,4,13,14,O, 3,5,5,13,14,X, 4,6,6,13,14,O, ");
+    ASSERT_FALSE(Game().LAi.LoadGame());
+    driver_->RunFrames(1);
+    Lay(2, Cell(14, 7));
+    driver_->RunFrames(1);
+    ASSERT_EQ(Banner(), "You win");
+    const engine::Rect banner = bannerRect();
+    const engine::Camera* camera = engine::Camera::main();
+    for (int col = 3; col <= 7; ++col) {
+        const engine::Vec3 p = camera->WorldToScreenPoint(driver_->Find(fmt::format("Cell{}", Cell(14, col)))->transform.position());
+        EXPECT_FALSE(p.y >= banner.y && p.y <= banner.y + banner.height) << "stone (14, " << col << ") under the banner";
+    }
+    EXPECT_GT(banner.y, home.y) << "moved down, below the line";
+    ASSERT_TRUE(Press("BtnUnDo"));
+    EXPECT_EQ(bannerRect(), home) << "back in its place";
+    engine::PlayerPrefs::SetString("GameList", kFourInARow);
+    ASSERT_FALSE(Game().LAi.LoadGame());
+    driver_->RunFrames(1);
+    Lay(3, Cell(5, 7));
+    driver_->RunFrames(1);
+    EXPECT_EQ(bannerRect(), home) << "a line lower down leaves the banner where it stands";
 }
 
 TEST_F(GameEndTest, UndoAfterTheEndTakesTheBannerAwayAndTheWinCountsOnce) {
