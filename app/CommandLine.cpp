@@ -92,6 +92,8 @@ std::string UsageText() {
            "  frames N | shot FILE.png |\n"
            "  expect NAME active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
            "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS | quit | # comment\n"
+           "Keys: Esc back, Ctrl+Q quit, F11 full screen, Ctrl+N new game, Ctrl+Z undo; on the board arrows,\n"
+           "  1-4 or R, Enter (twice to lay), Backspace, + - 0; Tab and Enter in menus (the last help page).\n"
            "Exit status: 0 done, 1 a script check failed or the script is wrong, 2 bad options or no display.\n"
            "Messages go to standard error and to the log file " +
            (log.empty() ? std::string("(none: no home folder)") : log.string()) +

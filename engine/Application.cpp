@@ -174,6 +174,12 @@ void Application::Impl::HandleKey(const SDL_KeyboardEvent& e) {
         else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) UISystem::Get().Unfocus();
         return;
     }
+    // A held key repeats only where repeating makes sense (moving, zooming): a held Enter
+    // must not show and lay a domino at once.
+    const bool repeats = key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN || key == SDLK_PLUS ||
+                         key == SDLK_MINUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS || key == SDLK_KP_MINUS ||
+                         key == SDLK_TAB;
+    if (e.repeat && !repeats) return;
     keyboard::Queue(chord);
 }
 

@@ -80,6 +80,28 @@ TEST_F(KeyboardTest, APressIsTakenOnceAndModifiersMustMatch) {
     EXPECT_FALSE(driver.Key("NoSuchKey"));
 }
 
+// Real key events, as SDL delivers them: a held key repeats only where repeating moves.
+TEST_F(KeyboardTest, AHeldEnterDoesNotRepeatButAHeldArrowDoes) {
+    auto& taker = CreateObject("Taker").AddComponent<KeyTaker>();
+    taker.wanted = {"Return", "Left"};
+    auto push = [](SDL_Keycode key, bool repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&e);
+    };
+    push(SDLK_RETURN, false);
+    driver.RunFrames(1);
+    push(SDLK_RETURN, true);
+    driver.RunFrames(1);
+    push(SDLK_LEFT, false);
+    driver.RunFrames(1);
+    push(SDLK_LEFT, true);
+    driver.RunFrames(1);
+    EXPECT_EQ(taker.taken, (std::vector<std::string>{"Return", "Left", "Left"}));
+}
+
 TEST_F(KeyboardTest, TabGoesInReadingOrderArrowsToTheNearestAndEnterPresses) {
     // Two rows: A B on top, C D below (C a little to the right of A).
     AddButton("A", {-200, -200});
