@@ -240,7 +240,10 @@ void MatchServer::InMatch(Connection& c, const net::Message& message) {
     Deliver(*it->second, it->second->match->Handle(c.seat, message));
 }
 
+// Stored first, told second: a player who has heard of a move or a result and then
+// reaches the match through another server (or this one restarted) finds it stored.
 void MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out) {
+    Persist(room, out);
     for (const net::Outgoing& o : out) {
         const auto& player = room.players[Room::Index(o.to)];
         if (!player) continue;
@@ -250,7 +253,6 @@ void MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out) {
             outbox_.Close(*player, "refused");
         }
     }
-    Persist(room, out);
 }
 
 // Every message goes to both seats alike; the store is told once.
