@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <cstdlib>
 #include <string>
@@ -181,6 +182,16 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
     return names;
 }
 
+// What the first read of the store throws; nothing when it reads fine.
+std::optional<PrefsError> FirstReadError() {
+    try {
+        PlayerPrefs::GetInt("size");
+    } catch (const PrefsError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // A file that is there but cannot be read is not "no settings yet": it is reported, and
@@ -202,14 +213,11 @@ TEST_F(PlayerPrefsTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
             std::filesystem::create_directories(file / "inside");
         }
         PlayerPrefs::SetPath(file);
-        try {
-            PlayerPrefs::GetInt("size");
-            ADD_FAILURE() << "no error";
-        } catch (const PrefsError& error) {
-            EXPECT_EQ(error.kind, PrefsError::Kind::Unreadable);
-            EXPECT_EQ(error.file, file);
-            EXPECT_NE(std::string(error.what()).find("will not be kept"), std::string::npos) << error.what();
-        }
+        const auto error = FirstReadError();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, PrefsError::Kind::Unreadable);
+        EXPECT_EQ(error->file, file);
+        EXPECT_NE(std::string(error->what()).find("will not be kept"), std::string::npos) << error->what();
         EXPECT_TRUE(PlayerPrefs::KeepsNothing());
         EXPECT_EQ(PlayerPrefs::GetInt("size", 15), 15) << "the run goes on with defaults";
         PlayerPrefs::SetInt("size", 19);
@@ -236,14 +244,11 @@ TEST_F(PlayerPrefsTest, ADamagedFileThatCannotBeMovedAsideIsLeftAsItIs) {
                                             ::geteuid() != 0);
     if (!readOnly) GTEST_SKIP() << "no way to make the folder read-only here";
     PlayerPrefs::SetPath(file);
-    try {
-        PlayerPrefs::GetInt("size");
-        ADD_FAILURE() << "no error";
-    } catch (const PrefsError& error) {
-        EXPECT_EQ(error.kind, PrefsError::Kind::Damaged);
-        EXPECT_TRUE(error.keptAs.empty()) << "no copy exists, so none is named";
-        EXPECT_EQ(std::string(error.what()).find("kept as"), std::string::npos) << error.what();
-    }
+    const auto error = FirstReadError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, PrefsError::Kind::Damaged);
+    EXPECT_TRUE(error->keptAs.empty()) << "no copy exists, so none is named";
+    EXPECT_EQ(std::string(error->what()).find("kept as"), std::string::npos) << error->what();
     EXPECT_TRUE(PlayerPrefs::KeepsNothing());
     PlayerPrefs::SetInt("size", 19);
     EXPECT_TRUE(PlayerPrefs::Save());
