@@ -580,6 +580,10 @@ void LnNetConnection::UpdateClocks() {
     };
     if (auto* local = LnNetPlaerHelperBehaviour::Local()) local->PlaerMatchTime = seconds(you_);
     if (auto* opponent = LnNetPlaerHelperBehaviour::Opponent()) opponent->PlaerMatchTime = seconds(net::Other(you_));
+    using netplay::ClockRunning;
+    netplay::MarkRunningClock(!running ? ClockRunning::None
+                              : view_->ToMove() == you_ ? ClockRunning::Local
+                                                        : ClockRunning::Opponent);
 }
 
 void LnNetConnection::Update() {

@@ -118,3 +118,17 @@ void SetHelperSides(bool localPlaysX) {
 }
 
 }  // namespace qel::netplay
+
+namespace qel::netplay {
+
+void MarkRunningClock(ClockRunning running) {
+    const std::pair<Made*, bool> panels[] = {{&localMade, running == ClockRunning::Local},
+                                             {&opponentMade, running == ClockRunning::Opponent}};
+    for (const auto& [made, runs] : panels)
+        if (engine::GameObject* object = made->panel.get())
+            if (auto* image = object->GetComponent<engine::Image>())
+                image->color = runs || running == ClockRunning::None ? engine::Color{255, 255, 255, 255}
+                                                                     : engine::Color{150, 160, 185, 170};
+}
+
+}  // namespace qel::netplay

@@ -21,5 +21,8 @@ bool HaveMatchHelpers();
 void ShowMatchHelpers(bool shown);
 // Each side's picture follows the side it plays in the current game.
 void SetHelperSides(bool localPlaysX);
+// The panel of the side whose clock runs stands out; with no game running both are plain.
+enum class ClockRunning { None, Local, Opponent };
+void MarkRunningClock(ClockRunning running);
 
 }  // namespace qel::netplay

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Screenshots of a LAN match between two real programs on loopback, in English and in
+# Russian, at 1080x1920 and 480x800: the host waiting with its address, the opponent
+# connected, a game in progress with both clocks, a won (and a lost) game, a lost connection.
+#   scripts/lan-shots.sh [BUILD_DIR] [OUT_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+out=${2:-$build/lan-shots}
+qel="$build/app/qel"
+[ -x "$qel" ] || { echo "no program at $qel (build first)" >&2; exit 1; }
+mkdir -p "$out"
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# X's dominoes (the host's) along row 5, O's (the joiner's) on row 10: X wins on move 9.
+lay() { printf 'wait BtnDomino1 active true 60\npress BtnDomino%s\npress Cell%s\npress BtnOk\n' "$1" "$2"; }
+pieces() { printf 'wait TxtScore text %s 60\n' "$1"; }
+
+shoot() {   # language size
+  local lang=$1 size=$2 tag="$1-$2" port
+  port=$(free_port)
+  local env_lang=C.UTF-8
+  [ "$lang" = ru ] && env_lang=ru_RU.UTF-8
+  {
+    printf 'frames 3\npress BtnNetPlaer\nframes 3\npress BtnBoard15\npress BtnMatchTime005\npress BtnX\npress BtnX_O\n'
+    printf 'press BtnNetHost\nwait TextNetHost active true 10\nframes 2\nshot %s/host-waiting-%s.png\n' "$out" "$tag"
+    printf 'wait LocalHelperWins text 00 60\nframes 2\nshot %s/host-opponent-%s.png\nanswer OK 10\n' "$out" "$tag"
+    printf 'press BtnNewGame\n'
+    lay 4 60; pieces 2; lay 3 76; pieces 4; lay 4 62; pieces 6
+    printf 'frames 120\nshot %s/host-playing-%s.png\n' "$out" "$tag"
+    lay 3 78; pieces 8; lay 4 64
+    printf 'wait BtnNewGame active true 60\nframes 30\nshot %s/host-won-%s.png\n' "$out" "$tag"
+    printf 'frames 400\nshot %s/host-lost-connection-%s.png\nquit\n' "$out" "$tag"
+  } > "$work/host-$tag.qel"
+  {
+    printf 'frames 3\npress BtnNetPlaer\nframes 3\ntype FieldHostName 127.0.0.1\npress BtnNetClient\n'
+    printf 'wait LocalHelperWins text 00 60\nframes 2\nshot %s/join-opponent-%s.png\nanswer OK 10\nframes 2\n' "$out" "$tag"
+    printf 'shot %s/join-options-%s.png\npress BtnNewGame\n' "$out" "$tag"
+    pieces 1; lay 2 150; pieces 3; lay 2 152; pieces 5; lay 2 154; pieces 7
+    printf 'frames 120\nshot %s/join-playing-%s.png\n' "$out" "$tag"
+    lay 2 156
+    printf 'wait BtnNewGame active true 60\nframes 30\nshot %s/join-lost-%s.png\nquit\n' "$out" "$tag"
+  } > "$work/join-$tag.qel"
+  mkdir -p "$work/h-$tag" "$work/j-$tag"
+  env -u LANGUAGE -u LC_ALL LANG=$env_lang HOME="$work/h-$tag" XDG_DATA_HOME="$work/h-$tag" XDG_STATE_HOME="$work/h-$tag" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$qel" --headless --size "$size" --port "$port" \
+    --script "$work/host-$tag.qel" > "$work/host-$tag.log" 2>&1 &
+  local host=$!
+  pids+=("$host")
+  sleep 1
+  env -u LANGUAGE -u LC_ALL LANG=$env_lang HOME="$work/j-$tag" XDG_DATA_HOME="$work/j-$tag" XDG_STATE_HOME="$work/j-$tag" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$qel" --headless --size "$size" --port "$port" \
+    --script "$work/join-$tag.qel" > "$work/join-$tag.log" 2>&1 || { cat "$work/join-$tag.log" >&2; exit 1; }
+  wait "$host" || { cat "$work/host-$tag.log" >&2; exit 1; }
+}
+
+for lang in en ru; do
+  for size in 1080x1920 480x800; do shoot "$lang" "$size"; done
+done
+echo "screenshots in $out"
