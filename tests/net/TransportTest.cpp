@@ -1,11 +1,8 @@
 #include "net/Transport.h"
+#include "tests/support/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -103,35 +100,11 @@ TEST_F(TransportFixture, ATooLargeMessageClosesThatPeerAndTheServerServesTheNext
     EXPECT_EQ(got->text, "small");
 }
 
-// A listening socket that nobody accepts from: the TCP connection stands, nothing answers.
-struct SilentListener {
-    int fd = -1;
-    std::uint16_t port = 0;
-    SilentListener() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd, 4);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
-    ~SilentListener() { ::close(fd); }
-};
-
-// A port that was free a moment ago and has no listener now.
-std::uint16_t ClosedPort() {
-    SilentListener listener;
-    return listener.port;
-}
-
 TEST_F(TransportFixture, AClosedPortFailsAndASilentHostTimesOutWithoutBlockingTheCaller) {
     ClientOptions quick;
     quick.connectTimeout = 500ms;
     WsClient client(quick);
-    const std::uint16_t closed = ClosedPort();
+    const std::uint16_t closed = test::FreeLoopbackPort();
     auto started = std::chrono::steady_clock::now();
     client.Connect("127.0.0.1", closed);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);  // Connect itself returns at once
@@ -140,7 +113,7 @@ TEST_F(TransportFixture, AClosedPortFailsAndASilentHostTimesOutWithoutBlockingTh
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->text.empty());
 
-    SilentListener silent;
+    test::SilentListener silent;
     client.Connect("127.0.0.1", silent.port);
     const auto timedOut = WaitFor(client, seen, Kind::Failed);
     ASSERT_TRUE(timedOut);

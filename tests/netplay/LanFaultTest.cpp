@@ -218,23 +218,6 @@ TEST(LanHost, AJoinerKilledMidGameRejoinsAndTheMatchGoesOnWithItsMovesAndClocks)
     EXPECT_NE(hostRun.Output().find("board after move 4 of game 1"), std::string::npos) << hostRun.Output();
 }
 
-// A listening socket that nobody accepts from: TCP connects, nothing ever answers.
-struct SilentListener {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    std::uint16_t port = 0;
-    SilentListener() {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd, 4);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
-    ~SilentListener() { ::close(fd); }
-};
-
 TEST(LanJoin, ASilentHostAndAClosedPortShowTheConnectErrorWhileTheMenuAnswers) {
     SilentListener silent;
     const std::uint16_t closed = FreeLoopbackPort();

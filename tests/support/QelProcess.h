@@ -2,6 +2,8 @@
 // A real `qel` program started in the background, headless, in a private home folder,
 // so that two of them can play each other. Each wait has a wall-clock limit; whatever is
 // still running when the object goes away is killed, so no test leaves a process behind.
+#include "tests/support/Loopback.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,19 +26,6 @@
 extern char** environ;
 
 namespace qel::test {
-
-// A loopback port that was free a moment ago (the system chose it).
-inline std::uint16_t FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class QelProcess {
 public:
