@@ -420,8 +420,6 @@ void LnGameMain::Update() {
     if (engine::Keyboard::Take("h")) onButtonHint();
     if (TxtScore) TxtScore->text = fmt::format("{}", QELUIDominos::LastNum);
     if (isGameBreak) {
-        // Yes to the break-off question: the game is lost at once, the screen goes later.
-        if (breakTime == 0 && Ln_GlMbr::isUseNet && MatchConnection::current) MatchConnection::current->Resign();
         breakTime += engine::Time::deltaTime();
         if (breakTime > 1.0f) goBackSceen();
     }
@@ -542,6 +540,8 @@ void LnGameMain::onButtonBack() {
 }
 
 void LnGameMain::goBackSceen() {
+    // A confirmed break-off of a network game gives it up as the screen is left.
+    if (isGameBreak && Ln_GlMbr::isUseNet && MatchConnection::current) MatchConnection::current->Resign();
     isGameBreak = false;
     engine::SceneManager::LoadScene(Ln_GlMbr::isUseMatch ? "MatchPlayer" : "NetPlayer");
 }

@@ -95,3 +95,29 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
 
 }  // namespace
 }  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+TEST(LanMatch, BackDuringAGameIsALossAndTheOtherSideSeesItsOpponentLeave) {
+    const std::uint16_t port = FreeLoopbackPort();
+    const std::vector<std::string> args = {"--port", std::to_string(port)};
+    // The host lays X's first domino, then waits for the end of the game.
+    const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n" +
+                             Lay(4, 4, 0) +
+                             "answer OK 60\n"  // LGS_INF_GAMEBREAK: the opponent left the board
+                             "wait BtnNewGame active true 30\nwait LocalHelperWins text 01 30\nquit\n";
+    // The joiner breaks the game off with Back and Yes, and is back in the LAN menu.
+    const std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" +
+                               WaitPieces(1) + "press BtnBack\nanswer Yes 10\nwait TextNewGame text Play 30\n"
+                               "expect-scene NetPlayer\nframes 30\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "back-host"), joinerRun(QEL_BINARY, "back-join");
+    hostRun.Start(host, args);
+    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
+    joinerRun.Start(joiner, args);
+    EXPECT_EQ(joinerRun.Wait(120s), 0) << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    EXPECT_EQ(hostRun.Wait(60s), 0) << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
+}
+
+}  // namespace
+}  // namespace qel::test
