@@ -59,23 +59,27 @@ TEST_F(RedisLeaseTest, ACleanStopHandsTheLeaseOverAtOnce) {
 }
 
 TEST_F(RedisLeaseTest, RenewingManyTellsWhichWereLost) {
+    // A lifetime long beside the renewal period, so a loaded machine's stalls between two
+    // renewals never let a lease lapse by accident.
+    RedisLease a{connectionA_, "server-a", 1500ms};
+    RedisLease b{connectionB_, "server-b", 1500ms};
     const std::vector<std::string> keys{"m1", "m2", "m3", "m4"};
-    for (const auto& key : keys) ASSERT_TRUE(a_.Hold(key));
+    for (const auto& key : keys) ASSERT_TRUE(a.Hold(key));
     // Renewals keep them past several lifetimes.
-    const auto until = std::chrono::steady_clock::now() + 3 * a_.ttl();
+    const auto until = std::chrono::steady_clock::now() + 3 * a.ttl();
     while (std::chrono::steady_clock::now() < until) {
-        EXPECT_TRUE(a_.RenewAll(keys).empty());
-        std::this_thread::sleep_for(a_.ttl() / 4);
+        EXPECT_TRUE(a.RenewAll(keys).empty());
+        std::this_thread::sleep_for(a.ttl() / 6);
     }
-    EXPECT_FALSE(b_.Hold("m2"));
+    EXPECT_FALSE(b.Hold("m2"));
     // m3 is taken by server-b after server-a's lease on it was lost (a pause longer than the
     // lifetime): the renewal says so and leaves it to its new holder.
     connectionA_.Command({"DEL", "m3"});
-    ASSERT_TRUE(b_.Hold("m3"));
+    ASSERT_TRUE(b.Hold("m3"));
     connectionA_.Command({"SCRIPT", "FLUSH"});  // as after a Redis restart: the renewal loads it again
-    EXPECT_EQ(a_.RenewAll(keys), std::vector<std::string>{"m3"});
-    EXPECT_EQ(a_.Owner("m3"), "server-b");
-    EXPECT_TRUE(a_.RenewAll({}).empty());
+    EXPECT_EQ(a.RenewAll(keys), std::vector<std::string>{"m3"});
+    EXPECT_EQ(a.Owner("m3"), "server-b");
+    EXPECT_TRUE(a.RenewAll({}).empty());
 }
 
 }  // namespace
