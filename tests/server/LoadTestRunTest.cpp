@@ -1,0 +1,53 @@
+// A CI-sized run of qel-loadtest against a real qel-server: a few hundred players for a
+// few seconds play whole games with no error. Speed is measured by the tool's own report,
+// not judged here.
+#include "tests/support/ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+
+namespace qel::server::test {
+namespace {
+
+struct Output {
+    int status;
+    std::string text;
+};
+
+Output RunProgram(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return {-1, "cannot start " + command};
+    std::array<char, 4096> chunk{};
+    while (std::fgets(chunk.data(), chunk.size(), pipe)) text += chunk.data();
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+TEST(QelLoadtest, AFewHundredPlayersFinishGamesWithoutAnError) {
+    qel::test::ServerProcess server(QEL_SERVER_BINARY, {"--connections-per-address", "1000", "--max-connections", "1000"});
+    const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(server.port()) +
+                                  " --players 300 --seconds 4 --think-ms 50 --ramp-seconds 2");
+    EXPECT_EQ(run.status, 0) << run.text << server.Log().substr(0, 4000);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.text, m, std::regex(R"(players 300 \(seated (\d+)\), matches finished (\d+))"))) << run.text;
+    EXPECT_EQ(m[1], "300") << run.text;
+    EXPECT_GT(std::stoi(m[2]), 0) << run.text;
+    EXPECT_NE(run.text.find("errors 0"), std::string::npos) << run.text;
+    EXPECT_TRUE(server.Running());
+}
+
+TEST(QelLoadtest, RefusesAServerThatIsNotThisMachine) {
+    const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 192.0.2.1:8770 --players 2 --seconds 1");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.text.find("loopback only"), std::string::npos) << run.text;
+}
+
+}  // namespace
+}  // namespace qel::server::test

@@ -1,0 +1,387 @@
+#include "tools/loadtest/LoadTest.h"
+
+#include "net/BeastWs.h"
+#include "net/Protocol.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+
+namespace qel::loadtest {
+
+using namespace net::beastws;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// What every pair adds to, from the network threads.
+struct Tally {
+    std::atomic<int> seated{0}, finished{0}, errors{0};
+    std::atomic<long> moves{0};
+    std::atomic<bool> measuring{false}, stopping{false};
+    std::mutex mutex;
+    std::vector<double> relayMs;
+    std::vector<std::string> firstErrors;
+
+    void Error(std::string what) {
+        if (stopping) return;   // connections closing at the end are no fault
+        ++errors;
+        std::lock_guard lock(mutex);
+        if (firstErrors.size() < 10) firstErrors.push_back(std::move(what));
+    }
+    void Relay(double ms) {
+        if (!measuring) return;
+        std::lock_guard lock(mutex);
+        relayMs.push_back(ms);
+    }
+};
+
+class Pair;
+
+// One simulated player: a WebSocket connection whose reads and writes run on its pair's
+// I/O context, so a pair's two players never run at the same time.
+class Player : public std::enable_shared_from_this<Player> {
+public:
+    Player(asio::io_context& ioc, Pair& pair, bool creator) : ws_(ioc), timer_(ioc), pair_(pair), creator_(creator) {}
+
+    void Connect(const tcp::endpoint& endpoint);
+    void Send(std::string text) {
+        if (closed_) return;
+        outbox_.push_back(std::move(text));
+        if (outbox_.size() == 1 && open_) WriteNext();
+    }
+    void Close() {
+        if (closed_ || !open_) return;
+        closed_ = true;
+        timer_.cancel();
+        ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+    }
+    void After(std::chrono::milliseconds wait, std::function<void()> then) {
+        timer_.expires_after(wait);
+        timer_.async_wait([self = shared_from_this(), then = std::move(then)](beast::error_code error) {
+            if (!error && !self->closed_) then();
+        });
+    }
+    bool creator() const { return creator_; }
+    net::Side you = net::Side::X;
+    bool ready = false;
+    int heardGame = 0;   // the game of the last running state this player heard
+
+private:
+    void Read();
+    void WriteNext() {
+        ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) return self->Lost(error);
+            self->outbox_.pop_front();
+            if (!self->outbox_.empty()) self->WriteNext();
+        });
+    }
+    void Lost(const beast::error_code& error);
+
+    Stream ws_;
+    asio::steady_timer timer_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> outbox_;
+    Pair& pair_;
+    bool creator_;
+    bool open_ = false, closed_ = false;
+};
+
+// Two players and the match between them, seen from outside: the board as laid so far,
+// whose turn it is, and when the last move was sent.
+class Pair {
+public:
+    Pair(asio::io_context& ioc, int index, const LoadOptions& options, Tally& tally, tcp::endpoint endpoint)
+        : ioc_(ioc), index_(index), options_(options), tally_(tally), endpoint_(std::move(endpoint)),
+          name_(fmt::format("load-{}-{}", options.seed, index)), random_(options.seed * 7919u + static_cast<unsigned>(index)),
+          cells_(static_cast<std::size_t>(options.boardSize * options.boardSize), false) {}
+
+    void Start() {
+        creator_ = std::make_shared<Player>(ioc_, *this, true);
+        joiner_ = std::make_shared<Player>(ioc_, *this, false);
+        creator_->Connect(endpoint_);
+    }
+    void Stop() {
+        if (creator_) creator_->Close();
+        if (joiner_) joiner_->Close();
+    }
+    void Opened(Player& p) {
+        if (p.creator()) {
+            p.Send(net::Encode(net::CreateMsg{name_, "", {options_.boardSize, options_.matchTimeSeconds, true, true}}));
+        } else if (index_ % 4 == 0) {
+            p.Send(net::Encode(net::ListMsg{}));   // some players look at the lobby first
+        } else {
+            p.Send(net::Encode(net::JoinMsg{name_, ""}));
+        }
+    }
+    void Received(Player& p, std::string_view text);
+    void Lost(Player&, const std::string& why) { tally_.Error(fmt::format("{}: connection lost: {}", name_, why)); }
+
+private:
+    void OnState(Player& p, const net::StateMsg& s);
+    void OnMoved(Player& p, const net::MovedMsg& m);
+    void Ready(Player& p) {
+        if (p.ready) return;
+        p.ready = true;
+        p.Send(net::Encode(net::ReadyMsg{}));
+    }
+    Player& Other(Player& p) { return p.creator() ? *joiner_ : *creator_; }
+    Player& ToMove() { return creator_->you == toMove_ ? *creator_ : *joiner_; }
+    void PlanMove();
+    bool Free(int row, int col) const {
+        return row >= 0 && col >= 0 && row < options_.boardSize && col < options_.boardSize &&
+               !cells_[static_cast<std::size_t>(row * options_.boardSize + col)];
+    }
+    void Take(const net::Cell& c) { cells_[static_cast<std::size_t>(c.row * options_.boardSize + c.col)] = true; }
+    std::optional<std::pair<net::Cell, net::Cell>> RandomPlace();
+
+    asio::io_context& ioc_;
+    int index_;
+    const LoadOptions& options_;
+    Tally& tally_;
+    tcp::endpoint endpoint_;
+    std::string name_;
+    std::mt19937 random_;
+    std::shared_ptr<Player> creator_, joiner_;
+    std::vector<bool> cells_;
+    int game_ = 0, laid_ = 0, plannedGame_ = 0;
+    net::Side toMove_ = net::Side::X;
+    bool playing_ = false, counted_ = false, seatedCounted_ = false;
+    Clock::time_point sentAt_{};
+    int sentN_ = 0;
+};
+
+void Player::Connect(const tcp::endpoint& endpoint) {
+    beast::get_lowest_layer(ws_).async_connect(endpoint, [self = shared_from_this()](beast::error_code error) {
+        if (error) return self->Lost(error);
+        beast::error_code ignored;
+        beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
+        self->ws_.async_handshake("127.0.0.1", "/qel", [self](beast::error_code error) {
+            if (error) return self->Lost(error);
+            self->open_ = true;
+            self->pair_.Opened(*self);
+            if (!self->outbox_.empty()) self->WriteNext();
+            self->Read();
+        });
+    });
+}
+
+void Player::Read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error) return self->Lost(error);
+        const std::string text = beast::buffers_to_string(self->buffer_.data());
+        self->buffer_.consume(self->buffer_.size());
+        self->pair_.Received(*self, text);
+        self->Read();
+    });
+}
+
+void Player::Lost(const beast::error_code& error) {
+    if (closed_) return;
+    closed_ = true;
+    pair_.Lost(*this, error.message());
+}
+
+void Pair::Received(Player& p, std::string_view text) {
+    net::Decoded decoded = net::Decode(text);
+    if (!decoded.ok()) return tally_.Error(fmt::format("{}: undecodable message: {}", name_, decoded.error().detail));
+    const net::Message& m = decoded.message();
+    if (std::holds_alternative<net::CreatedMsg>(m)) return joiner_->Connect(endpoint_);
+    if (const auto* list = std::get_if<net::MatchesMsg>(&m)) {
+        (void)list;   // a full lobby lists only the oldest; the name is joined either way
+        return p.Send(net::Encode(net::JoinMsg{name_, ""}));
+    }
+    if (std::holds_alternative<net::OpponentMsg>(m)) return Ready(p);
+    if (const auto* s = std::get_if<net::StateMsg>(&m)) return OnState(p, *s);
+    if (const auto* moved = std::get_if<net::MovedMsg>(&m)) return OnMoved(p, *moved);
+    if (std::holds_alternative<net::OverMsg>(m)) {
+        playing_ = false;
+        if (p.creator() && !counted_) {
+            counted_ = true;
+            if (tally_.measuring) ++tally_.finished;
+        }
+        if (!tally_.stopping) p.Send(net::Encode(net::NewGameMsg{}));
+        return;
+    }
+    if (std::holds_alternative<net::NewGameAskedMsg>(m)) return;
+    if (const auto* error = std::get_if<net::ErrorMsg>(&m))
+        return tally_.Error(fmt::format("{}: refused: {} ({})", name_, net::ErrorCodeName(error->code), error->message));
+    tally_.Error(fmt::format("{}: unexpected '{}'", name_, net::TypeName(m)));
+}
+
+void Pair::OnState(Player& p, const net::StateMsg& s) {
+    p.you = s.you;
+    if (!p.creator()) Ready(p);
+    if (s.status != net::GameStatus::Playing) return;
+    if (!seatedCounted_ && p.creator()) {
+        seatedCounted_ = true;
+        tally_.seated += 2;
+    }
+    p.heardGame = s.game;
+    if (s.game != game_) {   // the first copy of the news; the other player's follows
+        game_ = s.game;
+        laid_ = static_cast<int>(s.moves.size());
+        std::fill(cells_.begin(), cells_.end(), false);
+        for (const auto& move : s.moves) {
+            Take(move.x);
+            Take(move.o);
+        }
+        toMove_ = s.toMove;
+        playing_ = true;
+        counted_ = false;
+    }
+    // The first move is planned once both players know their side in this game.
+    if (creator_->heardGame == game_ && joiner_->heardGame == game_ && laid_ == 0 && plannedGame_ != game_) {
+        plannedGame_ = game_;
+        PlanMove();
+    }
+}
+
+void Pair::OnMoved(Player& p, const net::MovedMsg& m) {
+    if (m.move.by == p.you) return;   // the mover's confirmation; the opponent's copy counts
+    if (m.move.n == sentN_) tally_.Relay(std::chrono::duration<double, std::milli>(Clock::now() - sentAt_).count());
+    if (tally_.measuring) ++tally_.moves;
+    Take(m.move.x);
+    Take(m.move.o);
+    laid_ = m.move.n;
+    toMove_ = net::Other(m.move.by);
+    if (playing_) PlanMove();
+}
+
+std::optional<std::pair<net::Cell, net::Cell>> Pair::RandomPlace() {
+    std::uniform_int_distribution<int> pick(0, options_.boardSize - 1), turn(0, 3);
+    auto place = [&](int r, int c, int t) -> std::optional<std::pair<net::Cell, net::Cell>> {
+        const int dr[] = {0, 0, 1, -1}, dc[] = {1, -1, 0, 0};
+        if (!Free(r, c) || !Free(r + dr[t], c + dc[t])) return std::nullopt;
+        return std::pair{net::Cell{r, c}, net::Cell{r + dr[t], c + dc[t]}};
+    };
+    for (int tries = 0; tries < 64; ++tries)
+        if (auto p = place(pick(random_), pick(random_), turn(random_))) return p;
+    for (int r = 0; r < options_.boardSize; ++r)   // a crowded board: the first place left
+        for (int c = 0; c < options_.boardSize; ++c)
+            for (int t = 0; t < 4; ++t)
+                if (auto p = place(r, c, t)) return p;
+    return std::nullopt;
+}
+
+void Pair::PlanMove() {
+    Player& mover = ToMove();
+    const int game = game_;
+    mover.After(options_.think, [this, &mover, game] {
+        if (tally_.stopping || !playing_ || game != game_ || ToMove().you != mover.you) return;
+        const auto place = RandomPlace();
+        if (!place) return mover.Send(net::Encode(net::ResignMsg{}));   // a full board: give up the game
+        sentN_ = laid_ + 1;
+        sentAt_ = Clock::now();
+        mover.Send(net::Encode(net::MoveMsg{game_, sentN_, place->first, place->second}));
+    });
+}
+
+long RssKb(long pid) {
+    std::ifstream in(fmt::format("/proc/{}/status", pid));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+double Percentile(std::vector<double>& sorted, double fraction) {
+    if (sorted.empty()) return 0;
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(at, sorted.size() - 1)];
+}
+
+}  // namespace
+
+bool IsLoopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "::1") return true;
+    beast::error_code error;
+    const auto address = asio::ip::make_address(host, error);
+    return !error && address.is_loopback();
+}
+
+LoadReport Run(const LoadOptions& options) {
+    LoadReport report;
+    const int pairs = std::max(options.players / 2, 1);
+    report.players = pairs * 2;
+    const std::string host = options.host == "localhost" ? "127.0.0.1" : options.host;
+    const tcp::endpoint endpoint(asio::ip::make_address(host), options.port);
+
+    Tally tally;
+    const int threads = std::clamp(options.threads, 1, 64);
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    for (int i = 0; i < threads; ++i) {
+        contexts.push_back(std::make_unique<asio::io_context>(1));
+        work.push_back(asio::make_work_guard(*contexts.back()));
+    }
+    std::vector<std::unique_ptr<Pair>> all;
+    for (int i = 0; i < pairs; ++i)
+        all.push_back(std::make_unique<Pair>(*contexts[static_cast<std::size_t>(i % threads)], i, options, tally, endpoint));
+    std::vector<std::thread> running;
+    for (auto& ioc : contexts) running.emplace_back([&ioc] { ioc->run(); });
+
+    if (options.serverPid > 0) report.serverRssBeforeKb = RssKb(options.serverPid);
+    const auto start = Clock::now();
+    for (int i = 0; i < pairs; ++i) {
+        const auto due = start + options.ramp * i / pairs;
+        std::this_thread::sleep_until(due);
+        Pair* pair = all[static_cast<std::size_t>(i)].get();
+        asio::post(*contexts[static_cast<std::size_t>(i % threads)], [pair] { pair->Start(); });
+    }
+    // Everyone seated, or the ramp time again to get there.
+    const auto seatedBy = Clock::now() + options.ramp + std::chrono::seconds(2);
+    while (tally.seated < report.players && Clock::now() < seatedBy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (options.serverPid > 0) report.serverRssSeatedKb = RssKb(options.serverPid);
+
+    tally.measuring = true;
+    const auto measured = Clock::now();
+    std::this_thread::sleep_for(options.duration);
+    tally.measuring = false;
+    report.seconds = std::chrono::duration<double>(Clock::now() - measured).count();
+    tally.stopping = true;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Pair* pair = all[i].get();
+        asio::post(*contexts[i % static_cast<std::size_t>(threads)], [pair] { pair->Stop(); });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));   // let the closes go out
+    for (auto& w : work) w.reset();
+    for (auto& ioc : contexts) ioc->stop();
+    for (auto& t : running) t.join();
+
+    report.seated = tally.seated;
+    report.matchesFinished = tally.finished;
+    report.moves = tally.moves;
+    report.movesPerSecond = report.seconds > 0 ? static_cast<double>(report.moves) / report.seconds : 0;
+    std::sort(tally.relayMs.begin(), tally.relayMs.end());
+    report.relayMedianMs = Percentile(tally.relayMs, 0.5);
+    report.relayP99Ms = Percentile(tally.relayMs, 0.99);
+    report.relayMaxMs = tally.relayMs.empty() ? 0 : tally.relayMs.back();
+    report.errors = tally.errors;
+    report.firstErrors = tally.firstErrors;
+    return report;
+}
+
+std::string Describe(const LoadReport& r) {
+    std::string text = fmt::format(
+        "players {} (seated {}), matches finished {}, moves {} in {:.1f} s = {:.0f} moves/s, "
+        "relay median {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, errors {}\n",
+        r.players, r.seated, r.matchesFinished, r.moves, r.seconds, r.movesPerSecond, r.relayMedianMs, r.relayP99Ms,
+        r.relayMaxMs, r.errors);
+    if (r.serverRssSeatedKb > 0)
+        text += fmt::format("server memory {} KiB before, {} KiB with everyone seated: {:.1f} KiB per connection\n",
+                            r.serverRssBeforeKb, r.serverRssSeatedKb,
+                            static_cast<double>(r.serverRssSeatedKb - r.serverRssBeforeKb) / std::max(r.seated, 1));
+    for (const auto& e : r.firstErrors) text += "error: " + e + "\n";
+    return text;
+}
+
+}  // namespace qel::loadtest

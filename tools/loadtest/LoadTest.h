@@ -1,0 +1,45 @@
+#pragma once
+// qel-loadtest: simulated players against a qel-server on this machine. Pairs of players
+// create a match, list the lobby, join, and play random legal dominoes until a game ends,
+// then the next game, until the time is up. Reports matches finished, moves per second,
+// the move relay time (a mover's send to its opponent's receipt) and errors.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qel::loadtest {
+
+struct LoadOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 8770;
+    int players = 100;                              // rounded down to an even count
+    std::chrono::milliseconds duration{10000};      // of play, after everyone is seated
+    std::chrono::milliseconds think{200};           // before each move
+    std::chrono::milliseconds ramp{2000};           // to open every connection
+    int boardSize = 15;
+    int matchTimeSeconds = 300;
+    int threads = 2;
+    unsigned seed = 1;
+    long serverPid = 0;                             // >0: report the server's memory per connection
+};
+
+struct LoadReport {
+    int players = 0;
+    int seated = 0;                // players who reached a running game
+    int matchesFinished = 0;       // games played to an end
+    long moves = 0;
+    double seconds = 0;
+    double movesPerSecond = 0;
+    double relayMedianMs = 0, relayP99Ms = 0, relayMaxMs = 0;
+    int errors = 0;                // refusals, broken connections, messages that make no sense
+    std::vector<std::string> firstErrors;
+    long serverRssBeforeKb = 0, serverRssSeatedKb = 0;
+};
+
+// Only loopback hosts are allowed: the tool is for one's own server.
+bool IsLoopbackHost(const std::string& host);
+LoadReport Run(const LoadOptions& options);
+std::string Describe(const LoadReport& report);
+
+}  // namespace qel::loadtest

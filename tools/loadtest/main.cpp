@@ -1,0 +1,82 @@
+// qel-loadtest: simulated players against a qel-server on this machine.
+#include "net/Transport.h"
+#include "tools/loadtest/LoadTest.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+long Whole(const std::string& option, const std::string& text, long low, long high) {
+    long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        throw std::invalid_argument(fmt::format("{} expects a whole number from {} to {}, not '{}'", option, low, high, text));
+    return value;
+}
+
+const char* kUsage =
+    "Usage: qel-loadtest [options]\n"
+    "Simulated players against a qel-server on this machine: pairs create a match, list the\n"
+    "lobby, join and play random legal dominoes, game after game, until the time is up.\n"
+    "  --server HOST:PORT   the server (default 127.0.0.1:8770; loopback only)\n"
+    "  --players N          simulated players, 2 to 20000 (default 100)\n"
+    "  --seconds S          play measured for S seconds, 1 to 600 (default 10)\n"
+    "  --think-ms T         each player waits T ms before a move (default 200)\n"
+    "  --ramp-seconds R     open the connections over R seconds (default 2)\n"
+    "  --board 15|25        board size (default 15)\n"
+    "  --threads N          network threads (default 2)\n"
+    "  --seed N             names and moves (default 1)\n"
+    "  --server-pid PID     also report the server's memory per connection\n"
+    "Prints matches finished, moves per second, the median and 99th percentile of the move\n"
+    "relay time and the errors; exits 1 when there were errors or no game finished.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qel::loadtest::LoadOptions o;
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            auto value = [&]() -> const std::string& {
+                if (i + 1 >= args.size()) throw std::invalid_argument(fmt::format("{} needs a value", a));
+                return args[++i];
+            };
+            if (a == "--help" || a == "-h") {
+                std::cout << kUsage;
+                return 0;
+            }
+            if (a == "--server") {
+                std::string host;
+                std::uint16_t port = 0;
+                if (!qel::net::SplitHostPort(value(), 8770, host, port)) throw std::invalid_argument("--server expects HOST:PORT");
+                if (!qel::loadtest::IsLoopbackHost(host))
+                    throw std::invalid_argument(fmt::format("'{}' is not this machine: qel-loadtest runs on loopback only", host));
+                o.host = host;
+                o.port = port;
+            } else if (a == "--players") o.players = static_cast<int>(Whole(a, value(), 2, 20000));
+            else if (a == "--seconds") o.duration = std::chrono::seconds(Whole(a, value(), 1, 600));
+            else if (a == "--think-ms") o.think = std::chrono::milliseconds(Whole(a, value(), 0, 60000));
+            else if (a == "--ramp-seconds") o.ramp = std::chrono::seconds(Whole(a, value(), 0, 600));
+            else if (a == "--board") o.boardSize = static_cast<int>(Whole(a, value(), 15, 25));
+            else if (a == "--threads") o.threads = static_cast<int>(Whole(a, value(), 1, 64));
+            else if (a == "--seed") o.seed = static_cast<unsigned>(Whole(a, value(), 0, 1'000'000'000));
+            else if (a == "--server-pid") o.serverPid = Whole(a, value(), 1, 1L << 30);
+            else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
+        }
+        if (o.boardSize != 15 && o.boardSize != 25) throw std::invalid_argument("--board is 15 or 25");
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "qel-loadtest: %s\n", e.what());
+        return 2;
+    }
+    const qel::loadtest::LoadReport report = qel::loadtest::Run(o);
+    std::cout << qel::loadtest::Describe(report);
+    return report.errors == 0 && report.matchesFinished > 0 ? 0 : 1;
+}
