@@ -10,6 +10,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -61,8 +62,12 @@ int Serve(const qel::server::ServerCommandLine& c) {
     TransportOutbox outbox(transport);
     const auto serve = [&](auto& driver) {
         LogLine(fmt::format("listening on {} port {}", c.bind, transport.Port()));
+        // The clocks and timers are looked at every kTick, not after every message: with
+        // thousands of matches a look at each after each message is the whole server's work.
+        auto nextTick = std::chrono::steady_clock::now();
         while (!stopRequested) {
-            for (qel::net::NetEvent& e : transport.Wait(kTick)) {
+            const auto untilTick = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - std::chrono::steady_clock::now());
+            for (qel::net::NetEvent& e : transport.Wait(std::max(untilTick, std::chrono::milliseconds(0)))) {
                 switch (e.kind) {
                     case qel::net::NetEvent::Kind::Opened: driver.Opened(e.id, e.peer); break;
                     case qel::net::NetEvent::Kind::Message: driver.Received(e.id, e.text); break;
@@ -70,7 +75,10 @@ int Serve(const qel::server::ServerCommandLine& c) {
                     case qel::net::NetEvent::Kind::Failed: break;   // a client's event
                 }
             }
-            driver.Tick();
+            if (std::chrono::steady_clock::now() >= nextTick) {
+                driver.Tick();
+                nextTick = std::chrono::steady_clock::now() + kTick;
+            }
         }
         driver.Shutdown();
     };
