@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/KeyboardShortcuts.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowMemory.h"
 #include "engine/Engine.h"
 #include "engine/TestDriver.h"
 #include "netplay/LnNetConnection.h"
@@ -22,41 +23,6 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 // Below this (times the desktop's scale) the texts cannot be read.
 constexpr int kMinimumWindowSide = 360;
-
-// The window's place is kept in the preferences under keys of our own.
-constexpr const char* kWindowWidth = "qel.window.width";
-constexpr const char* kWindowHeight = "qel.window.height";
-constexpr const char* kWindowX = "qel.window.x";
-constexpr const char* kWindowY = "qel.window.y";
-constexpr const char* kWindowFullscreen = "qel.window.fullscreen";
-
-// Read after the first scene has loaded the options, so a damaged file is reported to the
-// player there and not swallowed here.
-std::optional<engine::WindowPlacement> RememberedPlace() {
-    try {
-        if (!engine::PlayerPrefs::HasKey(kWindowWidth) || !engine::PlayerPrefs::HasKey(kWindowHeight)) return std::nullopt;
-        engine::WindowPlacement p;
-        p.width = engine::PlayerPrefs::GetInt(kWindowWidth);
-        p.height = engine::PlayerPrefs::GetInt(kWindowHeight);
-        p.x = engine::PlayerPrefs::GetInt(kWindowX);
-        p.y = engine::PlayerPrefs::GetInt(kWindowY);
-        p.fullscreen = engine::PlayerPrefs::GetInt(kWindowFullscreen) != 0;
-        if (p.width < 16 || p.height < 16 || p.width > 16384 || p.height > 16384) return std::nullopt;
-        return p;
-    } catch (const std::exception&) {
-        return std::nullopt;   // the store has logged it and goes on empty
-    }
-}
-
-void RememberPlace(const engine::Application& app) {
-    const engine::WindowPlacement p = app.placement();
-    if (p.width <= 0 || p.height <= 0) return;
-    engine::PlayerPrefs::SetInt(kWindowWidth, p.width);
-    engine::PlayerPrefs::SetInt(kWindowHeight, p.height);
-    engine::PlayerPrefs::SetInt(kWindowX, p.x);
-    engine::PlayerPrefs::SetInt(kWindowY, p.y);
-    engine::PlayerPrefs::SetInt(kWindowFullscreen, p.fullscreen ? 1 : 0);
-}
 
 engine::AppOptions OptionsFor(const qel::CommandLine& c) {
     engine::AppOptions o;
@@ -125,7 +91,7 @@ int Play(const qel::CommandLine& c) {
     driver.LoadScene(StartScene(c), 1);
     const bool window = !c.headless;
     if (window) {
-        if (auto place = RememberedPlace(); place && !c.sizeGiven) {
+        if (auto place = qel::RememberedPlace(); place && !c.sizeGiven) {
             driver.app().Restore(*place);
             engine::LogDetail("window restored at {}x{}{}", place->width, place->height, place->fullscreen ? ", full screen" : "");
         }
@@ -145,7 +111,7 @@ int Play(const qel::CommandLine& c) {
         driver.app().Run();   // until SIGTERM/SIGINT
     }
     if (interactive) driver.app().Run();
-    if (window) RememberPlace(driver.app());
+    if (window) qel::RememberPlace(driver.app());
     if (!c.shotPath.empty() && !driver.SaveFrame(c.shotPath)) status = kExitFailed;
     return status;
 }
