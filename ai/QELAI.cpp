@@ -50,19 +50,7 @@ QELAI::Dominoes QELAI::FilterCellsStageTwo(QelDominoType DType) {
 
 QELAI::Dominoes QELAI::FilterCellsStageThree(QelDominoType DType) {
     QELCells::GetOpponentDType(DType);  // X or O only, whatever the board holds
-    // Stages two and three rate a domino by its own half alone and only read the board,
-    // and every best cell of stage one yields at least one domino on two free cells. So
-    // narrowing the cells first and making dominoes only for the survivors gives the
-    // very list that stage three would keep from stage two's dominoes, in the same
-    // order, without making and rating the dominoes that would be thrown away.
-    const auto stageOne = [this](QELPoint& p, QelDominoType t) { return EstimateForStageOne(p, t); };
-    const auto stageTwo = [this](QELPoint& p, QelDominoType t) { return EstimateForStageTwo(p, t); };
-    const auto stageThree = [this](QELPoint& p, QelDominoType t) { return EstimateForStageThree(p, t); };
-    const Points best = FilterCellsCore(
-        FilterCellsCore(FilterCellsCore(cells_->EnumerateCells(), stageOne, DType), stageTwo, DType), stageThree,
-        DType);
-    return FilterDominoCore(
-        best, [this](QELPoint& p, QelDominoType t) { return EstimateForDominoOne(p, t); }, DType);
+    return BestDominoes([this](QELPoint& p, QelDominoType t) { return EstimateForStageOne(p, t); }, DType);
 }
 
 std::int32_t QELAI::EstimateForStageOne(QELPoint& location, QelDominoType DType) {

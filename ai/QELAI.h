@@ -78,6 +78,11 @@ public:
     static void SeedRandom(std::uint32_t seed);
 
 protected:
+    // Stage three's dominoes with the first stage's rating of a cell given by firstRating
+    // (FilterCellsStageThree passes EstimateForStageOne).
+    template <class FirstRating>
+    Dominoes BestDominoes(FirstRating&& firstRating, QelDominoType DType);
+
     // The move number GetLastMove gives its candidates.
     std::int32_t NumMove() const { return NumMove_; }
     void SetNumMove(const DominoPtr& last) { NumMove_ = last ? last->NumMove : 1; }
@@ -142,6 +147,22 @@ private:
     Value bestValue_{};
 };
 }  // namespace detail
+
+template <class FirstRating>
+QELAI::Dominoes QELAI::BestDominoes(FirstRating&& firstRating, QelDominoType DType) {
+    // Stages two and three rate a domino by its own half alone and only read the board,
+    // and every best cell of stage one yields at least one domino on two free cells. So
+    // narrowing the cells first and making dominoes only for the survivors gives the
+    // very list that stage three would keep from stage two's dominoes, in the same
+    // order, without making and rating the dominoes that would be thrown away.
+    const auto stageTwo = [this](QELPoint& p, QelDominoType t) { return EstimateForStageTwo(p, t); };
+    const auto stageThree = [this](QELPoint& p, QelDominoType t) { return EstimateForStageThree(p, t); };
+    const Points best = FilterCellsCore(
+        FilterCellsCore(FilterCellsCore(cells_->EnumerateCells(), firstRating, DType), stageTwo, DType), stageThree,
+        DType);
+    return FilterDominoCore(
+        best, [this](QELPoint& p, QelDominoType t) { return EstimateForDominoOne(p, t); }, DType);
+}
 
 template <class Source, class Estimator>
 QELAI::Points QELAI::FilterCellsCore(const Source& source, Estimator&& estimator, QelDominoType DType) {

@@ -149,23 +149,30 @@ TEST(DominoSearchTest, StaysWithinItsNodeBound) {
     EXPECT_GE(report.depth, 1) << "the first iteration always finishes";
 }
 
-TEST_F(AiTest, EasySlipsSometimesButAlwaysLaysALegalDomino) {
-    const auto position = MakeSelfPlayPosition(15, 4, 10);
-    QELEasyAI easy(false, position);
-    QELAI normal(false, position);
-    int differs = 0;
-    for (int k = 0; k < 60; ++k) {
+TEST_F(AiTest, EasySometimesMissesTheBlockButAlwaysLaysALegalDomino) {
+    LayCornerDomino();
+    // O threatens five at (7, 7) (its other end is taken): Normal always blocks there.
+    Stones(*cells, O, {{7, 3}, {7, 4}, {7, 5}, {7, 6}});
+    Stones(*cells, X, {{7, 2}, {3, 10}});
+    QELEasyAI easy(true, cells);
+    QELAI normal(true, cells);
+    int missed = 0;
+    constexpr int kTries = 60;
+    for (int k = 0; k < kTries; ++k) {
         QELAI::SeedRandom(1000 + k);
-        const auto e = easy.GetLastMove(position->GetLastMove());
-        QELAI::SeedRandom(1000 + k);
-        const auto n = normal.GetLastMove(position->GetLastMove());
-        ASSERT_TRUE(position->IsSetDomino(e));
+        const auto n = normal.GetLastMove(cells->GetLastMove());
+        ASSERT_EQ(OwnHalf(*n), (Cell{7, 7}));
+        const QELGrid before = cells->MassiveCells();
+        const auto e = easy.GetLastMove(cells->GetLastMove());
+        ASSERT_TRUE(cells->MassiveCells() == before);
+        ASSERT_TRUE(cells->IsSetDomino(e));
         ASSERT_EQ(std::abs(e->RowX - e->Row0) + std::abs(e->ColX - e->Col0), 1);
-        EXPECT_EQ(e->Owner, O);
-        differs += OwnHalf(*e) != OwnHalf(*n) || OtherHalf(*e) != OtherHalf(*n);
+        EXPECT_EQ(e->Owner, X);
+        missed += OwnHalf(*e) != Cell{7, 7};
     }
-    EXPECT_GT(differs, 2) << "a slip now and then";
-    EXPECT_LT(differs, 30) << "but mostly the usual choice";
+    // A slip is drawn with a chance of SlipChance per move.
+    EXPECT_GT(missed, kTries * QELEasyAI::SlipChance / 3) << "a block missed now and then";
+    EXPECT_LT(missed, kTries * QELEasyAI::SlipChance * 2) << "but mostly made";
 }
 
 // A few whole games per side: the self-play loop checks every move against the rules.
