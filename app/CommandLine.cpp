@@ -23,6 +23,13 @@ std::pair<int, int> ParseSize(const std::string& text) {
     return {w, h};
 }
 
+// HOST or HOST:PORT with a host of letters, digits, dots, dashes, or an IPv6 address in brackets.
+std::string ParseServer(const std::string& text) {
+    const bool ok = !text.empty() && text.size() <= 255 && text.find_first_of(" \t/") == std::string::npos;
+    if (!ok) throw std::invalid_argument(fmt::format("--server expects HOST:PORT, not '{}'", text));
+    return text;
+}
+
 int ParsePort(const std::string& text) {
     int port = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
@@ -53,6 +60,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--script") c.script = value();
         else if (a == "--shot-path") c.shotPath = value();
         else if (a == "--port") c.port = ParsePort(value());
+        else if (a == "--server") c.server = ParseServer(value());
         else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
     }
     if (c.verbose && c.quiet) throw std::invalid_argument("--verbose and --quiet cannot be used together");
@@ -84,6 +92,7 @@ std::string UsageText() {
            "  --script FILE       play a script of taps and checks (frames last 1/60 s)\n"
            "  --shot-path FILE    save the last frame as PNG when the run ends\n"
            "  --port N            the port for hosting and joining LAN games (default 7777)\n"
+           "  --server HOST:PORT  the online match server for this run (default: the stored one, localhost:8770)\n"
            "  --verbose, -v       write details to the log as well\n"
            "  --quiet, -q         write problems only\n"
            "  --version           the version and licence\n"
@@ -91,7 +100,7 @@ std::string UsageText() {
            "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | key NAME (Escape, ctrl+z, Left, 1) |\n"
            "  frames N | shot FILE.png |\n"
            "  expect NAME active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
-           "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS | quit | # comment\n"
+           "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS | choose NAME SECONDS | quit | # comment\n"
            "Keys: Esc back, Ctrl+Q quit, F11 full screen, Ctrl+N new game, Ctrl+Z undo; on the board arrows,\n"
            "  1-4 or R, Enter (twice to lay), Backspace, + - 0; Tab and Enter in menus (the last help page).\n"
            "Exit status: 0 done, 1 a script check failed or the script is wrong, 2 bad options or no display.\n"

@@ -19,6 +19,7 @@ struct CommandLine {
     bool verbose = false;                 // --verbose: details too; --quiet: problems only
     bool quiet = false;
     int port = 0;                         // --port N; 0: the default port
+    std::string server;                   // --server HOST:PORT for this run; empty: the stored one
 };
 
 // Throws std::invalid_argument with a message for the user on a bad option.

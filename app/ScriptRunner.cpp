@@ -2,10 +2,12 @@
 
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
+#include "match/LnMatchsList.h"
 #include "state/Ln_msg.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <istream>
 #include <map>
@@ -183,13 +185,44 @@ std::string TypeVerb(VerbContext& c) {
     return {};
 }
 
+// choose NAME SECONDS: waits for the open match list to offer a row of that name, brings
+// the row into view and taps it (joining that match with the password field's text).
+std::string ChooseVerb(VerbContext& c) {
+    const std::string rest = RestAfterWords(c.line, 1);
+    const auto cut = rest.find_last_of(" \t");
+    if (cut == std::string::npos) throw std::invalid_argument("choose needs NAME SECONDS");
+    const double seconds = Seconds(rest.substr(cut + 1), "choose");
+    const std::string name = rest.substr(0, rest.find_last_not_of(" \t", cut) + 1);
+    LnMatchsList* list = nullptr;
+    std::size_t row = 0;
+    const bool offered = RunFramesUntil(c.driver, seconds, [&] {
+        engine::GameObject* window = c.driver.Find("CanvasMatchsList");
+        list = window && window->activeInHierarchy() ? window->GetComponent<LnMatchsList>() : nullptr;
+        if (!list) return false;
+        const auto found = std::find_if(list->matches.begin(), list->matches.end(),
+                                        [&](const MatchListRow& m) { return m.name == name; });
+        row = static_cast<std::size_t>(found - list->matches.begin());
+        return found != list->matches.end();
+    });
+    if (!offered) return fmt::format("choose: the match list offered no '{}' within {} s", name, seconds);
+    list->ScrollToShow(row);
+    c.driver.RunFrames(1);
+    const engine::Rect r = list->RowRect(row);
+    c.driver.Tap({r.x + r.width / 2, r.y + r.height / 2});
+    c.driver.RunFrames(1);
+    return {};
+}
+
 // answer OK|Yes|No SECONDS: waits for a message box and presses that button of it.
 std::string AnswerVerb(VerbContext& c) {
     const std::string button = Word(c.in, "OK, Yes or No");
     if (button != "OK" && button != "Yes" && button != "No")
         throw std::invalid_argument(fmt::format("answer expects OK, Yes or No, not '{}'", button));
     const double seconds = Seconds(Word(c.in, "SECONDS"), "answer");
-    const bool open = RunFramesUntil(c.driver, seconds, [] { return Ln_msg::isShowMsg && !Ln_msg::text().empty(); });
+    // A box without buttons (a request on its way) is not the one to answer: wait past it.
+    const bool open = RunFramesUntil(c.driver, seconds, [] {
+        return Ln_msg::isShowMsg && !Ln_msg::text().empty() && Ln_msg::answerType() != Ln_msg::kTextOnly;
+    });
     if (!open) return fmt::format("answer: no message box opened within {} s", seconds);
     const bool yesNo = Ln_msg::answerType() == Ln_msg::kYesNo;
     if (yesNo == (button == "OK"))
@@ -221,6 +254,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"frames", FramesVerb}, {"shot", ShotVerb},     {"expect", ExpectVerb},
         {"expect-scene", ExpectSceneVerb},              {"wait", WaitVerb},
         {"type", TypeVerb},     {"answer", AnswerVerb}, {"quit", QuitVerb},
+        {"choose", ChooseVerb},
     };
     return verbs;
 }

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/TestDriver.h"
 #include "netplay/LnNetConnection.h"
+#include "state/Ln_GlMbr.h"
 #include "scenes/Scenes.h"
 
 #include <cerrno>
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     }
     StartLog(c);
     if (c.port != 0) qel::LnNetConnection::port = static_cast<std::uint16_t>(c.port);
+    qel::Ln_GlMbr::ServerAdressForRun = c.server;
     qel::RegisterAllScenes();
     try {
         return Play(c);

@@ -67,6 +67,12 @@ float LnMatchsList::MaxScroll() const {
     return std::max(0.f, pitch * static_cast<float>(matches.size()) - ViewRect().height);
 }
 
+void LnMatchsList::ScrollToShow(std::size_t index) {
+    const float pitch = UnitHeight(engine::Screen::height()) * kRowsPerUnit;
+    const float wanted = pitch * static_cast<float>(index) - (ViewRect().height - pitch) / 2;
+    scrollPosition.y = std::clamp(wanted, 0.f, MaxScroll());
+}
+
 void LnMatchsList::ScrollBy(float pixels) {
     scrollPosition.y = std::clamp(scrollPosition.y + pixels, 0.f, MaxScroll());
 }

@@ -48,6 +48,8 @@ public:
     engine::Rect ViewRect() const;
     engine::Rect RowRect(std::size_t index) const;
     float MaxScroll() const;
+    // Scrolls so that the row stands in the middle of the view (or as near as the ends allow).
+    void ScrollToShow(std::size_t index);
 
 private:
     void ScrollBy(float pixels);

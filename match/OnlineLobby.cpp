@@ -44,9 +44,10 @@ std::string OnlineLobby::MatchInfoText(const std::string& name) {
 
 void OnlineLobby::CreatePressed(const std::string& name, const std::string& password) {
     if (State() == MatchState::CreateSet) return DisconnectPressed();   // the button reads "Disconnect" then
-    if (State() != MatchState::None || !client) return;
+    if (State() != MatchState::None) return;
     const std::string trimmed = Trimmed(name);
     if (trimmed.empty()) return Ln_msg::msgBox(Ln_GlMbr::Txt(Ln_GlMbr::LGS_ERR_NOTEMPTYNAME));
+    if (!client) return;
     Ln_GlMbr::curMatchName = trimmed;
     Waiting(MatchState::CreateSend);
     client->SendCreate(trimmed, password);

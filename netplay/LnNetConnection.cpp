@@ -70,6 +70,7 @@ LnNetConnection& LnNetConnection::Ensure() {
     engine::DontDestroyOnLoad(object);
     Ln_GlMbr::Glb_NetManager = object.ref();
     MatchConnection::current = &connection;
+    OnlineLobby::client = &connection;
     return connection;
 }
 
@@ -77,11 +78,13 @@ LnNetConnection::LnNetConnection() = default;
 
 LnNetConnection::~LnNetConnection() {
     if (MatchConnection::current == this) MatchConnection::current = nullptr;
+    if (OnlineLobby::client == this) OnlineLobby::client = nullptr;
 }
 
 void LnNetConnection::OnDestroy() {
     EndSession();
     if (MatchConnection::current == this) MatchConnection::current = nullptr;
+    if (OnlineLobby::client == this) OnlineLobby::client = nullptr;
 }
 
 // ---- Menu buttons ---------------------------------------------------------------------
@@ -99,11 +102,12 @@ void LnNetConnection::OnJoinButton() {
 }
 
 void LnNetConnection::Disconnect() {
-    if (role_ == Role::Client && client_ && clientOpen_) ToHost(net::CancelMsg{});
+    if ((role_ == Role::Client || role_ == Role::Online) && client_ && clientOpen_) ToHost(net::CancelMsg{});
     EndSession();
 }
 
 void LnNetConnection::EndSession() {
+    const bool online = role_ == Role::Online;
     if (server_) {
         for (net::ConnectionId id : unseated_) server_->Close(id, "the host stopped");
         if (joiner_) {
@@ -133,6 +137,9 @@ void LnNetConnection::EndSession() {
     Ln_GlMbr::isNetClient = false;
     Ln_GlMbr::isNetGameStart = false;
     netplay::DestroyMatchHelpers();
+    pendingRequest_.reset();
+    onlineOpened_ = false;
+    if (online) OnlineLobby::Reset();
 }
 
 // ---- Host -----------------------------------------------------------------------------
@@ -272,7 +279,13 @@ void LnNetConnection::Dispatch(const std::vector<net::Outgoing>& out) {
 
 // ---- Client ---------------------------------------------------------------------------
 
-std::string LnNetConnection::TokenKey() const { return "NetResume"; }
+std::string LnNetConnection::TokenKey() const { return role_ == Role::Online ? "OnlineResume" : "NetResume"; }
+
+// The seat's token, kept where a restarted program finds it again.
+void LnNetConnection::KeepToken() {
+    engine::PlayerPrefs::SetString(TokenKey(), fmt::format("{}:{} {}", hostName_, hostPort_, token_));
+    engine::PlayerPrefs::Save();  // a killed program must find it again
+}
 
 void LnNetConnection::StartClient() {
     std::string host;
@@ -324,7 +337,8 @@ void LnNetConnection::PollClient() {
             case net::NetEvent::Kind::Opened:
                 clientOpen_ = true;
                 reconnectUntil_ = -1;
-                if (!token_.empty()) client_->Send(net::Encode(net::ResumeMsg{token_}));
+                if (role_ == Role::Online) OnOnlineOpened();
+                else if (!token_.empty()) client_->Send(net::Encode(net::ResumeMsg{token_}));
                 else client_->Send(net::Encode(net::JoinMsg{"", ""}));
                 break;
             case net::NetEvent::Kind::Message: {
@@ -336,6 +350,10 @@ void LnNetConnection::PollClient() {
             case net::NetEvent::Kind::Failed:
             case net::NetEvent::Kind::Closed:
                 clientOpen_ = false;
+                if (role_ == Role::Online && !clientSeated_) {
+                    OnOnlineLost(event.text);
+                    return;
+                }
                 OnClientLost(event.text);
                 break;
         }
@@ -378,7 +396,7 @@ void LnNetConnection::HostIsBroken(const std::string& why) {
 void LnNetConnection::ToHost(const net::Message& message) {
     if (role_ == Role::Host) {
         if (room_) Dispatch(room_->Handle(net::Seat::Creator, message));
-    } else if (role_ == Role::Client && client_) {
+    } else if ((role_ == Role::Client || role_ == Role::Online) && client_) {
         client_->Send(net::Encode(message));
     }
 }
@@ -403,6 +421,7 @@ void LnNetConnection::AskNewGame() { ToHost(net::NewGameMsg{}); }
 void LnNetConnection::Resign() { ToHost(net::ResignMsg{}); }
 
 void LnNetConnection::Receive(const net::Message& message) {
+    if (role_ == Role::Online && ReceiveLobby(message)) return;
     if (const auto* state = std::get_if<net::StateMsg>(&message)) return ReceiveState(*state);
     if (const auto* moved = std::get_if<net::MovedMsg>(&message)) return ReceiveMoved(*moved);
     if (const auto* over = std::get_if<net::OverMsg>(&message)) return ReceiveOver(*over);
@@ -437,10 +456,9 @@ void LnNetConnection::ReceiveState(const net::StateMsg& state) {
     view_ = std::move(view);
     you_ = state.you;
     token_ = state.token;
-    if (role_ == Role::Client) {
+    if (role_ == Role::Client || role_ == Role::Online) {
         clientSeated_ = true;
-        engine::PlayerPrefs::SetString(TokenKey(), fmt::format("{}:{} {}", hostName_, hostPort_, token_));
-        engine::PlayerPrefs::Save();  // a killed program must find it again
+        KeepToken();
     }
     ApplyMatchSettings(state.options, state.you);
     const bool arrived = state.opponent && !opponentPresent_;
@@ -591,7 +609,12 @@ void LnNetConnection::Update() {
     if (role_ == Role::Host && Ln_GlMbr::LnNet && Ln_GlMbr::LnNet->TextHostInfo)
         Ln_GlMbr::LnNet->TextHostInfo->text = hostInfo_;
     if (role_ == Role::Host && server_) PollHost();
-    if (role_ == Role::Client) PollClient();
+    if (role_ == Role::Client || role_ == Role::Online) PollClient();
+    // The online menu shows: a seat this program held when it last ran is taken up again.
+    if (role_ == Role::None && !triedKeptSeat_ && Ln_GlMbr::isUseMatch && Ln_GlMbr::LnNet) {
+        triedKeptSeat_ = true;
+        ResumeKeptOnlineSeat();
+    }
     if (!view_) return;
     UpdateClocks();
     const bool onBoard = IsOnBoard();

@@ -11,6 +11,7 @@
 // them with the same net::Match.
 #include "engine/GameObject.h"
 #include "match/MatchConnection.h"
+#include "match/OnlineLobby.h"
 #include "net/Match.h"
 #include "net/MatchRoom.h"
 #include "net/Protocol.h"
@@ -28,13 +29,15 @@ class LanDiscovery;
 
 // A plain Behaviour: its network state cannot be copied, and the one object is never
 // instantiated from a template.
-class LnNetConnection : public engine::Behaviour, public MatchConnection {
+class LnNetConnection : public engine::Behaviour, public MatchConnection, public OnlineLobby::Client {
 public:
     std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<LnNetConnection>(); }
 
     static constexpr std::uint16_t kDefaultPort = 7777;
     // The port for hosting and joining (--port N).
     static inline std::uint16_t port = kDefaultPort;
+    // qel-server's port when the server address names none.
+    static constexpr std::uint16_t kDefaultServerPort = 8770;
     // How long a dropped joiner keeps its seat, and how long it tries to get it back.
     static constexpr double kReconnectSeconds = 30;
     // How long Join with an empty address looks for a host announcing itself.
@@ -56,6 +59,12 @@ public:
     void SendMove(const QELDomino& domino) override;
     void AskNewGame() override;
     void Resign() override;
+
+    // The online menu's requests to qel-server (LnNetConnectionOnline.cpp).
+    void SendCreate(const std::string& name, const std::string& password) override;
+    void SendList() override;
+    void SendJoin(const std::string& name, const std::string& password) override;
+    void Leave() override;
 
 private:
     // Host.
@@ -91,8 +100,16 @@ private:
     void EndSession();
     bool IsOnBoard() const;
     std::string TokenKey() const;
+    void KeepToken();
+    // Online (LnNetConnectionOnline.cpp).
+    void OnlineRequest(net::Message request);
+    void ConnectOnline();
+    void ResumeKeptOnlineSeat();
+    void OnOnlineOpened();
+    void OnOnlineLost(const std::string& why);
+    bool ReceiveLobby(const net::Message& message);
 
-    enum class Role { None, Host, Client };
+    enum class Role { None, Host, Client, Online };
     Role role_ = Role::None;
 
     std::unique_ptr<net::WsServer> server_;
@@ -112,6 +129,9 @@ private:
     double nextAttemptAt_ = -1;
     double discoverUntil_ = -1;
     std::string token_;
+    std::optional<net::Message> pendingRequest_;   // a lobby request waiting for its connection
+    bool onlineOpened_ = false;
+    bool triedKeptSeat_ = false;
 
     // This player's view of the match, rebuilt from every state and checked on every move.
     std::unique_ptr<net::Match> view_;

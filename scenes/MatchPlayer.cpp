@@ -5,6 +5,7 @@
 #include "match/LNNetMan.h"
 #include "match/LnMatchsList.h"
 #include "match/OnlineLobby.h"
+#include "netplay/LnNetConnection.h"
 #include "scenes/TwoPlayerMenu.h"
 #include "state/Ln_GlMbr.h"
 
@@ -37,6 +38,8 @@ void BuildMatchList(engine::GameObject& canvas, LNNetMan& c) {
 }  // namespace
 
 void BuildMatchPlayer() {
+    // The connection layer outlives this menu: the match goes on in the play screen.
+    LnNetConnection::Ensure();
     auto [canvas, c] = twoplayer::BuildCommon();
 
     const auto name = twoplayer::MakeTitledField(*canvas, "FieldMatchName", "TitleNetMatchName", 205);

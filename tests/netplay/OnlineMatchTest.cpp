@@ -1,0 +1,170 @@
+// Online matches through real programs: a real qel-server on a free loopback port and
+// real headless qel clients in their own data folders, driven through the online menu as
+// players would: create, list, join, play to a win on a clock; a third program's view of
+// the list; passwords and empty names; a client killed mid-game that comes back; a client
+// that stays away past the server's limit and loses.
+#include "tests/netplay/LanScripts.h"
+#include "tests/support/QelProcess.h"
+#include "tests/support/ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* kToOnlineMenu = "frames 3\npress BtnInternetPlaer\nframes 3\nexpect-scene MatchPlayer\n";
+
+// Create `name` (15x15, 5 minutes, this side X first) and wait until the server has it.
+std::string Create(const std::string& name, const std::string& password = "") {
+    std::string s = "press BtnBoard15\npress BtnMatchTime005\npress BtnX\npress BtnX_O\ntype FieldMatchName " + name + "\n";
+    if (!password.empty()) s += "type FieldMatchPswrd " + password + "\n";
+    return s + "press BtnNetMatch\nwait TextHostInfo active true 30\nwait TextNetMatch text Disconnect 5\n";
+}
+
+std::string ListAndChoose(const std::string& name, const std::string& password = "") {
+    std::string s;
+    if (!password.empty()) s += "type FieldMatchPswrd " + password + "\n";
+    return s + "press BtnListMatchs\nchoose " + name + " 30\n";
+}
+
+// X's dominoes along row 5 (O halves above and below in turn), O's far away on row 10:
+// X's fifth domino makes five in a row.
+struct Domino {
+    int k, row, col;
+};
+const Domino kXMoves[] = {{4, 4, 0}, {3, 5, 1}, {4, 4, 2}, {3, 5, 3}, {4, 4, 4}};
+const Domino kOMoves[] = {{2, 10, 0}, {2, 10, 2}, {2, 10, 4}, {2, 10, 6}};
+
+std::string XPlays(int from, int to) {
+    std::string s;
+    for (int i = from; i < to; ++i) {
+        s += WaitPieces(2 * i) + Lay(kXMoves[i].k, kXMoves[i].row, kXMoves[i].col);
+    }
+    return s;
+}
+
+std::string OPlays(int from, int to) {
+    std::string s;
+    for (int i = from; i < to; ++i) s += WaitPieces(2 * i + 1) + Lay(kOMoves[i].k, kOMoves[i].row, kOMoves[i].col);
+    return s;
+}
+
+const char* kWon = "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait LocalHelperWins text 01 30\n";
+const char* kLost = "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\n";
+
+class OnlineMatch : public ::testing::Test {
+protected:
+    void StartServer(std::vector<std::string> args = {}) {
+        server = std::make_unique<ServerProcess>(QEL_SERVER_BINARY, std::move(args));
+        serverArgs = {"--server", "127.0.0.1:" + std::to_string(server->port())};
+    }
+    // A short run of a third program: the online menu, the list, and what it shows.
+    std::string Onlooker(const std::string& tag, const std::string& script) {
+        QelProcess run(QEL_BINARY, tag);
+        run.Start(std::string(kToOnlineMenu) + script + "quit\n", serverArgs);
+        const auto status = run.Wait(120s);
+        EXPECT_EQ(status, 0) << run.AllOutput();
+        return run.Output();
+    }
+    std::unique_ptr<ServerProcess> server;
+    std::vector<std::string> serverArgs;
+};
+
+TEST_F(OnlineMatch, CreateListJoinAndPlayToAWinOnAClockWhileAThirdSeesTheListChange) {
+    StartServer();
+    QelProcess creator(QEL_BINARY, "online-creator"), joiner(QEL_BINARY, "online-joiner");
+    creator.Start(std::string(kToOnlineMenu) + Create("duel") + "answer OK 120\n" +   // the other player connected
+                      "press BtnNewGame\n" + XPlays(0, 5) + kWon + "expect LocalHelperTime active true\nquit\n",
+                  serverArgs);
+    ASSERT_TRUE(server->LogHas("match 'duel' created")) << creator.AllOutput() << server->Log();
+
+    // Before the join a third program finds it in the list ...
+    const std::string before = Onlooker("online-look1", "press BtnListMatchs\nwait CanvasMatchsList active true 30\n");
+    EXPECT_NE(before.find("the server offers 1 open match: duel"), std::string::npos) << before;
+
+    joiner.Start(std::string(kToOnlineMenu) + ListAndChoose("duel") + "answer OK 60\n" +
+                     // The creator's options fix the match: only the chosen buttons stay.
+                     "expect BtnBoard15 active true\nexpect BtnBoard25 active false\nexpect BtnMatchTime005 active true\n"
+                     "wait TextListMatchs text Disconnect 10\npress BtnNewGame\n" + OPlays(0, 4) + kLost + "quit\n",
+                 serverArgs);
+    ASSERT_TRUE(server->LogHas("joined match 'duel'")) << joiner.AllOutput() << server->Log();
+    // ... and after it, not: the list is empty.
+    const std::string after = Onlooker("online-look2", "press BtnListMatchs\nanswer OK 30\nexpect CanvasMatchsList active false\n");
+    EXPECT_NE(after.find("the server offers 0 open matches"), std::string::npos) << after;
+
+    const auto creatorStatus = creator.Wait(240s);
+    const auto joinerStatus = joiner.Wait(60s);
+    ASSERT_EQ(creatorStatus, 0) << creator.AllOutput() << "\njoiner:\n" << joiner.AllOutput();
+    ASSERT_EQ(joinerStatus, 0) << joiner.AllOutput() << "\ncreator:\n" << creator.AllOutput();
+    EXPECT_TRUE(server->LogHas("match 'duel': game 1 won by x (line)")) << server->Log();
+}
+
+TEST_F(OnlineMatch, AWrongPasswordIsRefusedTheRightOneJoinsAndAnEmptyNameIsRefused) {
+    StartServer();
+    const std::string empty = Onlooker("online-empty", "press BtnNetMatch\nanswer OK 10\nexpect TextHostInfo active false\n");
+    EXPECT_EQ(server->Log().find("created"), std::string::npos) << "an empty name is never sent";
+
+    QelProcess creator(QEL_BINARY, "online-lock-creator");
+    creator.Start(std::string(kToOnlineMenu) + Create("locked", "sesame") + "answer OK 120\nquit\n", serverArgs);
+    ASSERT_TRUE(server->LogHas("match 'locked' created")) << creator.AllOutput();
+    const std::string joined = Onlooker("online-lock-joiner", ListAndChoose("locked", "guess") +
+                                                                  "answer OK 30\nexpect CanvasMatchsList active true\n" +
+                                                                  "type FieldMatchPswrd sesame\nchoose locked 30\n"
+                                                                  "answer OK 60\nwait TextListMatchs text Disconnect 10\n");
+    EXPECT_TRUE(server->LogHas("wrong password for 'locked'")) << server->Log();
+    EXPECT_TRUE(server->LogHas("joined match 'locked'")) << server->Log() << joined;
+    EXPECT_EQ(creator.Wait(60s), 0) << creator.AllOutput();
+    EXPECT_EQ(server->Log().find("sesame"), std::string::npos) << "no password in the server's log";
+}
+
+TEST_F(OnlineMatch, AClientKilledMidGameComesBackAndTheMatchGoesOn) {
+    StartServer();
+    QelProcess creator(QEL_BINARY, "online-kill-creator"), joiner(QEL_BINARY, "online-kill-joiner");
+    // The other player's connection breaks and comes back: a box says each.
+    creator.Start(std::string(kToOnlineMenu) + Create("phoenix") + "answer OK 120\npress BtnNewGame\n" + XPlays(0, 3) +
+                      "answer OK 120\nanswer OK 120\n" + XPlays(3, 5) + kWon + "quit\n",
+                  serverArgs);
+    ASSERT_TRUE(server->LogHas("match 'phoenix' created")) << creator.AllOutput();
+    // The joiner plays two moves and is killed while waiting for the third.
+    joiner.Start(std::string(kToOnlineMenu) + ListAndChoose("phoenix") + "answer OK 60\npress BtnNewGame\n" + OPlays(0, 2) +
+                     WaitPieces(5) + "frames 100000\n",
+                 serverArgs);
+    ASSERT_TRUE(joiner.WaitForOutput("board after move 5 of game 1", 120s)) << joiner.AllOutput() << creator.AllOutput();
+    joiner.Kill();
+    ASSERT_TRUE(server->LogHas("match 'phoenix': the joiner is away")) << server->Log();
+    std::this_thread::sleep_for(1s);   // the box of the broken connection is answered first
+    // Started again on its own data: the online menu takes its seat back by itself.
+    joiner.Start(std::string(kToOnlineMenu) + "wait TextListMatchs text Disconnect 30\npress BtnNewGame\n" + WaitPieces(5) +
+                     OPlays(2, 4) + kLost + "quit\n",
+                 serverArgs);
+    const auto joinerStatus = joiner.Wait(240s);
+    const auto creatorStatus = creator.Wait(60s);
+    ASSERT_EQ(joinerStatus, 0) << joiner.AllOutput() << "\ncreator:\n" << creator.AllOutput() << server->Log();
+    ASSERT_EQ(creatorStatus, 0) << creator.AllOutput();
+    EXPECT_TRUE(server->LogHas("resumed match 'phoenix'")) << server->Log();
+}
+
+TEST_F(OnlineMatch, AClientAwayPastTheLimitLosesTheGame) {
+    StartServer({"--abandon-seconds", "2"});
+    QelProcess creator(QEL_BINARY, "online-away-creator"), joiner(QEL_BINARY, "online-away-joiner");
+    creator.Start(std::string(kToOnlineMenu) + Create("gone") + "answer OK 120\npress BtnNewGame\n" + XPlays(0, 2) +
+                      // The opponent left the board: this side wins.
+                      "answer OK 120\nwait BtnNewGame active true 30\nwait LocalHelperWins text 01 30\nquit\n",
+                  serverArgs);
+    ASSERT_TRUE(server->LogHas("match 'gone' created")) << creator.AllOutput();
+    joiner.Start(std::string(kToOnlineMenu) + ListAndChoose("gone") + "answer OK 60\npress BtnNewGame\n" + OPlays(0, 1) +
+                     "frames 100000\n",
+                 serverArgs);
+    ASSERT_TRUE(joiner.WaitForOutput("board after move 2 of game 1", 120s)) << joiner.AllOutput();
+    joiner.Kill();
+    ASSERT_EQ(creator.Wait(180s), 0) << creator.AllOutput() << server->Log();
+    EXPECT_TRUE(server->LogHas("game 1 won by x (abandon)")) << server->Log();
+}
+
+}  // namespace
+}  // namespace qel::test
