@@ -2,6 +2,8 @@
 
 #include "net/Transport.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace qel::net {
@@ -24,7 +26,7 @@ std::optional<ServerList> ServerList::Parse(std::string_view text, std::uint16_t
         const std::string_view item = text.substr(start, comma - start);
         ServerAddress address;
         if (!SplitHostPort(item, defaultPort, address.host, address.port))
-            return fail("\"" + std::string(item) + "\" is not a server address (host or host:port)");
+            return fail(fmt::format("\"{}\" is not a server address (host or host:port)", item));
         servers.push_back(std::move(address));
         if (servers.size() > kMaxServers) return fail("more than " + std::to_string(kMaxServers) + " servers");
         start = comma + 1;
