@@ -8,6 +8,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <optional>
 #include <set>
@@ -167,7 +170,14 @@ std::size_t ReleaseUnused() {
     Cache& c = cache();
     auto onlyHere = [](const auto& entry) { return entry.second.use_count() == 1; };
     std::erase_if(c.sprites, onlyHere);
-    return std::erase_if(c.textures, [&](const auto& entry) { return onlyHere(entry) && !c.failed.contains(entry.first); });
+    std::size_t released = std::erase_if(c.textures, [&](const auto& entry) { return onlyHere(entry) && !c.failed.contains(entry.first); });
+#ifdef __GLIBC__
+    // Once a picture's pixels have been freed, glibc serves the next large ones from its heap,
+    // which it gives back to the system only when asked: ask, so that freed pictures leave
+    // the program's resident memory too.
+    if (released > 0) malloc_trim(0);
+#endif
+    return released;
 }
 
 }  // namespace Resources
