@@ -3,6 +3,7 @@
 #include "net/Protocol.h"
 #include "net/Transport.h"
 #include "tests/netplay/LanScripts.h"
+#include "tests/support/CuttableProxy.h"
 #include "tests/support/QelProcess.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,40 @@ TEST(LanJoin, ASilentHostAndAClosedPortShowTheConnectErrorWhileTheMenuAnswers) {
     EXPECT_NE(out.find("cannot join the LAN game at 127.0.0.1:" + std::to_string(silent.port) + ": no answer in time"),
               std::string::npos) << out;
     EXPECT_NE(out.find("cannot join the LAN game at 127.0.0.1:" + std::to_string(closed)), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+TEST(LanJoin, ALostConnectionIsToldAndTheJoinerReconnectsByItselfToTheSameGame) {
+    const std::uint16_t hostPort = FreeLoopbackPort();
+    CuttableProxy network(hostPort);
+    const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" +
+                             Lay(4, 4, 0) + WaitPieces(2, 120) +
+                             "answer OK 60\n"   // LGS_ERR_NETBREAK: the opponent dropped
+                             "answer OK 60\n" + // LGS_INF_OPPONENTSET: it is back
+                             Lay(3, 5, 1) + WaitPieces(4, 120) + "frames 10\nquit\n";
+    // The joiner connects through the network that will drop.
+    const std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1:" + std::to_string(network.port())) +
+                               "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) + Lay(2, 10, 0) +
+                               "answer OK 60\n" +  // LGS_ERR_NETBREAK
+                               "expect TxtScore text 2\n" +  // the board stays as it was
+                               WaitPieces(3, 120) + Lay(2, 10, 2) + WaitPieces(4) + "frames 30\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "drop-host"), joinerRun(QEL_BINARY, "drop-join");
+    hostRun.Start(host, {"--port", std::to_string(hostPort)});
+    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
+    joinerRun.Start(joiner, {});
+    ASSERT_TRUE(hostRun.WaitForOutput("board after move 2 of game 1", 120s)) << hostRun.AllOutput() << joinerRun.AllOutput();
+    network.Cut();
+    EXPECT_EQ(joinerRun.Wait(120s), 0) << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    EXPECT_EQ(hostRun.Wait(60s), 0) << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
+    const std::string out = joinerRun.Output();
+    EXPECT_NE(out.find("the connection to the host was lost"), std::string::npos) << out;
+    EXPECT_NE(out.find("match state: game 1, playing, 2 moves"), std::string::npos) << out;
+    EXPECT_NE(hostRun.Output().find("board after move 4 of game 1"), std::string::npos);
 }
 
 }  // namespace
