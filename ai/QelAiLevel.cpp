@@ -27,10 +27,11 @@ QelAiLevel QelAiLevelFromNumber(std::int32_t number) {
     return QelAiLevel::Normal;
 }
 
-std::shared_ptr<QELAI> MakeQelAi(QelAiLevel level, bool isX, std::shared_ptr<QELCells> cells) {
+std::shared_ptr<QELAI> MakeQelAi(QelAiLevel level, bool isX, std::shared_ptr<QELCells> cells,
+                                 const SearchLimits& hardLimits) {
     switch (level) {
         case QelAiLevel::Easy: return std::make_shared<QELEasyAI>(isX, std::move(cells));
-        case QelAiLevel::Hard: return std::make_shared<QELHardAI>(isX, std::move(cells));
+        case QelAiLevel::Hard: return std::make_shared<QELHardAI>(isX, std::move(cells), hardLimits);
         case QelAiLevel::Normal: break;
     }
     return std::make_shared<QELAI>(isX, std::move(cells));

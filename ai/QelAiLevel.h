@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ai/DominoSearch.h"
+
 namespace qel {
 
 class QELAI;
@@ -19,7 +21,8 @@ std::optional<QelAiLevel> QelAiLevelFromName(std::string_view name);
 // A stored number back to a level; anything unknown is Normal.
 QelAiLevel QelAiLevelFromNumber(std::int32_t number);
 
-// The opponent of that strength playing X (isX) or O on cells.
-std::shared_ptr<QELAI> MakeQelAi(QelAiLevel level, bool isX, std::shared_ptr<QELCells> cells);
+// The opponent of that strength playing X (isX) or O on cells; Hard searches within hardLimits.
+std::shared_ptr<QELAI> MakeQelAi(QelAiLevel level, bool isX, std::shared_ptr<QELCells> cells,
+                                 const SearchLimits& hardLimits = {});
 
 }  // namespace qel

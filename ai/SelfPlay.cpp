@@ -24,8 +24,10 @@ std::string Describe(const QELDomino& d) {
 }
 }  // namespace
 
-SelfPlayGame::SelfPlayGame(std::int32_t size, QelAiLevel levelX, QelAiLevel levelO)
-    : cells_(MakeBoard(size)), aiX_(MakeQelAi(levelX, true, cells_)), aiO_(MakeQelAi(levelO, false, cells_)) {}
+SelfPlayGame::SelfPlayGame(std::int32_t size, QelAiLevel levelX, QelAiLevel levelO, const SearchLimits& hardLimits)
+    : cells_(MakeBoard(size)),
+      aiX_(MakeQelAi(levelX, true, cells_, hardLimits)),
+      aiO_(MakeQelAi(levelO, false, cells_, hardLimits)) {}
 
 bool SelfPlayGame::Step() {
     if (over_) return false;

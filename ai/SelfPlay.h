@@ -29,9 +29,9 @@ class SelfPlayGame {
 public:
     // A new size x size game, X to move, each side played at its strength. Sets
     // Ln_GlMbr::BoardSizeX (and BoardSize) to the size, as the game does before it makes
-    // a board.
+    // a board. A Hard side searches within hardLimits.
     explicit SelfPlayGame(std::int32_t size, QelAiLevel levelX = QelAiLevel::Normal,
-                          QelAiLevel levelO = QelAiLevel::Normal);
+                          QelAiLevel levelO = QelAiLevel::Normal, const SearchLimits& hardLimits = {});
 
     // Plays one move for the side to move: true when a domino was laid, false when the
     // computer found none (a draw) or the game was already over; IsOver says whether the

@@ -4,15 +4,25 @@
 // the grid.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 
+#include "ai/DominoSearch.h"
 #include "ai/QELAI.h"
 #include "state/Ln_GlMbr.h"
 #include "state/SharedDataStatics.h"
 
 namespace qel {
+
+// The search bounded by its node count alone: its wall-clock bound cuts the search short
+// on a loaded machine, and then the same position gets another answer.
+inline SearchLimits NodeBoundOnly() {
+    SearchLimits limits;
+    limits.budget = std::chrono::hours(1);
+    return limits;
+}
 
 class AiTest : public ::testing::Test {
 protected:

@@ -51,7 +51,7 @@ TEST(QelAiLevelTest, TheFactoryMakesEachKind) {
 class HardTest : public AiTest {
 protected:
     QELAI::DominoPtr Move(bool isX) {
-        QELHardAI ai(isX, cells);
+        QELHardAI ai(isX, cells, NodeBoundOnly());
         const QELGrid before = cells->MassiveCells();
         auto d = ai.GetLastMove(cells->GetLastMove());
         EXPECT_TRUE(cells->MassiveCells() == before) << "the search must not touch the board";
@@ -128,7 +128,7 @@ TEST_F(HardTest, SaysSoWhenNoDominoFits) {
 
 TEST_F(HardTest, TheWorkerJobGivesTheSameMoveAsTheDirectCall) {
     const auto position = MakeSelfPlayPosition(15, 99, 12);
-    QELHardAI direct(true, position);
+    QELHardAI direct(true, position, NodeBoundOnly());
     QELAI::SeedRandom(5);
     const auto expected = direct.GetLastMove(position->GetLastMove());
     QELAI::SeedRandom(5);
@@ -184,7 +184,7 @@ TEST_F(AiTest, HardBeatsNormalAndEasyLosesToIt) {
     for (int g = 0; g < kGames; ++g) {
         for (const bool hardIsX : {true, false}) {
             SelfPlayGame game(15, hardIsX ? QelAiLevel::Hard : QelAiLevel::Normal,
-                              hardIsX ? QelAiLevel::Normal : QelAiLevel::Hard);
+                              hardIsX ? QelAiLevel::Normal : QelAiLevel::Hard, NodeBoundOnly());
             const auto& r = game.Play();
             const QelDominoType hardSide = hardIsX ? X : O;
             hard += r.winner == hardSide ? 1 : r.winner == QelDominoType::Empty ? 0.5 : 0;
