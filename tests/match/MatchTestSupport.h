@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace qel::test {
@@ -29,9 +30,11 @@ inline void ResetMatchStatics() {
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A folder of its own: the same test may run at once in another build or another run.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("qel-match-") + info->test_suite_name() + "-" + info->name());
+        std::random_device seed;
+        dir_ = std::filesystem::temp_directory_path() / (std::string("qel-match-") + info->test_suite_name() + "-" +
+                                                         info->name() + "-" + std::to_string(seed()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         engine::PlayerPrefs::SetPath(dir_ / "prefs.json");
