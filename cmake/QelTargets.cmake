@@ -3,6 +3,11 @@
 add_library(qel_options INTERFACE)
 target_compile_options(qel_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
 target_include_directories(qel_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(QEL_FUZZ)
+  # Coverage for the fuzzer in every library it reaches; the harness links the fuzzer itself.
+  target_compile_options(qel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(qel_options INTERFACE -fsanitize=address,undefined)
+endif()
 if(QEL_SANITIZE)
   target_compile_options(qel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(qel_options INTERFACE -fsanitize=address,undefined)

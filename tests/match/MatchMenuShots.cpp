@@ -13,6 +13,7 @@
 #include "scenes/NetPlayer.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
 
 #include <fmt/format.h>
 
@@ -58,6 +59,11 @@ bool Take(const std::filesystem::path& folder, const Shot& shot) {
     Ln_GlMbr::curMatchState = MatchState::None;
     driver.LoadScene(shot.online ? "MatchPlayer" : "NetPlayer");
     Ln_GlMbr::curMatchState = shot.state;
+    // A request on its way shows the waiting box, as the online menu does.
+    const bool sent = shot.state == MatchState::CreateSend || shot.state == MatchState::ListSend ||
+                      shot.state == MatchState::JoinSend;
+    qel::Ln_msg::reset();
+    if (sent) qel::Ln_msg::msgTxt(Ln_GlMbr::Txt(Ln_GlMbr::LGS_INF_QLISTMATCH));
     if (shot.rows > 0) {
         qel::OnlineLobby::offered = SampleMatches(shot.rows);
         driver.RunFrames(1);
@@ -93,6 +99,11 @@ int main(int argc, char** argv) {
         {"matchplayer_createset_ru.png", true, 0, MatchState::CreateSet, 1080, 1920},
         {"netplayer_de_landscape.png", false, 2, MatchState::None, 1280, 720},
         {"netplayer_fr_540x960.png", false, 4, MatchState::None, 540, 960},
+        {"online_createsend_en.png", true, 1, MatchState::CreateSend, 1080, 1920},
+        {"online_listsend_de.png", true, 2, MatchState::ListSend, 1080, 1920},
+        {"online_joinsend_fr.png", true, 4, MatchState::JoinSend, 1080, 1920},
+        {"online_joinset_es.png", true, 3, MatchState::JoinSet, 1080, 1920},
+        {"online_createset_de_480x800.png", true, 2, MatchState::CreateSet, 480, 800},
         {"matchlist_en_1080x1920.png", true, 1, MatchState::ListSet, 1080, 1920, 12},
         {"matchlist_en_scrolled_1080x1920.png", true, 1, MatchState::ListSet, 1080, 1920, 12, 5.5f},
         {"matchlist_ru_1080x1920.png", true, 0, MatchState::ListSet, 1080, 1920, 12},
