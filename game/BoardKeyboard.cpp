@@ -127,8 +127,9 @@ void BoardKeyboard::Enter() {
             g->BtnOk->Click();
             return;
         }
-        g->BtnCancel->Click();
+        // Cancel forgets the orientation: keep it for the candidate at the new cell.
         pendingOrientation_ = Ln_GlMbr::OrienDomino ? Ln_GlMbr::OrienDomino : 1;
+        g->BtnCancel->Click();
         pendingShow_ = true;
         return;
     }
