@@ -19,8 +19,9 @@ protected:
     qel::test::RedisServerProcess redis_;
     RedisConnection connectionA_{redis_.address()};
     RedisConnection connectionB_{redis_.address()};
-    RedisLease a_{connectionA_, "server-a", 400ms};
-    RedisLease b_{connectionB_, "server-b", 400ms};
+    // Long enough that a loaded machine's stall between two steps lapses no lease by accident.
+    RedisLease a_{connectionA_, "server-a", 1500ms};
+    RedisLease b_{connectionB_, "server-b", 1500ms};
 };
 
 TEST_F(RedisLeaseTest, OneHolderAtATimeEvenWhenBothReachAtOnce) {

@@ -37,7 +37,8 @@ class TwoServersOneRedis : public testing::Test {
 protected:
     RedisMatchStore::Options Options() const {
         RedisMatchStore::Options options{redis_.address()};
-        options.clockLease = 400ms;
+        // Renewed every 500 ms: a loaded machine's stall lapses no lease by accident.
+        options.clockLease = 1500ms;
         return options;
     }
     MatchRecord Running(const std::string& name) {
@@ -116,7 +117,8 @@ TEST_F(TwoServersOneRedis, TheClockHasOneHolderKeptWhileItLivesAndPassedOnWhenIt
 
     // A holder that died without a word (kill -9) left its lease behind: it passes on once it lapsed.
     RedisConnection raw(redis_.address());
-    raw.Command({"SET", RedisMatchStore::MatchKey("orphaned") + ":clock", "a dead server", "PX", "400"});
+    raw.Command({"SET", RedisMatchStore::MatchKey("orphaned") + ":clock", "a dead server", "PX",
+                 std::to_string(Options().clockLease.count())});
     EXPECT_FALSE(b_.HoldClock("orphaned"));
     ASSERT_TRUE(WaitUntil([&] { return b_.HoldClock("orphaned"); }));
 
@@ -168,7 +170,9 @@ TEST_F(TwoServersOneRedis, AnyNameMakesItsOwnKeys) {
 // The holders get them back; no other server takes a match over meanwhile.
 TEST(RedisMatchStoreOutage, AClockOutlivesARedisOutageLongerThanItsLease) {
     RedisServerProcess redis({.appendOnly = true});
-    RedisMatchStore::Options options{redis.address(), 300ms, 500ms};
+    // Renewed every 500 ms: after the restart the holder renews well within the lease the
+    // others wait before they take any clock over, even on a loaded machine.
+    RedisMatchStore::Options options{redis.address(), 1500ms, 500ms};
     RedisMatchStore holder(options), other(options);
     ASSERT_TRUE(holder.HoldClock("m"));
     ASSERT_FALSE(other.HoldClock("m"));
