@@ -105,9 +105,7 @@ TEST_F(TransportFixture, AClosedPortFailsAndASilentHostTimesOutWithoutBlockingTh
     quick.connectTimeout = 500ms;
     WsClient client(quick);
     const std::uint16_t closed = test::FreeLoopbackPort();
-    auto started = std::chrono::steady_clock::now();
     client.Connect("127.0.0.1", closed);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);  // Connect itself returns at once
     std::vector<NetEvent> seen;
     const auto failed = WaitFor(client, seen, Kind::Failed);
     ASSERT_TRUE(failed);
@@ -118,6 +116,15 @@ TEST_F(TransportFixture, AClosedPortFailsAndASilentHostTimesOutWithoutBlockingTh
     const auto timedOut = WaitFor(client, seen, Kind::Failed);
     ASSERT_TRUE(timedOut);
     EXPECT_NE(timedOut->text.find("in time"), std::string::npos) << timedOut->text;
+
+    // Connect itself returns at once: to a silent host a waiting Connect would take its whole
+    // time-out, far beyond what a loaded machine's stall can add.
+    ClientOptions patient;
+    patient.connectTimeout = 120s;
+    WsClient waiting(patient);
+    const auto started = std::chrono::steady_clock::now();
+    waiting.Connect("127.0.0.1", silent.port);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 }
 
 TEST_F(TransportFixture, ConnectionsPastThePerAddressLimitAreRefused) {
