@@ -38,6 +38,12 @@ engine::Button* ShownButton(std::string_view name) {
     return button && button->interactable ? button : nullptr;
 }
 
+bool ListOpenInFocus() {
+    engine::GameObject* focus = engine::ui::KeyboardFocus();
+    auto* list = focus ? focus->GetComponent<engine::Dropdown>() : nullptr;
+    return list && list->expanded();
+}
+
 bool PressShortcut(std::string_view key, const std::string& scene) {
     for (const Shortcut& s : kShortcuts) {
         if (s.key != key || (!s.scene.empty() && s.scene != scene)) continue;
@@ -72,6 +78,7 @@ void KeyboardShortcuts::Update() {
     if (engine::Keyboard::Take("F11"))
         if (auto* app = engine::Application::current()) app->SetFullscreen(!app->fullscreen());
     if (Ln_msg::isShowMsg) return;   // the box takes Esc and Enter in its GUI pass
+    if (ListOpenInFocus()) return;   // Esc closes the list, after the GUI pass
     const std::string scene = engine::SceneManager::ActiveSceneName();
     for (std::string_view key : {"Escape", "ctrl+z"})
         if (engine::Keyboard::Take(key)) PressShortcut(key, scene);

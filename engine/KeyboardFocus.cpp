@@ -1,5 +1,6 @@
-// The buttons' keyboard focus: which button Tab and the arrows reach, Enter presses, and
-// the ring that shows where the focus is.
+// The keyboard focus over the controls: which one Tab and the arrows reach, what Enter does
+// to it (press a button, open a drop-down list, start typing in a field), the arrows on a
+// slider and in an open list, and the ring that shows where the focus is.
 #include "engine/Input.h"
 #include "engine/Keyboard.h"
 #include "engine/internal/GUIState.h"
@@ -21,15 +22,20 @@ struct Focusable {
 
 Vec2 Centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
-// Reading order: rows top to bottom (centres closer than half a button's height share a
+bool TakesFocus(const GameObject& o) {
+    if (auto* b = o.GetComponent<Button>()) return b->interactable;
+    if (auto* d = o.GetComponent<Dropdown>()) return d->interactable;
+    if (auto* s = o.GetComponent<Slider>()) return s->interactable;
+    if (auto* f = o.GetComponent<InputField>()) return f->interactable;
+    return false;
+}
+
+// Reading order: rows top to bottom (centres closer than half a control's height share a
 // row), left to right within a row.
-std::vector<Focusable> FocusableButtons(const std::vector<UISystem::Node>& nodes) {
+std::vector<Focusable> FocusableControls(const std::vector<UISystem::Node>& nodes) {
     std::vector<Focusable> all;
-    for (const auto& n : nodes) {
-        auto* button = n.object->GetComponent<Button>();
-        if (button && button->interactable && n.screen.width > 0 && n.screen.height > 0)
-            all.push_back({n.object, n.screen});
-    }
+    for (const auto& n : nodes)
+        if (n.screen.width > 0 && n.screen.height > 0 && TakesFocus(*n.object)) all.push_back({n.object, n.screen});
     std::stable_sort(all.begin(), all.end(), [](const Focusable& a, const Focusable& b) { return Centre(a.screen).y < Centre(b.screen).y; });
     std::vector<Focusable> ordered;
     for (std::size_t start = 0; start < all.size();) {
@@ -73,6 +79,20 @@ int IndexOf(const std::vector<Focusable>& buttons, const GameObject* object) {
     return -1;
 }
 
+bool TakeEnter() { return Keyboard::Take("Return") || Keyboard::Take("KP Enter") || Keyboard::Take("Space"); }
+
+// A focused slider moves a tenth of its range with Left and Right.
+bool SliderKeys(GameObject& o) {
+    if (auto* s = o.GetComponent<Slider>()) {
+        const float step = (s->maxValue - s->minValue) / 10;
+        if (Keyboard::Take("Left")) s->SetValue(s->value() - step);
+        else if (Keyboard::Take("Right")) s->SetValue(s->value() + step);
+        else return false;
+        return true;
+    }
+    return false;
+}
+
 bool AnyTouchBegan() {
     for (int i = 0; i < Input::touchCount(); ++i)
         if (Input::GetTouch(i).phase == TouchPhase::Began) return true;
@@ -83,9 +103,21 @@ bool AnyTouchBegan() {
 void UISystem::DispatchKeys(const std::vector<Node>& nodes) {
     if (AnyTouchBegan()) keyFocusShown_ = false;
     if (!Keyboard::AnyPressed() || focusedField() || gui::Showing()) return;
-    const auto buttons = FocusableButtons(nodes);
+    const auto buttons = FocusableControls(nodes);
     if (buttons.empty()) return;
     int current = IndexOf(buttons, keyFocus_.get());
+    if (keyFocusShown_ && current >= 0) {
+        GameObject& o = *buttons[current].object;
+        // An open list keeps the keys: Up and Down choose, Enter or Esc close it.
+        if (auto* d = o.GetComponent<Dropdown>(); d && d->expanded()) {
+            const int last = static_cast<int>(d->options.size()) - 1;
+            if (Keyboard::Take("Up")) d->SetValue(std::max(0, d->value() - 1));
+            else if (Keyboard::Take("Down")) d->SetValue(std::min(last, d->value() + 1));
+            else if (TakeEnter() || Keyboard::Take("Escape")) d->expanded_ = false;
+            return;
+        }
+        if (SliderKeys(o)) return;
+    }
     const int count = static_cast<int>(buttons.size());
     auto focus = [&](int index) {
         if (index < 0) return;
@@ -100,8 +132,7 @@ void UISystem::DispatchKeys(const std::vector<Node>& nodes) {
     else if (Keyboard::Take("Left")) focus(shown ? Nearest(buttons, current, {-1, 0}) : 0);
     else if (Keyboard::Take("Down")) focus(shown ? Nearest(buttons, current, {0, 1}) : 0);
     else if (Keyboard::Take("Up")) focus(shown ? Nearest(buttons, current, {0, -1}) : 0);
-    else if (shown && (Keyboard::Take("Return") || Keyboard::Take("KP Enter") || Keyboard::Take("Space")))
-        buttons[current].object->GetComponent<Button>()->Click();
+    else if (shown && TakeEnter()) Activate(Target{Kind::Ui, buttons[current].object->ref(), -1});
 }
 
 GameObject* UISystem::keyboardFocus() const { return keyFocusShown_ ? keyFocus_.get() : nullptr; }

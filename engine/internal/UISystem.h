@@ -35,10 +35,12 @@ public:
     InputField* focusedField() const;
     void Reset();
 
-    // Keyboard focus over the visible, interactable buttons (after every Update and GUI
+    // Keyboard focus over the visible, interactable controls (after every Update and GUI
     // pass, so a behaviour or a dialog takes its keys first): Tab and Shift+Tab go through
-    // them in reading order, the arrows to the nearest one that way, Enter or Space presses
-    // the one in focus. The focus ring shows from the first such key until a pointer press.
+    // them in reading order, the arrows to the nearest one that way, Enter or Space acts as
+    // a tap on the one in focus (press, open the list, start typing). In an open list Up and
+    // Down choose and Enter or Esc close it; on a slider Left and Right move it. The focus
+    // ring shows from the first such key until a pointer press.
     void DispatchKeys(const std::vector<Node>& nodes);
     GameObject* keyboardFocus() const;   // nullptr when no ring shows
     void HideKeyboardFocus();

@@ -150,4 +150,45 @@ TEST_F(KeyboardTest, TheFocusSkipsHiddenAndDisabledButtonsAndTheRingIsDrawn) {
     EXPECT_EQ(clicked, std::vector<std::string>{"C"});
 }
 
+TEST_F(KeyboardTest, ListsSlidersAndFieldsAnswerTheKeysToo) {
+    AddButton("A", {0, -600});
+    auto& list = *ui::CreateDropdown(canvas, "List", {0.5f, 0.5f}, {0, -300}, {600, 120}, {"one", "two", "three"})
+                      .GetComponent<Dropdown>();
+    int changes = 0;
+    list.onValueChanged = [&](int) { ++changes; };
+    auto& slider = *ui::CreateSlider(canvas, "Volume", {0.5f, 0.5f}, {0, 100}, {600, 80}).GetComponent<Slider>();
+    slider.SetValueWithoutNotify(0.5f);
+    auto& field = *ui::CreateInputField(canvas, "Field", {0.5f, 0.5f}, {0, 400}, {600, 120}).GetComponent<InputField>();
+    driver.RunFrames(1);
+    driver.Key("Tab");
+    driver.Key("Tab");
+    ASSERT_EQ(Focused(), "List");
+    driver.Key("Return");
+    EXPECT_TRUE(list.expanded()) << "Enter opens the list";
+    driver.Key("Down");
+    driver.Key("Down");
+    driver.Key("Down");
+    EXPECT_EQ(list.value(), 2) << "the last choice is the last";
+    driver.Key("Up");
+    EXPECT_EQ(list.value(), 1);
+    EXPECT_EQ(Focused(), "List") << "in an open list the arrows choose, they do not move the focus";
+    driver.Key("Escape");
+    EXPECT_FALSE(list.expanded());
+    EXPECT_EQ(list.value(), 1);
+    EXPECT_EQ(changes, 3);
+    driver.Key("Tab");
+    ASSERT_EQ(Focused(), "Volume");
+    driver.Key("Right");
+    EXPECT_NEAR(slider.value(), 0.6f, 1e-5f);
+    driver.Key("Left");
+    driver.Key("Left");
+    EXPECT_NEAR(slider.value(), 0.4f, 1e-5f);
+    driver.Key("Down");
+    ASSERT_EQ(Focused(), "Field") << "Up and Down still leave a slider";
+    driver.Key("Return");
+    EXPECT_TRUE(field.focused()) << "Enter starts typing";
+    driver.Type("abc");
+    EXPECT_EQ(field.text, "abc");
+}
+
 }  // namespace
