@@ -166,9 +166,11 @@ void Player::Connect(const tcp::endpoint& endpoint) {
         beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
         self->ws_.async_handshake("127.0.0.1", "/qel", [self](beast::error_code error) {
             if (error) return self->Lost(error);
+            // One write at a time on a stream: what waited for the handshake goes first,
+            // and what the opening queues follows it.
             self->open_ = true;
-            self->pair_.Opened(*self);
             if (!self->outbox_.empty()) self->WriteNext();
+            self->pair_.Opened(*self);
             self->Read();
         });
     });
