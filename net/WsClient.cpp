@@ -17,10 +17,13 @@ namespace {
 
 // One attempt: resolve, connect, handshake, then read and write until the end. The
 // whole attempt up to the handshake runs against one deadline.
-class ClientSession : public std::enable_shared_from_this<ClientSession> {
+class ClientSession : public MessagePump<ClientSession> {
 public:
     ClientSession(asio::io_context& ioc, const ClientOptions& options, EventQueue<NetEvent>& events, ConnectionId id)
-        : options_(options), events_(events), id_(id), resolver_(ioc), deadline_(ioc), ws_(ioc) {}
+        : MessagePump(ioc, events, id, options.maxMessageBytes, options.maxQueuedMessages),
+          options_(options),
+          resolver_(ioc),
+          deadline_(ioc) {}
 
     void Start(std::string host, std::uint16_t port) {
         host_ = std::move(host);
@@ -34,28 +37,15 @@ public:
                                 });
     }
 
-    void Queue(std::string text) {
-        if (finished_ || closing_) return;
-        if (outbox_.size() >= options_.maxQueuedMessages) return Fail("the host does not read its messages");
-        outbox_.push_back(std::move(text));
-        if (open_ && outbox_.size() == 1) WriteNext();
-    }
-
     void Close() {
         if (finished_) return;
         if (!open_) return GiveUp("cancelled");
-        closing_ = true;
-        if (outbox_.empty()) SendClose();
-    }
-
-    void Fail(std::string reason) {
-        if (finished_) return;
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
-        Finish(open_ ? NetEvent::Kind::Closed : NetEvent::Kind::Failed, std::move(reason));
+        CloseAfterSending("");
     }
 
 private:
+    friend class MessagePump<ClientSession>;
+
     void GiveUp(std::string reason) {
         resolver_.cancel();
         Fail(std::move(reason));
@@ -75,85 +65,27 @@ private:
         if (error) return Fail(error.message());
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);  // see WsServer
-        ws_.read_message_max(options_.maxMessageBytes);
-        websocket::stream_base::timeout timeout{};
-        timeout.handshake_timeout = options_.connectTimeout;
-        timeout.idle_timeout = options_.idleTimeout;
-        timeout.keep_alive_pings = true;
-        ws_.set_option(timeout);
-        ws_.async_handshake(host_, options_.path,
-                            [self = shared_from_this()](beast::error_code error) { self->OnHandshake(error); });
-    }
-
-    void OnHandshake(beast::error_code error) {
-        if (finished_) return;
-        if (error) return Fail(fmt::format("handshake failed: {}", error.message()));
-        deadline_.cancel();
-        open_ = true;
-        events_.Push(NetEvent{NetEvent::Kind::Opened, id_, {}, host_});
-        ReadNext();
-        if (!outbox_.empty()) WriteNext();
-        if (closing_ && outbox_.empty()) SendClose();
-    }
-
-    void ReadNext() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            self->OnRead(error);
+        ApplyLimits(options_.connectTimeout, options_.idleTimeout);
+        ws_.async_handshake(host_, options_.path, [self = shared_from_this()](beast::error_code error) {
+            if (self->finished_) return;
+            if (error) return self->Fail(fmt::format("handshake failed: {}", error.message()));
+            self->deadline_.cancel();
+            self->StartPumping(self->host_);
         });
     }
 
-    void OnRead(beast::error_code error) {
-        if (finished_) return;
-        if (error) {
-            if (error == websocket::error::message_too_big)
-                return Fail(fmt::format("message larger than {} bytes", options_.maxMessageBytes));
-            return Finish(NetEvent::Kind::Closed, CloseReason(ws_, error));
-        }
-        NetEvent event{NetEvent::Kind::Message, id_, beast::buffers_to_string(buffer_.data()), host_};
-        buffer_.consume(buffer_.size());
-        if (!events_.Push(std::move(event))) return Fail("too many events waiting");
-        ReadNext();
-    }
-
-    void WriteNext() {
-        ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()),
-                        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWritten(error); });
-    }
-
-    void OnWritten(beast::error_code error) {
-        if (finished_) return;
-        if (error) return Fail(error.message());
-        outbox_.pop_front();
-        if (!outbox_.empty()) return WriteNext();
-        if (closing_) SendClose();
-    }
-
-    void SendClose() {
-        ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-            self->Finish(NetEvent::Kind::Closed, "closed");
-        });
-    }
-
-    void Finish(NetEvent::Kind kind, std::string reason) {
-        if (finished_) return;
-        finished_ = true;
+    // Before the handshake the attempt failed; after it the connection closed.
+    void Ended(std::string reason) {
         deadline_.cancel();
-        events_.Push(NetEvent{kind, id_, std::move(reason), host_});
+        events_.Push(NetEvent{open_ ? NetEvent::Kind::Closed : NetEvent::Kind::Failed, id_, std::move(reason), host_});
     }
+
+    void CloseSent() { End("closed"); }
 
     const ClientOptions& options_;
-    EventQueue<NetEvent>& events_;
-    ConnectionId id_;
     std::string host_;
     tcp::resolver resolver_;
     asio::steady_timer deadline_;
-    Stream ws_;
-    beast::flat_buffer buffer_;
-    std::deque<std::string> outbox_;
-    bool open_ = false;
-    bool closing_ = false;
-    bool finished_ = false;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "net/Transport.h"
 
 #include <atomic>
-#include <deque>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -40,113 +39,35 @@ struct WsServer::Impl {
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
+class Session : public MessagePump<Session> {
 public:
-    Session(WsServer::Impl& server, tcp::socket socket, ConnectionId id, std::string peer)
-        : server_(server), ws_(std::move(socket)), id_(id), peer_(std::move(peer)) {}
+    Session(WsServer::Impl& server, tcp::socket socket, ConnectionId id)
+        : MessagePump(std::move(socket), server.events, id, server.options.maxMessageBytes,
+                      server.options.maxQueuedMessages),
+          server_(server) {}
 
-    const std::string& Peer() const { return peer_; }
-
-    void Start() {
-        websocket::stream_base::timeout timeout{};
-        timeout.handshake_timeout = server_.options.handshakeTimeout;
-        timeout.idle_timeout = server_.options.idleTimeout;
-        timeout.keep_alive_pings = true;
-        ws_.set_option(timeout);
-        ws_.read_message_max(server_.options.maxMessageBytes);
-        ws_.async_accept([self = shared_from_this()](beast::error_code error) { self->OnHandshake(error); });
-    }
-
-    void Queue(std::string text) {
-        if (closing_) return;
-        if (outbox_.size() >= server_.options.maxQueuedMessages) {
-            Fail("the peer does not read its messages");
-            return;
-        }
-        outbox_.push_back(std::move(text));
-        if (outbox_.size() == 1) WriteNext();
-    }
-
-    void CloseAfterSending(std::string reason) {
-        if (closing_) return;
-        closing_ = true;
-        closeReason_ = std::move(reason);
-        if (outbox_.empty()) SendClose();
-    }
-
-    // Ends the connection at once, without a close handshake.
-    void Fail(std::string reason) {
-        if (finished_) return;
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
-        Finish(std::move(reason));
-    }
-
-private:
-    void OnHandshake(beast::error_code error) {
-        if (error) return Finish(fmt::format("handshake failed: {}", error.message()));
-        opened_ = true;
-        server_.events.Push(NetEvent{NetEvent::Kind::Opened, id_, {}, peer_});
-        ReadNext();
-    }
-
-    void ReadNext() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            self->OnRead(error);
+    void Start(const std::string& peer) {
+        peer_ = peer;
+        ApplyLimits(server_.options.handshakeTimeout, server_.options.idleTimeout);
+        ws_.async_accept([self = shared_from_this()](beast::error_code error) {
+            if (self->finished_) return;
+            if (error) return self->End(fmt::format("handshake failed: {}", error.message()));
+            self->StartPumping(self->peer_);
         });
     }
 
-    void OnRead(beast::error_code error) {
-        if (error) {
-            if (error == websocket::error::message_too_big)
-                return Finish(fmt::format("message larger than {} bytes", server_.options.maxMessageBytes));
-            return Finish(CloseReason(ws_, error));
-        }
-        NetEvent event{NetEvent::Kind::Message, id_, beast::buffers_to_string(buffer_.data()), peer_};
-        buffer_.consume(buffer_.size());
-        if (!server_.events.Push(std::move(event))) return Fail("too many events waiting");
-        ReadNext();
-    }
+private:
+    friend class MessagePump<Session>;
 
-    void WriteNext() {
-        ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()),
-                        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWritten(error); });
-    }
+    void Ended(std::string reason) { server_.Forget(id_, peer_, std::move(reason), open_); }
 
-    void OnWritten(beast::error_code error) {
-        if (error) return Fail(error.message());
-        outbox_.pop_front();
-        if (!outbox_.empty()) return WriteNext();
-        if (closing_) SendClose();
-    }
-
-    void SendClose() {
-        ws_.async_close(websocket::close_reason(websocket::close_code::normal, closeReason_),
-                        [self = shared_from_this()](beast::error_code) {
-                            // The read loop ends with "closed" and reports the end.
-                            beast::error_code ignored;
-                            beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_both,
-                                                                                  ignored);
-                        });
-    }
-
-    void Finish(std::string reason) {
-        if (finished_) return;
-        finished_ = true;
-        server_.Forget(id_, peer_, std::move(reason), opened_);
+    // The read loop sees the peer's answer to our close and reports the end.
+    void CloseSent() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     }
 
     WsServer::Impl& server_;
-    Stream ws_;
-    ConnectionId id_;
-    std::string peer_;
-    beast::flat_buffer buffer_;
-    std::deque<std::string> outbox_;
-    std::string closeReason_;
-    bool closing_ = false;
-    bool opened_ = false;
-    bool finished_ = false;
 };
 
 }  // namespace
@@ -174,9 +95,9 @@ void WsServer::Impl::OnAccepted(tcp::socket socket) {
     // Small messages both ways: without this, Nagle and delayed ACKs hold a move back ~40 ms.
     socket.set_option(tcp::no_delay(true), error);
     const ConnectionId id = nextId++;
-    auto session = std::make_shared<Session>(*this, std::move(socket), id, peer);
+    auto session = std::make_shared<Session>(*this, std::move(socket), id);
     sessions.emplace(id, session);
-    session->Start();
+    session->Start(peer);
 }
 
 void WsServer::Impl::Forget(ConnectionId id, const std::string& peer, std::string reason, bool opened) {
