@@ -6,8 +6,12 @@ set -euo pipefail
 qel=$1
 work=$(mktemp -d)
 xvfb=""
+game=""
+# Every program the test started goes with it, on failure too (qel also goes with its X server).
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  local pid
+  for pid in $game $xvfb; do kill "$pid" 2>/dev/null || true; done
+  for pid in $game $xvfb; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,15 +32,20 @@ unset SDL_VIDEODRIVER
 
 home="$work/home"
 mkdir -p "$home"
-run_qel() {   # script-text [options...]
+# The command that runs qel on a script text, in `command`; a run that hangs fails on its
+# own, well inside the test's time-out.
+qel_command() {   # script-text [options...]
   local script="$work/s-$RANDOM.qel"
   printf '%b' "$1" > "$script"; shift
-  HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" "$qel" --verbose --script "$script" "$@"
+  command=(env HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state"
+           timeout -k 5 120 "$qel" --verbose --script "$script" "$@")
 }
+run_qel() { qel_command "$@"; "${command[@]}"; }
 prefs() { cat "$home/data/qel/prefs.json"; }
 
 # 1. A script that ends without quit leaves the window to the player.
-run_qel 'frames 3\n' > "$work/run1.out" 2>&1 &
+qel_command 'frames 3\n'
+"${command[@]}" > "$work/run1.out" 2>&1 &
 game=$!
 until_true 'xdotool search --name "^QEL$" > "$work/wid" 2>/dev/null' || fail "no window"
 wid=$(head -1 "$work/wid")
@@ -47,10 +56,11 @@ xdotool windowsize "$wid" 600 1000
 until_true 'xwininfo -id "$wid" | grep -q "Width: 600"' || fail "the window was not resized"
 # The smallest size is the window manager's to hold: the window asks for it.
 xprop -id "$wid" WM_NORMAL_HINTS | grep -q "minimum size: 360 by 360" || fail "no smallest size: $(xprop -id "$wid" WM_NORMAL_HINTS)"
-xdotool windowfocus --sync "$wid"
+timeout 60 xdotool windowfocus --sync "$wid" || fail "the window never took the focus"
 xdotool key ctrl+q
 until_true '! kill -0 $game 2>/dev/null' || fail "Ctrl+Q did not quit"
 wait "$game" || fail "the game failed: $(cat "$work/run1.out")"
+game=""
 prefs | grep -q '"qel.window.width": 600' || fail "the width was not kept: $(prefs)"
 prefs | grep -q '"qel.window.height": 1000' || fail "the height was not kept"
 
