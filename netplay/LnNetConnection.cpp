@@ -500,7 +500,7 @@ void LnNetConnection::ApplyMatchSettings(const net::MatchOptions& options, Side 
 }
 
 bool LnNetConnection::IsOnBoard() const {
-    return Ln_GlMbr::LnGm && engine::SceneManager::ActiveSceneName() == "Game01";
+    return Ln_GlMbr::isUseNet && Ln_GlMbr::LnGm && engine::SceneManager::ActiveSceneName() == "Game01";
 }
 
 // The play screen shows the view's game: the same game, the same dominoes in the same
@@ -605,6 +605,19 @@ void LnNetConnection::UpdateClocks() {
 }
 
 void LnNetConnection::Update() {
+    // A match lives in its two-player menu and its board: a player who goes anywhere else
+    // (the start menu, one player, the other two-player menu) has left it, and a LAN host
+    // stops listening.
+    if (role_ != Role::None) {
+        const bool online = role_ == Role::Online;
+        const std::string scene = engine::SceneManager::ActiveSceneName();
+        const bool inMatchPart = Ln_GlMbr::isUseNet && Ln_GlMbr::isUseMatch == online &&
+                                 (scene == (online ? "MatchPlayer" : "NetPlayer") || scene == "Game01");
+        if (!inMatchPart) {
+            engine::Log("the {} game was left for the scene '{}'", online ? "online" : "LAN", scene);
+            Disconnect();
+        }
+    }
     // The menu's label under Create game says where to connect, whenever the menu shows.
     if (role_ == Role::Host && Ln_GlMbr::LnNet && Ln_GlMbr::LnNet->TextHostInfo)
         Ln_GlMbr::LnNet->TextHostInfo->text = hostInfo_;

@@ -55,8 +55,8 @@ private:
                 seen_.erase(seen_.begin());
                 if (e.kind == kind) return e;
                 if (e.kind == NetEvent::Kind::Closed || e.kind == NetEvent::Kind::Failed) {
-                    closed_ = true;
-                    if (kind != NetEvent::Kind::Message) continue;
+                    closed_ = true;  // the end counts as closed; nothing else comes after it
+                    if (kind == NetEvent::Kind::Closed) return e;
                     return std::nullopt;
                 }
             }
@@ -271,6 +271,26 @@ TEST(LanJoin, ALostConnectionIsToldAndTheJoinerReconnectsByItselfToTheSameGame) 
     EXPECT_NE(out.find("the connection to the host was lost"), std::string::npos) << out;
     EXPECT_NE(out.find("match state: game 1, playing, 2 moves"), std::string::npos) << out;
     EXPECT_NE(hostRun.Output().find("board after move 4 of game 1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+// Going back to the start menu leaves the LAN game: the host stops listening.
+TEST(LanHost, LeavingTheLanMenuStopsHosting) {
+    const std::uint16_t port = FreeLoopbackPort();
+    const std::string script = std::string(kToLanMenu) + kHostFiveMinutes +
+                               "press BtnMainMenu\nframes 3\nexpect-scene StartMenu\nframes 3\n" + kToLanMenu +
+                               "expect TextNetHost text Create game\nquit\n";
+    QelProcess run(QEL_BINARY, "leave-host");
+    run.Start(script, {"--port", std::to_string(port)});
+    EXPECT_EQ(run.Wait(60s), 0) << run.AllOutput();
+    EXPECT_NE(run.Output().find("the LAN game was left for the scene 'StartMenu'"), std::string::npos) << run.Output();
+    Peer late(port);
+    EXPECT_FALSE(late.Opened());
 }
 
 }  // namespace
