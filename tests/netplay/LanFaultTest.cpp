@@ -98,12 +98,11 @@ std::string JoinText(int version) {
 }
 
 TEST(LanHost, RefusesBrokenAndHostilePeersAndServesTheNextJoiner) {
-    const std::uint16_t port = FreeLoopbackPort();
     std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" +
                        Lay(4, 4, 0) + WaitPieces(2, 120) + "wait BtnNewGame active true 120\nquit\n";
     QelProcess hostRun(QEL_BINARY, "fault-host");
-    hostRun.Start(host, {"--port", std::to_string(port)});
-    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
+    const std::uint16_t port = StartLanHost(hostRun, host);
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
 
     EXPECT_TRUE(RawGarbageIsClosed(port));
 
@@ -188,8 +187,6 @@ TEST(LanHost, RefusesBrokenAndHostilePeersAndServesTheNextJoiner) {
 }
 
 TEST(LanHost, AJoinerKilledMidGameRejoinsAndTheMatchGoesOnWithItsMovesAndClocks) {
-    const std::uint16_t port = FreeLoopbackPort();
-    const std::vector<std::string> args = {"--port", std::to_string(port)};
     const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" +
                              Lay(4, 4, 0) + WaitPieces(2, 120) + Lay(3, 5, 1) + WaitPieces(4, 120) +
                              "frames 10\nquit\n";
@@ -198,8 +195,9 @@ TEST(LanHost, AJoinerKilledMidGameRejoinsAndTheMatchGoesOnWithItsMovesAndClocks)
     const std::string rejoin = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" +
                                WaitPieces(3) + Lay(2, 10, 2) + WaitPieces(4) + "frames 30\nquit\n";
     QelProcess hostRun(QEL_BINARY, "kill-host"), joinerRun(QEL_BINARY, "kill-join");
-    hostRun.Start(host, args);
-    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
+    const std::uint16_t port = StartLanHost(hostRun, host);
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
+    const std::vector<std::string> args = {"--port", std::to_string(port)};
     joinerRun.Start(firstJoiner, args);
     ASSERT_TRUE(joinerRun.WaitForOutput("board after move 3 of game 1", 120s)) << joinerRun.AllOutput() << hostRun.AllOutput();
     joinerRun.Kill();
@@ -246,22 +244,21 @@ namespace qel::test {
 namespace {
 
 TEST(LanJoin, ALostConnectionIsToldAndTheJoinerReconnectsByItselfToTheSameGame) {
-    const std::uint16_t hostPort = FreeLoopbackPort();
-    CuttableProxy network(hostPort);
     const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" +
                              Lay(4, 4, 0) + WaitPieces(2, 120) +
                              "answer OK 60\n"   // LGS_ERR_NETBREAK: the opponent dropped
                              "answer OK 60\n" + // LGS_INF_OPPONENTSET: it is back
                              Lay(3, 5, 1) + WaitPieces(4, 120) + "frames 10\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "drop-host"), joinerRun(QEL_BINARY, "drop-join");
+    const std::uint16_t hostPort = StartLanHost(hostRun, host);
+    ASSERT_NE(hostPort, 0) << hostRun.AllOutput();
+    CuttableProxy network(hostPort);
     // The joiner connects through the network that will drop.
     const std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1:" + std::to_string(network.port())) +
                                "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) + Lay(2, 10, 0) +
                                "answer OK 60\n" +  // LGS_ERR_NETBREAK
                                "expect TxtScore text 2\n" +  // the board stays as it was
                                WaitPieces(3, 120) + Lay(2, 10, 2) + WaitPieces(4) + "frames 30\nquit\n";
-    QelProcess hostRun(QEL_BINARY, "drop-host"), joinerRun(QEL_BINARY, "drop-join");
-    hostRun.Start(host, {"--port", std::to_string(hostPort)});
-    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
     joinerRun.Start(joiner, {});
     ASSERT_TRUE(hostRun.WaitForOutput("board after move 2 of game 1", 120s)) << hostRun.AllOutput() << joinerRun.AllOutput();
     network.Cut();

@@ -34,8 +34,6 @@ const Domino kHostMoves[] = {{4, 4, 0}, {3, 5, 1}, {4, 4, 2}, {3, 5, 3}, {4, 4, 
 const Domino kJoinerMoves[] = {{2, 10, 0}, {2, 10, 2}, {2, 10, 4}, {2, 10, 6}};
 
 TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
-    const std::uint16_t port = FreeLoopbackPort();
-    const std::vector<std::string> args = {"--port", std::to_string(port)};
 
     std::string host = std::string(kToLanMenu) + kHostFiveMinutes;
     host += "answer OK 60\n";  // the other player connected
@@ -70,9 +68,9 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
         Lay(4, 7, 7) + "expect LocalHelperSide sprite Domino2X_01\n" + WaitPieces(2) + "quit\n";
 
     QelProcess hostRun(QEL_BINARY, "lan-host"), joinerRun(QEL_BINARY, "lan-join");
-    hostRun.Start(host, args);
-    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
-    joinerRun.Start(joiner, args);
+    const std::uint16_t port = StartLanHost(hostRun, host);
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
+    joinerRun.Start(joiner, {"--port", std::to_string(port)});
     const auto hostStatus = hostRun.Wait(240s);
     const auto joinerStatus = joinerRun.Wait(60s);
     ASSERT_EQ(hostStatus, 0) << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
@@ -100,8 +98,6 @@ namespace qel::test {
 namespace {
 
 TEST(LanMatch, BackDuringAGameIsALossAndTheOtherSideSeesItsOpponentLeave) {
-    const std::uint16_t port = FreeLoopbackPort();
-    const std::vector<std::string> args = {"--port", std::to_string(port)};
     // The host lays X's first domino, then waits for the end of the game.
     const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n" +
                              Lay(4, 4, 0) +
@@ -112,9 +108,9 @@ TEST(LanMatch, BackDuringAGameIsALossAndTheOtherSideSeesItsOpponentLeave) {
                                WaitPieces(1) + "press BtnBack\nanswer Yes 10\nwait TextNewGame text Play 30\n"
                                "expect-scene NetPlayer\nframes 30\nquit\n";
     QelProcess hostRun(QEL_BINARY, "back-host"), joinerRun(QEL_BINARY, "back-join");
-    hostRun.Start(host, args);
-    ASSERT_TRUE(hostRun.WaitForOutput("hosting a LAN game", 60s)) << hostRun.AllOutput();
-    joinerRun.Start(joiner, args);
+    const std::uint16_t port = StartLanHost(hostRun, host);
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
+    joinerRun.Start(joiner, {"--port", std::to_string(port)});
     EXPECT_EQ(joinerRun.Wait(120s), 0) << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
     EXPECT_EQ(hostRun.Wait(60s), 0) << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
 }
