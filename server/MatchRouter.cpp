@@ -35,18 +35,71 @@ bool MatchRouter::IsAlive(const std::string& process) {
     return false;
 }
 
+// The store lives on after the router: it must not call into it any more.
+MatchRouter::~MatchRouter() { store_.OnRelay(nullptr); }
+
 void MatchRouter::Attach(MatchServer& server) { server_ = &server; }
 
 // --- This process's connections ---------------------------------------------------------
 
+// The network loop and the relay's thread take turns. A relayed text never waits for the
+// lock (its thread must stay free to confirm the follows the lock's holder may wait for): it
+// is queued, and whoever holds the lock runs the queue before letting go.
+template <class Work>
+void MatchRouter::Serialized(Work work) {
+    {
+        std::lock_guard lock(mutex_);
+        work();
+        RunRelayed();
+    }
+    RunRelayedIfFree();
+}
+
+void MatchRouter::RunRelayedIfFree() {
+    for (;;) {
+        {
+            std::lock_guard queue(relayedMutex_);
+            if (relayed_.empty()) return;
+        }
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock()) return;  // its holder runs the queue
+        RunRelayed();
+    }
+}
+
+void MatchRouter::RunRelayed() {
+    for (;;) {
+        std::pair<std::string, std::string> next;
+        {
+            std::lock_guard queue(relayedMutex_);
+            if (relayed_.empty()) return;
+            next = std::move(relayed_.front());
+            relayed_.pop_front();
+        }
+        HandleRelayed(next.first, next.second);
+    }
+}
+
+void MatchRouter::Relayed(const std::string& name, const std::string& text) {
+    {
+        std::lock_guard queue(relayedMutex_);
+        relayed_.emplace_back(name, text);
+    }
+    RunRelayedIfFree();
+}
+
 void MatchRouter::Opened(ConnectionId id, const std::string& peer) {
-    std::lock_guard lock(mutex_);
-    peers_[id] = peer;
-    server_->Opened(id, peer);
+    Serialized([&] {
+        peers_[id] = peer;
+        server_->Opened(id, peer);
+    });
 }
 
 void MatchRouter::Received(ConnectionId id, std::string_view text) {
-    std::lock_guard lock(mutex_);
+    Serialized([&] { ReceivedHere(id, text); });
+}
+
+void MatchRouter::ReceivedHere(ConnectionId id, std::string_view text) {
     if (const auto passed = passedOn_.find(id); passed != passedOn_.end())
         return TellHome(passed->second.name, "text", id, text);
     const net::Decoded decoded = net::Decode(text);
@@ -58,7 +111,10 @@ void MatchRouter::Received(ConnectionId id, std::string_view text) {
 }
 
 void MatchRouter::Closed(ConnectionId id, const std::string& reason) {
-    std::lock_guard lock(mutex_);
+    Serialized([&] { ClosedHere(id, reason); });
+}
+
+void MatchRouter::ClosedHere(ConnectionId id, const std::string& reason) {
     peers_.erase(id);
     tokens_.erase(id);
     const auto passed = passedOn_.find(id);
@@ -157,8 +213,7 @@ void MatchRouter::RememberToken(ConnectionId id, std::string_view text) {
 
 // --- The relay -------------------------------------------------------------------------
 
-void MatchRouter::Relayed(const std::string& name, const std::string& text) {
-    std::lock_guard lock(mutex_);
+void MatchRouter::HandleRelayed(const std::string& name, const std::string& text) {
     if (text.empty()) return;  // texts may have been lost: the look-out finds a dead home
     const json message = json::parse(text, nullptr, false);
     if (!message.is_object() || !message.contains("k") || !message["k"].is_string() || !message.contains("c") ||
@@ -209,15 +264,16 @@ void MatchRouter::FromTheHome(const std::string& kind, ConnectionId id, const st
 // --- Time ------------------------------------------------------------------------------
 
 void MatchRouter::Tick() {
-    std::lock_guard lock(mutex_);
-    server_->Tick();
-    const auto now = std::chrono::steady_clock::now();
-    if (now < nextLookOut_) return;
-    nextLookOut_ = now + kLookOutEvery;
-    ForgetClosedRooms();
-    TakeOverDeadHomes();
-    LetGoOfDeadVisitors();
-    TakeUpUnheldMatches();
+    Serialized([&] {
+        server_->Tick();
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextLookOut_) return;
+        nextLookOut_ = now + kLookOutEvery;
+        ForgetClosedRooms();
+        TakeOverDeadHomes();
+        LetGoOfDeadVisitors();
+        TakeUpUnheldMatches();
+    });
 }
 
 // Matches whose server died with all their players, and nobody came back for: the first
@@ -302,6 +358,10 @@ void MatchRouter::StopFollowingIfUnused(const std::string& name) {
 // with their tokens on another server, which takes the clocks handed back here.
 void MatchRouter::Shutdown() {
     std::lock_guard lock(mutex_);
+    {
+        std::lock_guard queue(relayedMutex_);
+        relayed_.clear();
+    }
     log_(fmt::format("stopping: {} players here go on on another server", peers_.size()));
     for (const auto& [id, peer] : peers_) network_.Close(id, "this server stops; resume on another");
     for (const auto& name : homes_) store_.ReleaseClock(name);

@@ -12,6 +12,7 @@
 #include "server/MatchStore.h"
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,7 @@ public:
     using Log = MatchServer::Log;
     // `network` reaches this process's own connections.
     MatchRouter(MatchStore& store, Outbox& network, Log log);
+    ~MatchRouter() override;
     // The server answers through this router (it is the server's outbox).
     void Attach(MatchServer& server);
 
@@ -53,7 +55,14 @@ private:
         std::string name;
     };
 
+    template <class Work>
+    void Serialized(Work work);
+    void RunRelayed();
+    void RunRelayedIfFree();
+    void ReceivedHere(ConnectionId id, std::string_view text);
+    void ClosedHere(ConnectionId id, const std::string& reason);
     void Relayed(const std::string& name, const std::string& text);
+    void HandleRelayed(const std::string& name, const std::string& text);
     void FromAProxy(const std::string& name, const std::string& kind, const std::string& from, ConnectionId id,
                     const std::string& peer, const std::string& text);
     void FromTheHome(const std::string& kind, ConnectionId id, const std::string& text);
@@ -79,6 +88,8 @@ private:
     // The network loop and the relay's thread take turns: the server is never called twice
     // at once. Send and Close run inside a server call, so under it already.
     std::mutex mutex_;
+    std::mutex relayedMutex_;
+    std::deque<std::pair<std::string, std::string>> relayed_;  // match, text: waiting for the lock
 
     std::unordered_map<ConnectionId, std::string> peers_;   // every connection here, and its address
     std::unordered_map<ConnectionId, std::string> tokens_;  // the last token a connection here was given

@@ -544,32 +544,22 @@ void RedisMatchStore::Relay(std::string_view name, std::string_view text) {
     });
 }
 
+// Handlers run under the relay lock, so that once OnRelay has replaced one, the old one is
+// never called again. (A handler must not wait for Follow or Unfollow.)
 void RedisMatchStore::Heard(const std::string& channel, const std::string& message) {
     const auto newline = message.find('\n');
     if (newline == std::string::npos || message.compare(0, newline, instance_) == 0) return;
-    RelayHandler handler;
-    std::string name;
-    {
-        std::lock_guard lock(relayMutex_);
-        const auto followed = followedByChannel_.find(channel);
-        if (followed != followedByChannel_.end()) name = followed->second;
-        handler = relayHandler_;
-    }
-    if (handler && !name.empty()) handler(name, message.substr(newline + 1));
+    std::lock_guard lock(relayMutex_);
+    const auto followed = followedByChannel_.find(channel);
+    if (relayHandler_ && followed != followedByChannel_.end()) relayHandler_(followed->second, message.substr(newline + 1));
 }
 
 // The link to Redis was lost and is back: anything relayed meanwhile is gone, so every
 // followed match is told with an empty text to load its record again.
 void RedisMatchStore::Resubscribed() {
-    RelayHandler handler;
-    std::vector<std::string> followed;
-    {
-        std::lock_guard lock(relayMutex_);
-        handler = relayHandler_;
-        for (const auto& [channel, name] : followedByChannel_) followed.push_back(name);
-    }
-    if (!handler) return;
-    for (const auto& name : followed) handler(name, "");
+    std::lock_guard lock(relayMutex_);
+    if (!relayHandler_) return;
+    for (const auto& [channel, name] : followedByChannel_) relayHandler_(name, "");
 }
 
 }  // namespace qel::server
