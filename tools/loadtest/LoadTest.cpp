@@ -2,6 +2,7 @@
 
 #include "net/BeastWs.h"
 #include "net/Protocol.h"
+#include "server/RedisConnection.h"
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace qel::loadtest {
@@ -99,8 +101,10 @@ private:
 // whose turn it is, and when the last move was sent.
 class Pair {
 public:
-    Pair(asio::io_context& ioc, int index, const LoadOptions& options, Tally& tally, tcp::endpoint endpoint)
-        : ioc_(ioc), index_(index), options_(options), tally_(tally), endpoint_(std::move(endpoint)),
+    Pair(asio::io_context& ioc, int index, const LoadOptions& options, Tally& tally, tcp::endpoint creatorServer,
+         tcp::endpoint joinerServer)
+        : ioc_(ioc), index_(index), options_(options), tally_(tally), endpoint_(std::move(creatorServer)),
+          joinerEndpoint_(std::move(joinerServer)),
           name_(fmt::format("load-{}-{}", options.seed, index)), random_(options.seed * 7919u + static_cast<unsigned>(index)),
           cells_(static_cast<std::size_t>(options.boardSize * options.boardSize), false) {}
 
@@ -147,7 +151,7 @@ private:
     int index_;
     const LoadOptions& options_;
     Tally& tally_;
-    tcp::endpoint endpoint_;
+    tcp::endpoint endpoint_, joinerEndpoint_;
     std::string name_;
     std::mt19937 random_;
     std::shared_ptr<Player> creator_, joiner_;
@@ -196,7 +200,7 @@ void Pair::Received(Player& p, std::string_view text) {
     net::Decoded decoded = net::Decode(text);
     if (!decoded.ok()) return tally_.Error(fmt::format("{}: undecodable message: {}", name_, decoded.error().detail));
     const net::Message& m = decoded.message();
-    if (std::holds_alternative<net::CreatedMsg>(m)) return joiner_->Connect(endpoint_);
+    if (std::holds_alternative<net::CreatedMsg>(m)) return joiner_->Connect(joinerEndpoint_);
     if (const auto* list = std::get_if<net::MatchesMsg>(&m)) {
         (void)list;   // a full lobby lists only the oldest; the name is joined either way
         return p.Send(net::Encode(net::JoinMsg{name_, ""}));
@@ -301,6 +305,30 @@ double Percentile(std::vector<double>& sorted, double fraction) {
     return sorted[std::min(at, sorted.size() - 1)];
 }
 
+// Commands Redis ran (INFO commandstats, scripts' inner commands too) and bytes it moved.
+struct RedisWork {
+    double commands = 0, bytes = 0;
+};
+
+RedisWork ReadRedisWork(const std::string& address) {
+    RedisWork work;
+    try {
+        server::RedisConnection redis(server::RedisAddress::Parse(address));
+        const auto field = [](const std::string& text, const std::string& name) {
+            const auto at = text.find(name + ":");
+            return at == std::string::npos ? 0.0 : std::stod(text.substr(at + name.size() + 1));
+        };
+        const std::string stats = redis.Command({"INFO", "stats"}).text;
+        work.bytes = field(stats, "total_net_input_bytes") + field(stats, "total_net_output_bytes");
+        std::istringstream lines(redis.Command({"INFO", "commandstats"}).text);
+        for (std::string line; std::getline(lines, line);)
+            if (const auto calls = line.find("calls="); calls != std::string::npos) work.commands += std::stod(line.substr(calls + 6));
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "qel-loadtest: cannot read Redis's figures: {}\n", error.what());
+    }
+    return work;
+}
+
 }  // namespace
 
 bool IsLoopbackHost(const std::string& host) {
@@ -314,8 +342,9 @@ LoadReport Run(const LoadOptions& options) {
     LoadReport report;
     const int pairs = std::max(options.players / 2, 1);
     report.players = pairs * 2;
-    const std::string host = options.host == "localhost" ? "127.0.0.1" : options.host;
-    const tcp::endpoint endpoint(asio::ip::make_address(host), options.port);
+    std::vector<tcp::endpoint> servers;
+    for (const auto& server : options.servers)
+        servers.emplace_back(asio::ip::make_address(server.host == "localhost" ? "127.0.0.1" : server.host), server.port);
 
     Tally tally;
     const int threads = std::clamp(options.threads, 1, 64);
@@ -327,7 +356,9 @@ LoadReport Run(const LoadOptions& options) {
     }
     std::vector<std::unique_ptr<Pair>> all;
     for (int i = 0; i < pairs; ++i)
-        all.push_back(std::make_unique<Pair>(*contexts[static_cast<std::size_t>(i % threads)], i, options, tally, endpoint));
+        all.push_back(std::make_unique<Pair>(*contexts[static_cast<std::size_t>(i % threads)], i, options, tally,
+                                             servers[static_cast<std::size_t>(i) % servers.size()],
+                                             servers[static_cast<std::size_t>(i + 1) % servers.size()]));
     std::vector<std::thread> running;
     for (auto& ioc : contexts) running.emplace_back([&ioc] { ioc->run(); });
 
@@ -344,10 +375,19 @@ LoadReport Run(const LoadOptions& options) {
     while (tally.seated < report.players && Clock::now() < seatedBy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (options.serverPid > 0) report.serverRssSeatedKb = RssKb(options.serverPid);
 
+    std::optional<RedisWork> redisBefore;
+    if (!options.redis.empty()) redisBefore = ReadRedisWork(options.redis);
+    const long movesBefore = tally.moves;
     tally.measuring = true;
     const auto measured = Clock::now();
     std::this_thread::sleep_for(options.duration);
     tally.measuring = false;
+    if (redisBefore) {
+        const auto after = ReadRedisWork(options.redis);
+        const double moves = static_cast<double>(std::max(tally.moves - movesBefore, 1L));
+        report.redisCommandsPerMove = (after.commands - redisBefore->commands) / moves;
+        report.redisBytesPerMove = (after.bytes - redisBefore->bytes) / moves;
+    }
     report.seconds = std::chrono::duration<double>(Clock::now() - measured).count();
     tally.stopping = true;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -382,6 +422,9 @@ std::string Describe(const LoadReport& r) {
         text += fmt::format("server memory {} KiB before, {} KiB with everyone seated: {:.1f} KiB per connection\n",
                             r.serverRssBeforeKb, r.serverRssSeatedKb,
                             static_cast<double>(r.serverRssSeatedKb - r.serverRssBeforeKb) / std::max(r.seated, 1));
+    if (r.redisCommandsPerMove > 0)
+        text += fmt::format("redis per move: {:.1f} commands, {:.0f} bytes in and out (all of Redis's work while measured)\n",
+                            r.redisCommandsPerMove, r.redisBytesPerMove);
     for (const auto& e : r.firstErrors) text += "error: " + e + "\n";
     return text;
 }

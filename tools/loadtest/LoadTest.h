@@ -3,6 +3,8 @@
 // create a match, list the lobby, join, and play random legal dominoes until a game ends,
 // then the next game, until the time is up. Reports matches finished, moves per second,
 // the move relay time (a mover's send to its opponent's receipt) and errors.
+#include "net/ServerList.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -11,8 +13,9 @@
 namespace qel::loadtest {
 
 struct LoadOptions {
-    std::string host = "127.0.0.1";
-    std::uint16_t port = 8770;
+    // The servers of one service; with several, each match's two players are on two of them.
+    std::vector<net::ServerAddress> servers{{"127.0.0.1", 8770}};
+    std::string redis;                              // HOST:PORT: also report Redis's work per move
     int players = 100;                              // rounded down to an even count
     std::chrono::milliseconds duration{10000};      // of play, after everyone is seated
     std::chrono::milliseconds think{200};           // before each move
@@ -35,6 +38,8 @@ struct LoadReport {
     int errors = 0;                // refusals, broken connections, messages that make no sense
     std::vector<std::string> firstErrors;
     long serverRssBeforeKb = 0, serverRssSeatedKb = 0;
+    // Over the measured time, from Redis's INFO (with LoadOptions::redis).
+    double redisCommandsPerMove = 0, redisBytesPerMove = 0;
 };
 
 // Only loopback hosts are allowed: the tool is for one's own server.

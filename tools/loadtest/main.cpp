@@ -1,5 +1,6 @@
 // qel-loadtest: simulated players against a qel-server on this machine.
-#include "net/Transport.h"
+#include "net/ServerList.h"
+#include "server/RedisConnection.h"
 #include "tools/loadtest/LoadTest.h"
 
 #include <fmt/format.h>
@@ -25,7 +26,10 @@ const char* kUsage =
     "Usage: qel-loadtest [options]\n"
     "Simulated players against a qel-server on this machine: pairs create a match, list the\n"
     "lobby, join and play random legal dominoes, game after game, until the time is up.\n"
-    "  --server HOST:PORT   the server (default 127.0.0.1:8770; loopback only)\n"
+    "  --server HOST:PORT[,HOST:PORT...]\n"
+    "                       the server (default 127.0.0.1:8770; loopback only); with several\n"
+    "                       servers sharing one Redis, each match's players are on two of them\n"
+    "  --redis HOST:PORT    the servers' Redis: also report its commands and bytes per move\n"
     "  --players N          simulated players, 2 to 20000 (default 100)\n"
     "  --seconds S          play measured for S seconds, 1 to 600 (default 10)\n"
     "  --think-ms T         each player waits T ms before a move (default 200)\n"
@@ -54,13 +58,19 @@ int main(int argc, char** argv) {
                 return 0;
             }
             if (a == "--server") {
-                std::string host;
-                std::uint16_t port = 0;
-                if (!qel::net::SplitHostPort(value(), 8770, host, port)) throw std::invalid_argument("--server expects HOST:PORT");
-                if (!qel::loadtest::IsLoopbackHost(host))
-                    throw std::invalid_argument(fmt::format("'{}' is not this machine: qel-loadtest runs on loopback only", host));
-                o.host = host;
-                o.port = port;
+                std::string error;
+                const auto servers = qel::net::ServerList::Parse(value(), 8770, &error);
+                if (!servers) throw std::invalid_argument("--server: " + error);
+                for (const auto& server : servers->servers())
+                    if (!qel::loadtest::IsLoopbackHost(server.host))
+                        throw std::invalid_argument(
+                            fmt::format("'{}' is not this machine: qel-loadtest runs on loopback only", server.host));
+                o.servers = servers->servers();
+            } else if (a == "--redis") {
+                o.redis = value();
+                const auto address = qel::server::RedisAddress::Parse(o.redis);
+                if (!qel::loadtest::IsLoopbackHost(address.host))
+                    throw std::invalid_argument(fmt::format("'{}' is not this machine: qel-loadtest runs on loopback only", address.host));
             } else if (a == "--players") o.players = static_cast<int>(Whole(a, value(), 2, 20000));
             else if (a == "--seconds") o.duration = std::chrono::seconds(Whole(a, value(), 1, 600));
             else if (a == "--think-ms") o.think = std::chrono::milliseconds(Whole(a, value(), 0, 60000));
