@@ -164,6 +164,10 @@ void WorldPainter::Draw(const WorldScene& scene) {
     if (same > kept && graphics_.OpenLayer(fits, scene.background)) {
         DrawItems(scene, kept, same);
         haveKept_ = graphics_.CloseLayer();
+        if (!haveKept_) {   // the renderer would not put the layer on the frame: draw it there
+            graphics_.Clear(scene.background);
+            DrawItems(scene, 0, same);
+        }
         keptView_ = view;
         kept_.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(same));
         drawn = same;
