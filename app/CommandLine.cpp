@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "net/ServerList.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -23,10 +25,14 @@ std::pair<int, int> ParseSize(const std::string& text) {
     return {w, h};
 }
 
-// HOST or HOST:PORT with a host of letters, digits, dots, dashes, or an IPv6 address in brackets.
+// HOST[:PORT][,HOST[:PORT]...]: the servers of one online service, tried in turn.
 std::string ParseServer(const std::string& text) {
-    const bool ok = !text.empty() && text.size() <= 255 && text.find_first_of(" \t/") == std::string::npos;
-    if (!ok) throw std::invalid_argument(fmt::format("--server expects HOST:PORT, not '{}'", text));
+    std::string error;
+    const bool ok = text.size() <= 1024 && text.find_first_of("\t/") == std::string::npos &&
+                    net::ServerList::Parse(text, 8770, &error).has_value();
+    if (!ok)
+        throw std::invalid_argument(fmt::format("--server expects HOST:PORT[,HOST:PORT...], not '{}'{}", text,
+                                                error.empty() ? "" : " (" + error + ")"));
     return text;
 }
 
@@ -92,7 +98,9 @@ std::string UsageText() {
            "  --script FILE       play a script of taps and checks (frames last 1/60 s)\n"
            "  --shot-path FILE    save the last frame as PNG when the run ends\n"
            "  --port N            the port for hosting and joining LAN games (default 7777)\n"
-           "  --server HOST:PORT  the online match server for this run (default: the stored one, localhost:8770)\n"
+           "  --server HOST:PORT[,HOST:PORT...]\n"
+           "                      the online match servers for this run, tried in turn (default: the\n"
+           "                      stored ones, localhost:8770)\n"
            "  --verbose, -v       write details to the log as well\n"
            "  --quiet, -q         write problems only\n"
            "  --version           the version and licence\n"

@@ -370,11 +370,18 @@ void LnNetConnection::OnClientLost(const std::string& why) {
         reconnectUntil_ = NowSeconds() + kReconnectSeconds;
     }
     nextAttemptAt_ = NowSeconds() + 1.0;
+    if (role_ == Role::Online && servers_) {
+        // The next server of the service takes the seat up with its token: they share the match.
+        const auto pause = servers_->Failed();
+        UseCurrentServer();
+        nextAttemptAt_ = NowSeconds() + std::max(0.2, std::chrono::duration<double>(pause).count());
+    }
     if (NowSeconds() > reconnectUntil_) GiveUpClient("the host did not come back");
 }
 
 void LnNetConnection::Reconnect() {
     nextAttemptAt_ = NowSeconds() + 1.0;
+    if (role_ == Role::Online) engine::Log("taking the seat up again at {}:{}", hostName_, hostPort_);
     client_->Connect(hostName_, hostPort_);
 }
 

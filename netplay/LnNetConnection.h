@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "match/MatchConnection.h"
 #include "match/OnlineLobby.h"
+#include "net/ServerList.h"
 #include "net/Match.h"
 #include "net/MatchRoom.h"
 #include "net/Protocol.h"
@@ -108,6 +109,9 @@ private:
     void OnOnlineOpened();
     void OnOnlineLost(const std::string& why);
     bool ReceiveLobby(const net::Message& message);
+    // The stored (or --server) list of servers; false, with the reason logged, when it is wrong.
+    bool ReadServerList();
+    void UseCurrentServer();
 
     enum class Role { None, Host, Client, Online };
     Role role_ = Role::None;
@@ -131,6 +135,10 @@ private:
     std::string token_;
     std::optional<net::Message> pendingRequest_;   // a lobby request waiting for its connection
     bool onlineOpened_ = false;
+    // The servers of the online service, tried in turn: a lobby request or a seat's
+    // reconnection goes on with the next one when a connection fails.
+    std::optional<net::ServerList> servers_;
+    std::size_t lobbyTries_ = 0;   // servers tried for the waiting lobby request
     bool triedKeptSeat_ = false;
 
     // This player's view of the match, rebuilt from every state and checked on every move.

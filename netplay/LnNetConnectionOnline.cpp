@@ -66,18 +66,25 @@ void LnNetConnection::OnlineRequest(net::Message request) {
     ConnectOnline();
 }
 
+bool LnNetConnection::ReadServerList() {
+    std::string error;
+    servers_ = net::ServerList::Parse(Ln_GlMbr::CurrentServerAdress(), kDefaultServerPort, &error);
+    if (!servers_) engine::Log("the match server's address is wrong: {}", error);
+    return servers_.has_value();
+}
+
+void LnNetConnection::UseCurrentServer() {
+    hostName_ = servers_->Current().host;
+    hostPort_ = servers_->Current().port;
+}
+
 void LnNetConnection::ConnectOnline() {
-    std::string host;
-    std::uint16_t serverPort = 0;
-    const std::string& address = Ln_GlMbr::CurrentServerAdress();
-    if (!net::SplitHostPort(address, kDefaultServerPort, host, serverPort)) {
-        engine::Log("'{}' is not a server address", address);
+    if (!servers_ && !ReadServerList()) {
         pendingRequest_.reset();
         return OnlineLobby::Unreachable();
     }
     role_ = Role::Online;
-    hostName_ = host;
-    hostPort_ = serverPort;
+    UseCurrentServer();
     onlineOpened_ = false;
     net::ClientOptions options;
     options.connectTimeout = std::chrono::milliseconds(4000);
@@ -88,20 +95,25 @@ void LnNetConnection::ConnectOnline() {
 
 // A seat this program held when it last ran (killed or cut off), on the same server:
 // taken up again as soon as the online menu shows.
+// A seat this program held when it last ran (killed or cut off), on one of the servers of
+// the list (any of them serves it): taken up again as soon as the online menu shows.
 void LnNetConnection::ResumeKeptOnlineSeat() {
-    std::string host;
-    std::uint16_t serverPort = 0;
-    if (!net::SplitHostPort(Ln_GlMbr::CurrentServerAdress(), kDefaultServerPort, host, serverPort)) return;
+    if (!ReadServerList()) return;
     const std::string kept = engine::PlayerPrefs::GetString("OnlineResume");
-    const std::string prefix = fmt::format("{}:{} ", host, serverPort);
-    if (kept.rfind(prefix, 0) != 0 || kept.size() == prefix.size()) return;
-    token_ = kept.substr(prefix.size());
-    engine::Log("taking up the online match this program was in");
-    ConnectOnline();
+    for (std::size_t i = 0; i < servers_->servers().size(); ++i, servers_->Failed()) {
+        const std::string prefix = fmt::format("{}:{} ", servers_->Current().host, servers_->Current().port);
+        if (kept.rfind(prefix, 0) != 0 || kept.size() == prefix.size()) continue;
+        servers_->Connected();
+        token_ = kept.substr(prefix.size());
+        engine::Log("taking up the online match this program was in");
+        return ConnectOnline();
+    }
 }
 
 void LnNetConnection::OnOnlineOpened() {
     onlineOpened_ = true;
+    lobbyTries_ = 0;
+    servers_->Connected();
     if (!token_.empty()) client_->Send(net::Encode(net::ResumeMsg{token_}));
     if (pendingRequest_) client_->Send(net::Encode(*pendingRequest_));
     pendingRequest_.reset();
@@ -113,6 +125,13 @@ void LnNetConnection::OnOnlineOpened() {
 void LnNetConnection::OnOnlineLost(const std::string& why) {
     engine::Log("the match server's connection ended: {}", why);
     const bool opened = onlineOpened_;
+    // A server that cannot be reached: a waiting request goes to the next one, once each.
+    if (!opened && pendingRequest_ && ++lobbyTries_ < servers_->servers().size()) {
+        servers_->Failed();
+        engine::Log("trying the next match server, {}:{}", servers_->Current().host, servers_->Current().port);
+        return ConnectOnline();
+    }
+    lobbyTries_ = 0;
     const bool resuming = !token_.empty();
     client_.reset();
     clientOpen_ = false;

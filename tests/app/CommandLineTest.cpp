@@ -49,6 +49,19 @@ INSTANTIATE_TEST_SUITE_P(Options, ParseOptions,
                              return test::Readable(args);
                          });
 
+TEST(ServerOption, TakesOneServerOrAListAndRefusesAnyBadAddress) {
+    for (const std::string good : {"play.example", "play.example:9000", "a:1,b:2", "a:1, [::1]:2"})
+        EXPECT_EQ(ParseCommandLine({"--server", good}).server, good);
+    for (const std::string bad : {"", "a:1,", "a:0", "a:1,b:x", "host/path:1"}) {
+        try {
+            ParseCommandLine({"--server", bad});
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find("HOST:PORT[,HOST:PORT...]"), std::string::npos) << error.what();
+        }
+    }
+}
+
 // Runs qel with these arguments (no script), giving its exit status and standard output.
 int RunProgram(const std::string& args, std::string& out) {
     const std::string command = std::string("XDG_STATE_HOME=/tmp/qel-state-for-help '") + QEL_BINARY + "' " + args;

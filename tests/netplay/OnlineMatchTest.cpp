@@ -5,6 +5,7 @@
 // that stays away past the server's limit and loses.
 #include "tests/netplay/LanScripts.h"
 #include "tests/support/QelProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,17 @@ TEST_F(OnlineMatch, AClientAwayPastTheLimitLosesTheGame) {
     joiner.Kill();
     ASSERT_EQ(creator.Wait(180s), 0) << creator.AllOutput() << server->Log();
     EXPECT_TRUE(server->LogHas("game 1 won by x (abandon)")) << server->Log();
+}
+
+// The servers of one service given as a list: a server that cannot be reached is passed
+// over, and the next one takes the request.
+TEST_F(OnlineMatch, AListOfServersGoesOnWithTheNextWhenOneCannotBeReached) {
+    StartServer();
+    const std::string unreachable = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    serverArgs = {"--server", unreachable + "," + serverArgs.back()};
+    const std::string output = Onlooker("online-list", Create("second server"));
+    EXPECT_TRUE(server->LogHas("match 'second server' created")) << output << server->Log();
+    EXPECT_NE(output.find("trying the next match server"), std::string::npos) << output;
 }
 
 }  // namespace

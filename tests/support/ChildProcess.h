@@ -1,11 +1,11 @@
 #pragma once
 // A real program started by a test (a server, a database), with its output in a log file.
 // It is always stopped: by the test, or at the latest when the object goes.
+#include "tests/support/Loopback.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,24 +33,6 @@ inline bool WaitUntil(const std::function<bool()>& condition,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
-}
-
-// A loopback port the system has just handed out and nobody holds; a program started on it
-// can still lose it to a race, so callers retry with another one when the start fails.
-inline int FreeLoopbackPort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (socket < 0 || bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (socket >= 0) close(socket);
-        throw std::runtime_error("no free loopback port");
-    }
-    close(socket);
-    return ntohs(address.sin_port);
 }
 
 class ChildProcess {
