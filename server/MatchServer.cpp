@@ -20,6 +20,7 @@ struct MatchServer::Connection {
     std::int64_t lastHeardMs = 0;
     std::int64_t answerNotBeforeMs = 0;        // a guesser's next answer waits until then
     std::optional<net::JoinMsg> pendingJoin;   // a join that waits out the slow-down
+    bool awaitingPassword = false;             // a create or join waits for its password work
     bool closing = false;
 };
 
@@ -126,14 +127,16 @@ void MatchServer::Create(Connection& c, const net::CreateMsg& m) {
         return Refuse(c, net::ErrorCode::TooMany, "this connection has created too many matches");
     if (rooms_.size() >= limits_.maxMatches) return Refuse(c, net::ErrorCode::TooMany, "the server holds as many matches as it can");
     if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken, std::string(net::ErrorText(net::ErrorCode::NameTaken)));
+    if (c.awaitingPassword) return Refuse(c, net::ErrorCode::NotExpected, "a request of this connection is waiting for its answer");
+    if (m.password.empty()) return OpenRoom(c, m, "");
+    HandOverPassword(c, {0, m.password, ""}, m);   // opened when the hash is made
+}
 
+// The match itself, once its password (if any) is a hash.
+void MatchServer::OpenRoom(Connection& c, const net::CreateMsg& m, std::string passwordHash) {
+    if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken, std::string(net::ErrorText(net::ErrorCode::NameTaken)));
     auto room = std::make_unique<Room>();
-    try {
-        if (!m.password.empty()) room->passwordHash = HashPassword(m.password);
-    } catch (const std::exception& e) {
-        log_(fmt::format("connection {}: cannot hash a password: {}", c.id, e.what()));
-        return Refuse(c, net::ErrorCode::Internal, "the server cannot keep a password now");
-    }
+    room->passwordHash = std::move(passwordHash);
     room->match = std::make_unique<net::MatchRoom>(m.name, m.options, clock_);
     room->match->Take(Seat::Creator);   // the creator hears "created", the rest when someone joins
     room->createdMs = WallClockMs();
@@ -159,7 +162,8 @@ void MatchServer::List(Connection& c) {
 
 void MatchServer::Join(Connection& c, const net::JoinMsg& m) {
     if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "this connection plays a match already");
-    if (c.pendingJoin) return Refuse(c, net::ErrorCode::NotExpected, "a join of this connection is waiting for its answer");
+    if (c.pendingJoin || c.awaitingPassword)
+        return Refuse(c, net::ErrorCode::NotExpected, "a join of this connection is waiting for its answer");
     if (Now() < c.answerNotBeforeMs) {
         c.pendingJoin = m;   // answered by Tick once the slow-down has passed
         return;
@@ -172,12 +176,23 @@ void MatchServer::FinishJoin(Connection& c, const net::JoinMsg& m) {
     if (it == rooms_.end()) return Refuse(c, net::ErrorCode::NoSuchMatch, std::string(net::ErrorText(net::ErrorCode::NoSuchMatch)));
     Room& r = *it->second;
     if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull, std::string(net::ErrorText(net::ErrorCode::MatchFull)));
-    if (!r.passwordHash.empty() && !VerifyPassword(r.passwordHash, m.password)) {
-        c.backoff.RecordWrong();
-        c.answerNotBeforeMs = Now() + c.backoff.NextDelay().count();
-        log_(fmt::format("connection {}: wrong password for '{}' ({} so far)", c.id, m.name, c.backoff.wrong()));
-        return Refuse(c, net::ErrorCode::WrongPassword, std::string(net::ErrorText(net::ErrorCode::WrongPassword)));
-    }
+    if (r.passwordHash.empty()) return SeatJoiner(c, m);
+    HandOverPassword(c, {0, m.password, r.passwordHash}, m);   // seated when it is found right
+}
+
+void MatchServer::WrongPassword(Connection& c, const std::string& name) {
+    c.backoff.RecordWrong();
+    c.answerNotBeforeMs = Now() + c.backoff.NextDelay().count();
+    log_(fmt::format("connection {}: wrong password for '{}' ({} so far)", c.id, name, c.backoff.wrong()));
+    Refuse(c, net::ErrorCode::WrongPassword, std::string(net::ErrorText(net::ErrorCode::WrongPassword)));
+}
+
+// Takes the second seat of an open match whose password (if any) was right.
+void MatchServer::SeatJoiner(Connection& c, const net::JoinMsg& m) {
+    auto it = rooms_.find(m.name);
+    if (it == rooms_.end()) return Refuse(c, net::ErrorCode::NoSuchMatch, std::string(net::ErrorText(net::ErrorCode::NoSuchMatch)));
+    Room& r = *it->second;
+    if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull, std::string(net::ErrorText(net::ErrorCode::MatchFull)));
     std::vector<net::Outgoing> out = r.match->Take(Seat::Joiner);
     const std::string token = r.match->Token(Seat::Joiner);
     if (const StoreResult seated = store_.Join(m.name, token); seated != StoreResult::Ok) {
@@ -191,6 +206,43 @@ void MatchServer::FinishJoin(Connection& c, const net::JoinMsg& m) {
     c.seat = Seat::Joiner;
     log_(fmt::format("connection {} joined match '{}'", c.id, m.name));
     Deliver(r, std::move(out));
+}
+
+// --- Passwords, away from the loop ---------------------------------------------------
+
+bool MatchServer::HandOverPassword(Connection& c, PasswordWorker::Job job, net::Message request) {
+    job.ticket = nextTicket_++;
+    if (!passwords_.Submit(job)) {
+        Refuse(c, net::ErrorCode::TooMany, "too many passwords wait to be checked; try again later");
+        return false;
+    }
+    awaitingPassword_.emplace(job.ticket, AwaitingPassword{c.id, std::move(request)});
+    c.awaitingPassword = true;
+    return true;
+}
+
+// What the password threads finished: the request goes on where it stopped, if its
+// connection is still there to hear the answer.
+void MatchServer::PasswordsDone() {
+    for (PasswordWorker::Done& done : passwords_.TakeDone()) {
+        auto waiting = awaitingPassword_.extract(done.ticket);
+        if (waiting.empty()) continue;
+        auto it = connections_.find(waiting.mapped().id);
+        if (it == connections_.end() || it->second->closing) continue;
+        Connection& c = *it->second;
+        c.awaitingPassword = false;
+        if (const auto* create = std::get_if<net::CreateMsg>(&waiting.mapped().request)) {
+            if (!done.ok) {
+                log_(fmt::format("connection {}: a password could not be hashed", c.id));
+                Refuse(c, net::ErrorCode::Internal, "the server cannot keep a password now");
+            } else {
+                OpenRoom(c, *create, std::move(done.hash));
+            }
+        } else if (const auto* join = std::get_if<net::JoinMsg>(&waiting.mapped().request)) {
+            if (done.ok) SeatJoiner(c, *join);
+            else WrongPassword(c, join->name);
+        }
+    }
 }
 
 void MatchServer::Resume(Connection& c, const net::ResumeMsg& m) {
@@ -321,6 +373,7 @@ void MatchServer::LogOver(const Room& room) {
 // --- Time ----------------------------------------------------------------------------
 
 void MatchServer::Tick() {
+    PasswordsDone();
     const std::int64_t now = Now();
     std::vector<std::string> emptied;
     for (auto& [name, room] : rooms_) {
@@ -341,7 +394,8 @@ void MatchServer::Tick() {
             const net::JoinMsg join = *c->pendingJoin;
             c->pendingJoin.reset();
             FinishJoin(*c, join);
-        } else if (c->room.empty() && !c->pendingJoin && now - c->lastHeardMs >= limits_.lobbyIdle.count()) {
+        } else if (c->room.empty() && !c->pendingJoin && !c->awaitingPassword &&
+                   now - c->lastHeardMs >= limits_.lobbyIdle.count()) {
             c->closing = true;
             log_(fmt::format("connection {}: silent too long in no match", id));
             outbox_.Close(id, "silent too long");

@@ -7,6 +7,7 @@
 #include "net/MatchRoom.h"
 #include "net/Transport.h"
 #include "server/MatchStore.h"
+#include "server/PasswordWorker.h"
 #include "server/Passwords.h"
 
 #include <chrono>
@@ -76,6 +77,11 @@ private:
     void List(Connection& c);
     void Join(Connection& c, const net::JoinMsg& m);
     void FinishJoin(Connection& c, const net::JoinMsg& m);
+    void OpenRoom(Connection& c, const net::CreateMsg& m, std::string passwordHash);
+    void SeatJoiner(Connection& c, const net::JoinMsg& m);
+    void WrongPassword(Connection& c, const std::string& name);
+    bool HandOverPassword(Connection& c, PasswordWorker::Job job, net::Message request);
+    void PasswordsDone();
     void Resume(Connection& c, const net::ResumeMsg& m);
     void Cancel(Connection& c);
     void InMatch(Connection& c, const net::Message& message);
@@ -99,6 +105,14 @@ private:
     Log log_;
     std::unordered_map<ConnectionId, std::unique_ptr<Connection>> connections_;
     std::map<std::string, std::unique_ptr<Room>, std::less<>> rooms_;
+    // Requests whose password is being hashed or checked, by ticket.
+    struct AwaitingPassword {
+        ConnectionId id;
+        net::Message request;   // a CreateMsg or a JoinMsg
+    };
+    std::unordered_map<std::uint64_t, AwaitingPassword> awaitingPassword_;
+    std::uint64_t nextTicket_ = 1;
+    PasswordWorker passwords_;   // last: its threads stop before the rest goes
 };
 
 }  // namespace qel::server

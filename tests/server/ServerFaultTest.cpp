@@ -57,13 +57,18 @@ TEST_F(BesideAFault, AnOversizedMessageClosesTheConnection) {
     EXPECT_TRUE(p.WaitClosed());
 }
 
-TEST_F(BesideAFault, AFloodOfCreatesIsCutOff) {
+// With and without passwords: hashing one is slow by design, and happens beside the
+// server's loop, so the match beside plays on while the flood is hashed.
+class CreateFlood : public BesideAFault, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CreateFlood, IsCutOff) {
     ProtocolPlayer p(server->port());
     int created = 0;
     for (int i = 0; i < 100 && !p.closed(); ++i) {
-        p.Send(net::CreateMsg{"flood " + std::to_string(i), "", Options()});
+        p.Send(net::CreateMsg{"flood " + std::to_string(i), GetParam(), Options()});
+        if (!p.Next<net::CreatedMsg>(30s)) break;
+        ++created;
         p.Send(net::CancelMsg{});
-        if (p.Next<net::CreatedMsg>(5s)) ++created;
     }
     EXPECT_TRUE(p.WaitClosed());
     EXPECT_LE(created, 16);
@@ -74,6 +79,9 @@ TEST_F(BesideAFault, AFloodOfCreatesIsCutOff) {
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->matches.empty()) << "every flooded match was cancelled or closed";
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutPassword, CreateFlood, ::testing::Values(std::string(), std::string("pw")),
+                         [](const auto& info) { return info.param.empty() ? std::string("Open") : std::string("Locked"); });
 
 TEST_F(BesideAFault, MovesOutOfTurnAndOnTakenCellsAreRefusedAndCloseTheSender) {
     Seated s = StartMatch(server->port(), "cheat");
