@@ -172,7 +172,7 @@ TEST(RedisMatchStoreOutage, AClockOutlivesARedisOutageLongerThanItsLease) {
     RedisServerProcess redis({.appendOnly = true});
     // Renewed every 500 ms: after the restart the holder renews well within the lease the
     // others wait before they take any clock over, even on a loaded machine.
-    RedisMatchStore::Options options{redis.address(), 1500ms, 500ms};
+    RedisMatchStore::Options options{redis.address(), 1500ms};
     RedisMatchStore holder(options), other(options);
     ASSERT_TRUE(holder.HoldClock("m"));
     ASSERT_FALSE(other.HoldClock("m"));
@@ -190,7 +190,7 @@ TEST(RedisMatchStoreOutage, AClockOutlivesARedisOutageLongerThanItsLease) {
 
 TEST(RedisMatchStoreOutage, ALostRedisIsReportedAndTheStoreComesBackWithNothingLost) {
     RedisServerProcess redis({.appendOnly = true});
-    RedisMatchStore store({redis.address(), 3000ms, 500ms});
+    RedisMatchStore store({redis.address(), 3000ms});
     ASSERT_EQ(store.Create(OpenMatch("kept")), StoreResult::Ok);
     ASSERT_EQ(store.Join("kept", "j"), StoreResult::Ok);
     for (int n = 1; n <= 20; ++n) ASSERT_EQ(store.ApplyMove("kept", 1, Move(n), {0, n, 0}), StoreResult::Ok);

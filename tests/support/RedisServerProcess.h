@@ -4,6 +4,8 @@
 #include "server/RedisConnection.h"
 #include "tests/support/ChildProcess.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -17,7 +19,7 @@ public:
 
     RedisServerProcess() : RedisServerProcess(Options{}) {}
     explicit RedisServerProcess(Options options) : options_(options) {
-        std::string folder = (std::filesystem::temp_directory_path() / "qel-redis-XXXXXX").string();
+        std::string folder = (FolderRoot() / "qel-redis-XXXXXX").string();
         if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("cannot make a folder for redis-server");
         folder_ = folder;
         for (int attempt = 0; attempt < 5 && !process_; ++attempt) {
@@ -53,6 +55,14 @@ public:
     }
 
 private:
+    // In memory where the machine has it: the append-only file is synced on every write, and
+    // on a busy disk one sync can outlast a command's time-out. A killed redis-server loses
+    // nothing it wrote either way; only the machine's own crash would.
+    static std::filesystem::path FolderRoot() {
+        const std::filesystem::path shm = "/dev/shm";
+        if (access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+        return std::filesystem::temp_directory_path();
+    }
     bool Start() {
         std::vector<std::string> arguments{"/usr/bin/redis-server", "--port", std::to_string(port_), "--bind",
                                            "127.0.0.1", "--dir", folder_.string(), "--save", "", "--daemonize", "no",
