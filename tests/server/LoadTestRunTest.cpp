@@ -1,6 +1,7 @@
 // A CI-sized run of qel-loadtest against a real qel-server: a few hundred players for a
 // few seconds play whole games with no error. Speed is measured by the tool's own report,
 // not judged here.
+#include "tests/support/RedisServerProcess.h"
 #include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,26 @@ TEST(QelLoadtest, AFewHundredPlayersFinishGamesWithoutAnError) {
     EXPECT_GT(std::stoi(m[2]), 0) << run.text;
     EXPECT_NE(run.text.find("errors 0"), std::string::npos) << run.text;
     EXPECT_TRUE(server.Running());
+}
+
+// The same across two servers on one Redis of the test's own: every match has a player on
+// each server, so every move crosses the relay; the tool also reports Redis's work per move.
+TEST(QelLoadtest, AFewHundredPlayersOnTwoServersOverRedisFinishGamesWithoutAnError) {
+    qel::test::RedisServerProcess redis;
+    const std::vector<std::string> args{"--connections-per-address", "1000", "--max-connections", "1000", "--redis",
+                                        redis.addressText()};
+    qel::test::ServerProcess a(QEL_SERVER_BINARY, args), b(QEL_SERVER_BINARY, args);
+    const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(a.port()) +
+                                  ",127.0.0.1:" + std::to_string(b.port()) + " --redis " + redis.addressText() +
+                                  " --players 300 --seconds 4 --think-ms 50 --ramp-seconds 2");
+    EXPECT_EQ(run.status, 0) << run.text << a.Log().substr(0, 4000) << b.Log().substr(0, 4000);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.text, m, std::regex(R"(players 300 \(seated (\d+)\), matches finished (\d+))"))) << run.text;
+    EXPECT_EQ(m[1], "300") << run.text;
+    EXPECT_GT(std::stoi(m[2]), 0) << run.text;
+    EXPECT_NE(run.text.find("errors 0"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("redis per move: "), std::string::npos) << run.text;
+    EXPECT_TRUE(a.Running() && b.Running());
 }
 
 TEST(QelLoadtest, RefusesAServerThatIsNotThisMachine) {
