@@ -1,23 +1,13 @@
 #include "server/ServerCommandLine.h"
 
 #include "server/RedisConnection.h"
+#include "net/WholeNumber.h"
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <stdexcept>
 
 namespace qel::server {
-
-namespace {
-long Whole(const std::string& option, const std::string& text, long low, long high) {
-    long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        throw std::invalid_argument(fmt::format("{} expects a whole number from {} to {}, not '{}'", option, low, high, text));
-    return value;
-}
-}  // namespace
 
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
     ServerCommandLine c;
@@ -29,14 +19,14 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") c.help = true;
         else if (a == "--version") c.version = true;
-        else if (a == "--port") c.port = static_cast<std::uint16_t>(Whole(a, value(), 0, 65535));
+        else if (a == "--port") c.port = static_cast<std::uint16_t>(net::ParseWholeOption(a, value(), 0, 65535));
         else if (a == "--bind") c.bind = value();
-        else if (a == "--max-connections") c.maxConnections = static_cast<int>(Whole(a, value(), 1, 1'000'000));
-        else if (a == "--connections-per-address") c.connectionsPerAddress = static_cast<int>(Whole(a, value(), 1, 1'000'000));
-        else if (a == "--max-matches") c.limits.maxMatches = static_cast<std::size_t>(Whole(a, value(), 1, 1'000'000));
-        else if (a == "--idle-seconds") c.idleSeconds = static_cast<int>(Whole(a, value(), 1, 86400));
-        else if (a == "--lobby-idle-seconds") c.limits.lobbyIdle = std::chrono::seconds(Whole(a, value(), 1, 86400));
-        else if (a == "--abandon-seconds") c.limits.abandonAfter = std::chrono::seconds(Whole(a, value(), 1, 86400));
+        else if (a == "--max-connections") c.maxConnections = static_cast<int>(net::ParseWholeOption(a, value(), 1, 1'000'000));
+        else if (a == "--connections-per-address") c.connectionsPerAddress = static_cast<int>(net::ParseWholeOption(a, value(), 1, 1'000'000));
+        else if (a == "--max-matches") c.limits.maxMatches = static_cast<std::size_t>(net::ParseWholeOption(a, value(), 1, 1'000'000));
+        else if (a == "--idle-seconds") c.idleSeconds = static_cast<int>(net::ParseWholeOption(a, value(), 1, 86400));
+        else if (a == "--lobby-idle-seconds") c.limits.lobbyIdle = std::chrono::seconds(net::ParseWholeOption(a, value(), 1, 86400));
+        else if (a == "--abandon-seconds") c.limits.abandonAfter = std::chrono::seconds(net::ParseWholeOption(a, value(), 1, 86400));
         else if (a == "--redis") {
             c.redis = value();
             try {

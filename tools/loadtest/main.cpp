@@ -1,11 +1,11 @@
 // qel-loadtest: simulated players against a qel-server on this machine.
 #include "net/ServerList.h"
+#include "net/WholeNumber.h"
 #include "server/RedisConnection.h"
 #include "tools/loadtest/LoadTest.h"
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -13,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-long Whole(const std::string& option, const std::string& text, long low, long high) {
-    long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        throw std::invalid_argument(fmt::format("{} expects a whole number from {} to {}, not '{}'", option, low, high, text));
-    return value;
-}
 
 const char* kUsage =
     "Usage: qel-loadtest [options]\n"
@@ -71,14 +63,14 @@ int main(int argc, char** argv) {
                 const auto address = qel::server::RedisAddress::Parse(o.redis);
                 if (!qel::loadtest::IsLoopbackHost(address.host))
                     throw std::invalid_argument(fmt::format("'{}' is not this machine: qel-loadtest runs on loopback only", address.host));
-            } else if (a == "--players") o.players = static_cast<int>(Whole(a, value(), 2, 20000));
-            else if (a == "--seconds") o.duration = std::chrono::seconds(Whole(a, value(), 1, 600));
-            else if (a == "--think-ms") o.think = std::chrono::milliseconds(Whole(a, value(), 0, 60000));
-            else if (a == "--ramp-seconds") o.ramp = std::chrono::seconds(Whole(a, value(), 0, 600));
-            else if (a == "--board") o.boardSize = static_cast<int>(Whole(a, value(), 15, 25));
-            else if (a == "--threads") o.threads = static_cast<int>(Whole(a, value(), 1, 64));
-            else if (a == "--seed") o.seed = static_cast<unsigned>(Whole(a, value(), 0, 1'000'000'000));
-            else if (a == "--server-pid") o.serverPid = Whole(a, value(), 1, 1L << 30);
+            } else if (a == "--players") o.players = static_cast<int>(qel::net::ParseWholeOption(a, value(), 2, 20000));
+            else if (a == "--seconds") o.duration = std::chrono::seconds(qel::net::ParseWholeOption(a, value(), 1, 600));
+            else if (a == "--think-ms") o.think = std::chrono::milliseconds(qel::net::ParseWholeOption(a, value(), 0, 60000));
+            else if (a == "--ramp-seconds") o.ramp = std::chrono::seconds(qel::net::ParseWholeOption(a, value(), 0, 600));
+            else if (a == "--board") o.boardSize = static_cast<int>(qel::net::ParseWholeOption(a, value(), 15, 25));
+            else if (a == "--threads") o.threads = static_cast<int>(qel::net::ParseWholeOption(a, value(), 1, 64));
+            else if (a == "--seed") o.seed = static_cast<unsigned>(qel::net::ParseWholeOption(a, value(), 0, 1'000'000'000));
+            else if (a == "--server-pid") o.serverPid = qel::net::ParseWholeOption(a, value(), 1, 1L << 30);
             else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
         }
         if (o.boardSize != 15 && o.boardSize != 25) throw std::invalid_argument("--board is 15 or 25");
