@@ -1,6 +1,6 @@
 // A CI-sized run of qel-loadtest against a real qel-server: a few hundred players for a
-// few seconds play whole games with no error. Speed is measured by the tool's own report,
-// not judged here.
+// few seconds play whole games with no error (on until one game ended: a loaded machine
+// plays fewer moves in the time). Speed is measured by the tool's own report, not judged here.
 #include "tests/support/RedisServerProcess.h"
 #include "tests/support/ServerProcess.h"
 
@@ -34,7 +34,7 @@ Output RunProgram(const std::string& command) {
 TEST(QelLoadtest, AFewHundredPlayersFinishGamesWithoutAnError) {
     qel::test::ServerProcess server(QEL_SERVER_BINARY, {"--connections-per-address", "1000", "--max-connections", "1000"});
     const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(server.port()) +
-                                  " --players 300 --seconds 4 --think-ms 50 --ramp-seconds 2");
+                                  " --players 300 --seconds 4 --until-finished 1 --think-ms 50 --ramp-seconds 2");
     EXPECT_EQ(run.status, 0) << run.text << server.Log().substr(0, 4000);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.text, m, std::regex(R"(players 300 \(seated (\d+)\), matches finished (\d+))"))) << run.text;
@@ -53,7 +53,7 @@ TEST(QelLoadtest, AFewHundredPlayersOnTwoServersOverRedisFinishGamesWithoutAnErr
     qel::test::ServerProcess a(QEL_SERVER_BINARY, args), b(QEL_SERVER_BINARY, args);
     const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(a.port()) +
                                   ",127.0.0.1:" + std::to_string(b.port()) + " --redis " + redis.addressText() +
-                                  " --players 300 --seconds 4 --think-ms 50 --ramp-seconds 2");
+                                  " --players 300 --seconds 4 --until-finished 1 --think-ms 50 --ramp-seconds 2");
     EXPECT_EQ(run.status, 0) << run.text << a.Log().substr(0, 4000) << b.Log().substr(0, 4000);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.text, m, std::regex(R"(players 300 \(seated (\d+)\), matches finished (\d+))"))) << run.text;

@@ -381,6 +381,10 @@ LoadReport Run(const LoadOptions& options) {
     tally.measuring = true;
     const auto measured = Clock::now();
     std::this_thread::sleep_for(options.duration);
+    // A slow machine plays fewer moves in the time: on until enough games have ended.
+    const auto latest = Clock::now() + std::chrono::minutes(5);
+    while (tally.finished < options.untilFinished && Clock::now() < latest)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     tally.measuring = false;
     if (redisBefore) {
         const auto after = ReadRedisWork(options.redis);

@@ -18,6 +18,7 @@ struct LoadOptions {
     std::string redis;                              // HOST:PORT: also report Redis's work per move
     int players = 100;                              // rounded down to an even count
     std::chrono::milliseconds duration{10000};      // of play, after everyone is seated
+    int untilFinished = 0;                          // then on until this many games ended (5 min at most)
     std::chrono::milliseconds think{200};           // before each move
     std::chrono::milliseconds ramp{2000};           // to open every connection
     int boardSize = 15;

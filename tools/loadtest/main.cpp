@@ -24,6 +24,7 @@ const char* kUsage =
     "  --redis HOST:PORT    the servers' Redis: also report its commands and bytes per move\n"
     "  --players N          simulated players, 2 to 20000 (default 100)\n"
     "  --seconds S          play measured for S seconds, 1 to 600 (default 10)\n"
+    "  --until-finished N   then play on until N games have ended, 5 minutes at most (default 0)\n"
     "  --think-ms T         each player waits T ms before a move (default 200)\n"
     "  --ramp-seconds R     open the connections over R seconds (default 2)\n"
     "  --board 15|25        board size (default 15)\n"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
                     throw std::invalid_argument(fmt::format("'{}' is not this machine: qel-loadtest runs on loopback only", address.host));
             } else if (a == "--players") o.players = static_cast<int>(qel::net::ParseWholeOption(a, value(), 2, 20000));
             else if (a == "--seconds") o.duration = std::chrono::seconds(qel::net::ParseWholeOption(a, value(), 1, 600));
+            else if (a == "--until-finished") o.untilFinished = static_cast<int>(qel::net::ParseWholeOption(a, value(), 0, 100000));
             else if (a == "--think-ms") o.think = std::chrono::milliseconds(qel::net::ParseWholeOption(a, value(), 0, 60000));
             else if (a == "--ramp-seconds") o.ramp = std::chrono::seconds(qel::net::ParseWholeOption(a, value(), 0, 600));
             else if (a == "--board") o.boardSize = static_cast<int>(qel::net::ParseWholeOption(a, value(), 15, 25));
