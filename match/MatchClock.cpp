@@ -15,10 +15,13 @@ double RoundHalfEven(double x) {
 }
 
 ClockParts SplitClock(double t) {
-    // fmod keeps the sign of the dividend, as the clock's remainder rule asks.
-    const double seconds = RoundHalfEven(std::fmod(t, 60.0));
-    const double minutes = RoundHalfEven(std::fmod((t - seconds) / 60.0, 60.0));
-    const double hours = RoundHalfEven(std::fmod((t - seconds - minutes * 60.0) / 3600.0, 24.0));
+    // The whole time is rounded once and then split, so the half second before a full minute
+    // reads as that minute (59.6 s is 0:01:00), never as a 60th second. Integer division keeps
+    // the sign of the dividend, as fmod does.
+    const long long total = static_cast<long long>(RoundHalfEven(t));
+    const long long seconds = total % 60;
+    const long long minutes = (total / 60) % 60;
+    const long long hours = (total / 3600) % 24;
     return {static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds)};
 }
 

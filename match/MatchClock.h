@@ -15,7 +15,7 @@ struct ClockParts {
 // floating-point environment is in.
 double RoundHalfEven(double x);
 
-// Each part is rounded, not truncated, so the last half second of a minute reads 60.
+// The time rounded to whole seconds (ties to even), then split: 59.6 s is 0:01:00.
 ClockParts SplitClock(double seconds);
 
 // "H:MM:SS" for the elapsed time alone.

@@ -24,10 +24,10 @@ TEST(RoundHalfEven, IgnoresTheFloatingPointRoundingMode) {
     EXPECT_EQ(below, 59);
 }
 
-TEST(SplitClock, RoundsEachPart) {
+TEST(SplitClock, RoundsTheWholeTimeThenSplitsIt) {
     struct Case { double t; int h, m, s; };
-    for (auto [t, h, m, s] : {Case{0, 0, 0, 0}, Case{59.4, 0, 0, 59}, Case{59.6, 0, 0, 60}, Case{60, 0, 1, 0},
-                              Case{119.6, 0, 1, 60}, Case{3661, 1, 1, 1}, Case{5400, 1, 30, 0},
+    for (auto [t, h, m, s] : {Case{0, 0, 0, 0}, Case{59.4, 0, 0, 59}, Case{59.6, 0, 1, 0}, Case{60, 0, 1, 0},
+                              Case{119.6, 0, 2, 0}, Case{299.6, 0, 5, 0}, Case{3599.7, 1, 0, 0}, Case{3661, 1, 1, 1}, Case{5400, 1, 30, 0},
                               Case{7200, 2, 0, 0}, Case{90000, 1, 0, 0}}) {
         const auto parts = SplitClock(t);
         EXPECT_EQ(parts.hours, h) << t;

@@ -66,7 +66,7 @@ TEST_F(NetPlaerHelperTest, WithoutALimitOnlyTheElapsedTimeShowsAndTheBarStays) {
     auto& local = MakeLocal();
     driver().RunFrames(1);
     struct Case { float t; const char* text; };
-    for (auto [t, text] : {Case{59.4f, "0:00:59"}, Case{59.6f, "0:00:60"}, Case{3725, "1:02:05"}}) {
+    for (auto [t, text] : {Case{59.4f, "0:00:59"}, Case{59.6f, "0:01:00"}, Case{3725, "1:02:05"}}) {
         local.PlaerMatchTime = t;
         driver().RunFrames(1);
         EXPECT_EQ(local.TxtTime->text, text) << t;
