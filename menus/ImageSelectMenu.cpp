@@ -251,9 +251,9 @@ ImageSelectMenu::Preview& ImageSelectMenu::previewOf(const PictureEntry& entry) 
 // The header alone: cheap enough for every row in view, whatever the picture's size.
 void ImageSelectMenu::readHeader(const PictureEntry& entry, Preview& preview) {
     const PicturePreview header = ReadPictureHeader(entry.path);
-    preview.width = header.width;
-    preview.height = header.height;
-    preview.kind = header.width > 0 ? header.info.KindName() : "";
+    preview.width = header.info.width;
+    preview.height = header.info.height;
+    preview.kind = header.info.width > 0 ? header.info.KindName() : "";
     preview.state = header.tooLarge          ? Preview::State::TooLarge
                     : !header.error.empty()  ? Preview::State::Broken
                                              : Preview::State::Listed;

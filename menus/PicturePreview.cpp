@@ -8,8 +8,6 @@ PicturePreview ReadPictureHeader(const std::filesystem::path& file) {
     PicturePreview preview;
     try {
         preview.info = engine::ReadImageInfo(file);
-        preview.width = preview.info.width;
-        preview.height = preview.info.height;
         preview.tooLarge = !engine::IsWithinImageLimits(preview.info);
         if (preview.tooLarge) preview.error = engine::ImageTooLarge(preview.info).what();
     } catch (const std::exception& failure) {

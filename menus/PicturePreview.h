@@ -14,8 +14,7 @@ struct PicturePreview {
     std::shared_ptr<engine::Texture> texture;   // nullptr when the file gives no preview
     std::string error;                          // the reason, when texture is nullptr
     bool tooLarge = false;                      // refused by its size alone (width and height are set)
-    engine::ImageInfo info;                     // the picture's own kind and size, when the header was read
-    int width = 0, height = 0;                  // the picture's own size in pixels
+    engine::ImageInfo info;                     // the picture's own kind and size in pixels, when the header was read
     bool ok() const { return texture != nullptr; }
 };
 

@@ -112,8 +112,8 @@ TEST_F(PictureFolderTest, PreviewsKeepTheAspectAndBrokenFilesComeBackWithAReason
     for (Case c : {Case{"wide.png", 400, 100, 160, 40}, Case{"tall.jpg", 50, 200, 40, 160}, Case{"tiny.png", 8, 6, 8, 6}}) {
         const PicturePreview p = MakePicturePreview(dir_ / c.file, 160);
         ASSERT_TRUE(p.ok()) << c.file << ": " << p.error;
-        EXPECT_EQ(p.width, c.w);
-        EXPECT_EQ(p.height, c.h);
+        EXPECT_EQ(p.info.width, c.w);
+        EXPECT_EQ(p.info.height, c.h);
         EXPECT_EQ(p.texture->width(), c.pw) << c.file;
         EXPECT_EQ(p.texture->height(), c.ph) << c.file;
     }
