@@ -28,21 +28,24 @@ public:
 
     std::vector<T> Drain() {
         std::lock_guard lock(mutex_);
-        std::vector<T> out(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
-        items_.clear();
-        return out;
+        return TakeAllLocked();
     }
 
     // Waits until an item is there or the time is up; never busy.
     std::vector<T> WaitAndDrain(std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex_);
         ready_.wait_for(lock, limit, [this] { return !items_.empty(); });
+        return TakeAllLocked();
+    }
+
+private:
+    // Called with mutex_ held.
+    std::vector<T> TakeAllLocked() {
         std::vector<T> out(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
         items_.clear();
         return out;
     }
 
-private:
     std::size_t limit_;
     std::mutex mutex_;
     std::condition_variable ready_;
