@@ -93,8 +93,6 @@ void LnNetConnection::ConnectOnline() {
     engine::Log("connecting to the match server at {}:{}", hostName_, hostPort_);
 }
 
-// A seat this program held when it last ran (killed or cut off), on the same server:
-// taken up again as soon as the online menu shows.
 // A seat this program held when it last ran (killed or cut off), on one of the servers of
 // the list (any of them serves it): taken up again as soon as the online menu shows.
 void LnNetConnection::ResumeKeptOnlineSeat() {
