@@ -319,10 +319,7 @@ void LnNetConnection::ConnectTo(const std::string& host, std::uint16_t hostPort)
     token_ = kept.rfind(prefix, 0) == 0 ? kept.substr(prefix.size()) : std::string();
     role_ = Role::Client;
     Ln_GlMbr::isNetClient = true;
-    net::ClientOptions options;
-    options.connectTimeout = std::chrono::milliseconds(4000);
-    client_ = std::make_unique<net::WsClient>(options);
-    client_->Connect(hostName_, hostPort_);
+    OpenClientToHost();
     engine::Log("joining the LAN game at {}:{}", hostName_, hostPort_);
 }
 
@@ -377,6 +374,13 @@ void LnNetConnection::OnClientLost(const std::string& why) {
         nextAttemptAt_ = NowSeconds() + std::max(0.2, std::chrono::duration<double>(pause).count());
     }
     if (NowSeconds() > reconnectUntil_) GiveUpClient("the host did not come back");
+}
+
+void LnNetConnection::OpenClientToHost() {
+    net::ClientOptions options;
+    options.connectTimeout = std::chrono::milliseconds(4000);
+    client_ = std::make_unique<net::WsClient>(options);
+    client_->Connect(hostName_, hostPort_);
 }
 
 void LnNetConnection::Reconnect() {

@@ -84,6 +84,8 @@ private:
     void OnClientLost(const std::string& why);
     void Reconnect();
     void GiveUpClient(const std::string& why);
+    // A new connection to hostName_:hostPort_, for a LAN host or a match server alike.
+    void OpenClientToHost();
     // Both: what the host says, applied to this player's screen.
     void ToHost(const net::Message& message);
     void Receive(const net::Message& message);

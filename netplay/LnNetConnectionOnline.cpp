@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 
 namespace qel {
 
@@ -86,10 +85,7 @@ void LnNetConnection::ConnectOnline() {
     role_ = Role::Online;
     UseCurrentServer();
     onlineOpened_ = false;
-    net::ClientOptions options;
-    options.connectTimeout = std::chrono::milliseconds(4000);
-    client_ = std::make_unique<net::WsClient>(options);
-    client_->Connect(hostName_, hostPort_);
+    OpenClientToHost();
     engine::Log("connecting to the match server at {}:{}", hostName_, hostPort_);
 }
 
