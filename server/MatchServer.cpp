@@ -277,9 +277,7 @@ void MatchServer::Cancel(Connection& c) {
     const std::string name = c.room;
     const Seat seat = c.seat;
     c.room.clear();
-    Room& r = *it->second;
-    r.players[Room::Index(seat)].reset();
-    ReleaseSeat(r, seat, "left");
+    ReleaseSeat(*it->second, seat, "left");
     CloseRoomIfEmpty(name);
 }
 
