@@ -126,7 +126,7 @@ void MatchServer::Create(Connection& c, const net::CreateMsg& m) {
     if (++c.creates > limits_.createsPerConnection)
         return Refuse(c, net::ErrorCode::TooMany, "this connection has created too many matches");
     if (rooms_.size() >= limits_.maxMatches) return Refuse(c, net::ErrorCode::TooMany, "the server holds as many matches as it can");
-    if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken, std::string(net::ErrorText(net::ErrorCode::NameTaken)));
+    if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken);
     if (c.awaitingPassword) return Refuse(c, net::ErrorCode::NotExpected, "a request of this connection is waiting for its answer");
     if (m.password.empty()) return OpenRoom(c, m, "");
     HandOverPassword(c, {0, m.password, ""}, m);   // opened when the hash is made
@@ -134,7 +134,7 @@ void MatchServer::Create(Connection& c, const net::CreateMsg& m) {
 
 // The match itself, once its password (if any) is a hash.
 void MatchServer::OpenRoom(Connection& c, const net::CreateMsg& m, std::string passwordHash) {
-    if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken, std::string(net::ErrorText(net::ErrorCode::NameTaken)));
+    if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken);
     auto room = std::make_unique<Room>();
     room->passwordHash = std::move(passwordHash);
     room->match = std::make_unique<net::MatchRoom>(m.name, m.options, clock_);
@@ -173,9 +173,9 @@ void MatchServer::Join(Connection& c, const net::JoinMsg& m) {
 
 void MatchServer::FinishJoin(Connection& c, const net::JoinMsg& m) {
     auto it = rooms_.find(m.name);
-    if (it == rooms_.end()) return Refuse(c, net::ErrorCode::NoSuchMatch, std::string(net::ErrorText(net::ErrorCode::NoSuchMatch)));
+    if (it == rooms_.end()) return Refuse(c, net::ErrorCode::NoSuchMatch);
     Room& r = *it->second;
-    if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull, std::string(net::ErrorText(net::ErrorCode::MatchFull)));
+    if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull);
     if (r.passwordHash.empty()) return SeatJoiner(c, m);
     HandOverPassword(c, {0, m.password, r.passwordHash}, m);   // seated when it is found right
 }
@@ -184,15 +184,15 @@ void MatchServer::WrongPassword(Connection& c, const std::string& name) {
     c.backoff.RecordWrong();
     c.answerNotBeforeMs = Now() + c.backoff.NextDelay().count();
     log_(fmt::format("connection {}: wrong password for '{}' ({} so far)", c.id, name, c.backoff.wrong()));
-    Refuse(c, net::ErrorCode::WrongPassword, std::string(net::ErrorText(net::ErrorCode::WrongPassword)));
+    Refuse(c, net::ErrorCode::WrongPassword);
 }
 
 // Takes the second seat of an open match whose password (if any) was right.
 void MatchServer::SeatJoiner(Connection& c, const net::JoinMsg& m) {
     auto it = rooms_.find(m.name);
-    if (it == rooms_.end()) return Refuse(c, net::ErrorCode::NoSuchMatch, std::string(net::ErrorText(net::ErrorCode::NoSuchMatch)));
+    if (it == rooms_.end()) return Refuse(c, net::ErrorCode::NoSuchMatch);
     Room& r = *it->second;
-    if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull, std::string(net::ErrorText(net::ErrorCode::MatchFull)));
+    if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull);
     std::vector<net::Outgoing> out = r.match->Take(Seat::Joiner);
     const std::string token = r.match->Token(Seat::Joiner);
     if (const StoreResult seated = store_.Join(m.name, token); seated != StoreResult::Ok) {
@@ -250,7 +250,7 @@ void MatchServer::Resume(Connection& c, const net::ResumeMsg& m) {
     const auto record = store_.LoadByToken(m.token);
     auto it = record ? rooms_.find(record->name) : rooms_.end();
     const auto seat = it != rooms_.end() ? it->second->match->SeatOfToken(m.token) : std::nullopt;
-    if (!seat) return Refuse(c, net::ErrorCode::BadToken, std::string(net::ErrorText(net::ErrorCode::BadToken)));
+    if (!seat) return Refuse(c, net::ErrorCode::BadToken);
     Room& r = *it->second;
     const std::size_t i = Room::Index(*seat);
     if (r.players[i]) {
@@ -449,6 +449,8 @@ void MatchServer::Shutdown() {
 // --- Answers -------------------------------------------------------------------------
 
 void MatchServer::Answer(Connection& c, const net::Message& message) { outbox_.Send(c.id, net::Encode(message)); }
+
+void MatchServer::Refuse(Connection& c, net::ErrorCode code) { Refuse(c, code, std::string(net::ErrorText(code))); }
 
 void MatchServer::Refuse(Connection& c, net::ErrorCode code, std::string text) {
     log_(fmt::format("connection {}: refused ({}): {}", c.id, net::ErrorCodeName(code), text));

@@ -96,6 +96,8 @@ private:
 
     void Answer(Connection& c, const net::Message& message);
     void Refuse(Connection& c, net::ErrorCode code, std::string text);
+    // With the code's own text.
+    void Refuse(Connection& c, net::ErrorCode code);
     std::int64_t Now() const { return clock_(); }
 
     MatchStore& store_;
