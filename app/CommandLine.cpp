@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "net/ServerList.h"
+#include "net/WholeNumber.h"
 
 #include <fmt/format.h>
 
@@ -35,14 +36,6 @@ std::string ParseServer(const std::string& text) {
                                                 error.empty() ? "" : " (" + error + ")"));
     return text;
 }
-
-int ParsePort(const std::string& text) {
-    int port = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (ec != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535)
-        throw std::invalid_argument(fmt::format("--port expects a port number from 1 to 65535, not '{}'", text));
-    return port;
-}
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -65,7 +58,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--scene") c.scene = value();
         else if (a == "--script") c.script = value();
         else if (a == "--shot-path") c.shotPath = value();
-        else if (a == "--port") c.port = ParsePort(value());
+        else if (a == "--port") c.port = static_cast<int>(net::ParseWholeOption(a, value(), 1, 65535));
         else if (a == "--server") c.server = ParseServer(value());
         else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
     }
