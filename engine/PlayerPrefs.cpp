@@ -338,15 +338,11 @@ bool KeepsNothing() { return store().keepsNothing; }
 
 std::optional<PrefsError> TakeLoadError() { return std::exchange(store().loadError, std::nullopt); }
 
+// Everything but the path starts anew.
 void Reset() {
-    Store& s = store();
-    s.loaded = false;
-    s.dirty = false;
-    s.keepsNothing = false;
-    s.lastSaveError.clear();
-    s.reportedKeys.clear();
-    s.loadError.reset();
-    s.values = nlohmann::json::object();
+    Store fresh;
+    fresh.path = std::move(store().path);
+    store() = std::move(fresh);
 }
 
 }  // namespace PlayerPrefs
