@@ -101,6 +101,15 @@ double Seconds(const std::string& text, const char* verb) {
     throw std::invalid_argument(fmt::format("{} expects SECONDS (0 to 3600) last, not '{}'", verb, text));
 }
 
+// "TEXT SECONDS", the text free to hold spaces: the text, with the seconds in `seconds`.
+// `operands` is the verb's whole form, for the message when the seconds are missing.
+std::string TextThenSeconds(const std::string& rest, const char* verb, const char* operands, double& seconds) {
+    const auto cut = rest.find_last_of(" \t");
+    if (cut == std::string::npos) throw std::invalid_argument(fmt::format("{} needs {}", verb, operands));
+    seconds = Seconds(rest.substr(cut + 1), verb);
+    return rest.substr(0, rest.find_last_not_of(" \t", cut) + 1);
+}
+
 // Runs frames until `holds` says yes after one of them, or `seconds` of wall time have
 // passed. At least one frame runs first, so a scene loaded by the line before has started
 // (its controller has set its controls) when it is looked at. Between frames the runner
@@ -163,11 +172,8 @@ std::string ExpectVerb(VerbContext& c) {
 std::string WaitVerb(VerbContext& c) {
     std::string name = Word(c.in, "an object name"), property = Word(c.in, "a property");
     CheckProperty(property);
-    std::string rest = RestAfterWords(c.line, 3);
-    const auto cut = rest.find_last_of(" \t");
-    if (cut == std::string::npos) throw std::invalid_argument("wait needs NAME PROPERTY VALUE SECONDS");
-    const double seconds = Seconds(rest.substr(cut + 1), "wait");
-    const std::string expected = rest.substr(0, rest.find_last_not_of(" \t", cut) + 1);
+    double seconds = 0;
+    const std::string expected = TextThenSeconds(RestAfterWords(c.line, 3), "wait", "NAME PROPERTY VALUE SECONDS", seconds);
     if (RunFramesUntil(c.driver, seconds, [&] { return Mismatch(c.driver, name, property, expected).empty(); }))
         return {};
     return fmt::format("wait: after {} s {}", seconds, Mismatch(c.driver, name, property, expected));
@@ -188,11 +194,8 @@ std::string TypeVerb(VerbContext& c) {
 // choose NAME SECONDS: waits for the open match list to offer a row of that name, brings
 // the row into view and taps it (joining that match with the password field's text).
 std::string ChooseVerb(VerbContext& c) {
-    const std::string rest = RestAfterWords(c.line, 1);
-    const auto cut = rest.find_last_of(" \t");
-    if (cut == std::string::npos) throw std::invalid_argument("choose needs NAME SECONDS");
-    const double seconds = Seconds(rest.substr(cut + 1), "choose");
-    const std::string name = rest.substr(0, rest.find_last_not_of(" \t", cut) + 1);
+    double seconds = 0;
+    const std::string name = TextThenSeconds(RestAfterWords(c.line, 1), "choose", "NAME SECONDS", seconds);
     LnMatchsList* list = nullptr;
     std::size_t row = 0;
     const bool offered = RunFramesUntil(c.driver, seconds, [&] {
