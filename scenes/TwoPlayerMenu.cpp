@@ -21,6 +21,8 @@ namespace {
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 constexpr float kTitleFont = 48;
 constexpr float kOptionFont = 54;
+// The narrow time buttons take a smaller figure, so "120" stays on one line on small screens.
+constexpr float kTimeFont = 46;
 
 // A white arrow pointing right (rotation 0), drawn with 4x4 supersampling so its edges
 // stay smooth; the connection buttons turn it to show their state.
@@ -50,10 +52,11 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
 // An option of a group: its chosen face is its disabled picture, so the one button of the
 // group that is not interactable looks selected.
 engine::GameObject& MakeOption(engine::GameObject& parent, std::string name, engine::Vec2 topLeftCentre,
-                               engine::Vec2 size, std::string caption, std::function<void()> onClick) {
+                               engine::Vec2 size, std::string caption, std::function<void()> onClick,
+                               float fontSize = kOptionFont) {
     auto& object = menu::CreateMenuButton(parent, name, kCentre, At(topLeftCentre.x, topLeftCentre.y), size,
                                           menu::Face::Choice, std::move(onClick));
-    if (!caption.empty()) menu::CreateCaption(object, name + "Text", std::move(caption), kOptionFont);
+    if (!caption.empty()) menu::CreateCaption(object, name + "Text", std::move(caption), fontSize);
     return object;
 }
 
@@ -95,7 +98,7 @@ void BuildTimeGroup(engine::GameObject& canvas, LNNetMan& c) {
         const auto& b = buttons[i];
         const auto handler = b.onClick;
         c.*b.field = &MakeOption(canvas, b.name, {kFirstX + kPitch * static_cast<float>(i), 1030}, {148, 120},
-                                 b.minutes, [&c, handler] { (c.*handler)(); });
+                                 b.minutes, [&c, handler] { (c.*handler)(); }, kTimeFont);
     }
     c.ImageSepar02 = &MakeSeparator(canvas, "ImageSepar02", 1130);
 }
