@@ -2,7 +2,7 @@
 
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
-#include "match/LnMatchsList.h"
+#include "twoplayer/LnMatchsList.h"
 #include "state/Ln_msg.h"
 
 #include <fmt/format.h>

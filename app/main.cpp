@@ -6,7 +6,7 @@
 #include "app/WindowMemory.h"
 #include "engine/Engine.h"
 #include "engine/TestDriver.h"
-#include "netplay/LnNetConnection.h"
+#include "connection/LnNetConnection.h"
 #include "state/Ln_GlMbr.h"
 #include "scenes/Scenes.h"
 

@@ -2,10 +2,10 @@
 
 #include "engine/Camera.h"
 #include "engine/UI.h"
-#include "match/LNNetMan.h"
-#include "match/LnMatchsList.h"
-#include "match/OnlineLobby.h"
-#include "netplay/LnNetConnection.h"
+#include "twoplayer/LNNetMan.h"
+#include "twoplayer/LnMatchsList.h"
+#include "twoplayer/OnlineLobby.h"
+#include "connection/LnNetConnection.h"
 #include "scenes/TwoPlayerMenu.h"
 #include "state/Ln_GlMbr.h"
 

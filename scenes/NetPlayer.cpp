@@ -1,8 +1,8 @@
 #include "scenes/NetPlayer.h"
 
 #include "engine/UI.h"
-#include "match/LNNetMan.h"
-#include "netplay/LnNetConnection.h"
+#include "twoplayer/LNNetMan.h"
+#include "connection/LnNetConnection.h"
 #include "scenes/TwoPlayerMenu.h"
 #include "state/Ln_GlMbr.h"
 

@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
-#include "match/LNNetMan.h"
+#include "twoplayer/LNNetMan.h"
 #include "menus/MenuWidgets.h"
 #include "state/Ln_GlMbr.h"
 

@@ -4,8 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/UI.h"
-#include "match/LnNetPlaerHelperBehaviour.h"
-#include "tests/match/MatchTestSupport.h"
+#include "twoplayer/LnNetPlaerHelperBehaviour.h"
+#include "tests/twoplayer/MatchTestSupport.h"
 
 #include <string>
 

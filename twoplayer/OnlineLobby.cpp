@@ -1,4 +1,4 @@
-#include "match/OnlineLobby.h"
+#include "twoplayer/OnlineLobby.h"
 
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"

@@ -4,8 +4,8 @@
 // and a lost connection is taken up again with the seat's token.
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
-#include "match/OnlineLobby.h"
-#include "netplay/LnNetConnection.h"
+#include "twoplayer/OnlineLobby.h"
+#include "connection/LnNetConnection.h"
 #include "state/Ln_GlMbr.h"
 
 #include <fmt/format.h>

@@ -6,12 +6,12 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
-#include "match/LNNetMan.h"
-#include "match/LnMatchsList.h"
-#include "match/LnNetPlaerHelperBehaviour.h"
+#include "twoplayer/LNNetMan.h"
+#include "twoplayer/LnMatchsList.h"
+#include "twoplayer/LnNetPlaerHelperBehaviour.h"
 #include "scenes/MatchPlayer.h"
 #include "scenes/NetPlayer.h"
-#include "tests/match/MatchTestSupport.h"
+#include "tests/twoplayer/MatchTestSupport.h"
 
 #include <cmath>
 #include <filesystem>

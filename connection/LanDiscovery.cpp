@@ -1,4 +1,4 @@
-#include "netplay/LanDiscovery.h"
+#include "connection/LanDiscovery.h"
 
 #include "engine/Log.h"
 

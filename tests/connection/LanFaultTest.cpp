@@ -2,7 +2,7 @@
 // killed in the middle of a game, and a join to a port where nobody listens.
 #include "net/Protocol.h"
 #include "net/Transport.h"
-#include "tests/netplay/LanScripts.h"
+#include "tests/connection/LanScripts.h"
 #include "tests/support/CuttableProxy.h"
 #include "tests/support/QelProcess.h"
 

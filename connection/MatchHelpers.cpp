@@ -1,9 +1,9 @@
-#include "netplay/MatchHelpers.h"
+#include "connection/MatchHelpers.h"
 
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
-#include "match/LnNetPlaerHelperBehaviour.h"
+#include "twoplayer/LnNetPlaerHelperBehaviour.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
 

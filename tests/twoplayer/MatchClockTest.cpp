@@ -1,5 +1,5 @@
 // The clock's arithmetic: rounding ties to even and the split into hours, minutes, seconds.
-#include "match/MatchClock.h"
+#include "twoplayer/MatchClock.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // menu, host and join, a 15x15 game on a 5-minute clock to a win, and the next game with
 // the sides swapped. Every move's board is written to each program's log (--verbose);
 // the two must agree move by move.
-#include "tests/netplay/LanScripts.h"
+#include "tests/connection/LanScripts.h"
 #include "tests/support/QelProcess.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "match/LnNetPlaerHelperBehaviour.h"
+#include "twoplayer/LnNetPlaerHelperBehaviour.h"
 
 #include "engine/UI.h"
-#include "match/MatchClock.h"
+#include "twoplayer/MatchClock.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"

@@ -3,7 +3,7 @@
 // players would: create, list, join, play to a win on a clock; a third program's view of
 // the list; passwords and empty names; a client killed mid-game that comes back; a client
 // that stays away past the server's limit and loses.
-#include "tests/netplay/LanScripts.h"
+#include "tests/connection/LanScripts.h"
 #include "tests/support/QelProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ServerProcess.h"

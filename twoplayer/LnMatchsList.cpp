@@ -1,4 +1,4 @@
-#include "match/LnMatchsList.h"
+#include "twoplayer/LnMatchsList.h"
 
 #include "engine/Input.h"
 #include "engine/UI.h"

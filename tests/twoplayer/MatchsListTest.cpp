@@ -2,10 +2,10 @@
 #include "engine/GUI.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
-#include "match/LnMatchsList.h"
-#include "match/OnlineLobby.h"
+#include "twoplayer/LnMatchsList.h"
+#include "twoplayer/OnlineLobby.h"
 #include "scenes/MatchPlayer.h"
-#include "tests/match/MatchTestSupport.h"
+#include "tests/twoplayer/MatchTestSupport.h"
 
 namespace qel {
 namespace {

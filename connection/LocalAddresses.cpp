@@ -1,4 +1,4 @@
-#include "netplay/LocalAddresses.h"
+#include "connection/LocalAddresses.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -10,8 +10,8 @@
 // the joiner: both players see exactly the messages of docs/protocol.md, and both check
 // them with the same net::Match.
 #include "engine/GameObject.h"
-#include "match/MatchConnection.h"
-#include "match/OnlineLobby.h"
+#include "twoplayer/MatchConnection.h"
+#include "twoplayer/OnlineLobby.h"
 #include "net/ServerList.h"
 #include "net/Match.h"
 #include "net/MatchRoom.h"

@@ -6,7 +6,7 @@
 // connection layer above, which talks to the server, sends what the Client interface
 // asks and reports each answer back. Everything the player sees follows from
 // Ln_GlMbr::curMatchState and the message box.
-#include "match/LnMatchsList.h"
+#include "twoplayer/LnMatchsList.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The online menu's requests and answers, and the match states and messages they lead to.
-#include "match/OnlineLobby.h"
-#include "tests/match/MatchTestSupport.h"
+#include "twoplayer/OnlineLobby.h"
+#include "tests/twoplayer/MatchTestSupport.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "match/MatchClock.h"
+#include "twoplayer/MatchClock.h"
 
 #include <fmt/format.h>
 
