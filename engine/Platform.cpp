@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -45,20 +47,57 @@ void SetURLOpener(std::function<void(std::string_view)> opener) { URLOpener() = 
 
 void Quit() { World::Get().quitRequested = true; }
 
-std::string SystemLanguage() {
-    if (!LanguageOverride().empty()) return LanguageOverride();
-    std::string code = "en";
+namespace {
+// "pt_BR.UTF-8" -> "pt"; "C", "POSIX" and anything without letters -> "".
+std::string LanguageOfLocale(std::string_view locale) {
+    std::string language(locale.substr(0, locale.find_first_of("_-.@")));
+    for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool letters = !language.empty() && std::all_of(language.begin(), language.end(), [](char c) {
+        return c >= 'a' && c <= 'z';
+    });
+    return letters && language != "c" && language != "posix" ? language : std::string();
+}
+
+void AddLanguage(std::vector<std::string>& languages, std::string_view locale) {
+    std::string language = LanguageOfLocale(locale);
+    if (!language.empty() && std::find(languages.begin(), languages.end(), language) == languages.end())
+        languages.push_back(std::move(language));
+}
+
+std::vector<std::string> LanguagesOfSDL() {
+    std::vector<std::string> languages;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) {
-            std::string language = locales[0].language;
-            if (language.size() >= 2 && language != "C" && language != "POSIX") {
-                code = language.substr(0, 2);
-                for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            }
-        }
+        for (const SDL_Locale* l = locales; l->language; ++l) AddLanguage(languages, l->language);
         SDL_free(locales);
     }
-    return code;
+    return languages;
+}
+}  // namespace
+
+std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+    std::vector<std::string> languages;
+    if (const char* list = getenv("LANGUAGE")) {
+        std::string_view rest(list);
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            AddLanguage(languages, rest.substr(0, colon));
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* locale = getenv(name);
+        if (locale && *locale) {
+            AddLanguage(languages, locale);
+            break;   // the first one set decides, as for every other program
+        }
+    }
+    return languages;
+}
+
+std::vector<std::string> SystemLanguages() {
+    if (!LanguageOverride().empty()) return {LanguageOverride()};
+    auto languages = LanguagesFromEnvironment([](const char* name) { return std::getenv(name); });
+    return languages.empty() ? LanguagesOfSDL() : languages;
 }
 
 void SetSystemLanguageOverride(std::string code) { LanguageOverride() = std::move(code); }

@@ -16,9 +16,13 @@ void OpenURL(std::string_view url);
 void SetURLOpener(std::function<void(std::string_view)> opener);   // empty restores SDL
 // Asks the application to end after this frame; every object is destroyed first.
 void Quit();
-// Two-letter lower-case code of the system's first preferred language ("de", "ru"…);
-// "en" when there is none, it is "C", or it cannot be read.
-std::string SystemLanguage();
+// The user's languages, most wanted first, as lower-case language codes ("de", "pt"…), found
+// the way gettext finds them: each entry of LANGUAGE in turn, then the locale that decides
+// messages (LC_ALL, else LC_MESSAGES, else LANG). "C" and "POSIX" name no language. Where
+// the environment names none, the system's own list (SDL_GetPreferredLocales: a browser's).
+std::vector<std::string> SystemLanguages();
+// The same rule over any environment (tests hand in a table).
+std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv);
 void SetSystemLanguageOverride(std::string code);   // tests; empty restores the system's
 
 }  // namespace engine

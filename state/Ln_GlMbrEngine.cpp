@@ -14,7 +14,7 @@ engine::ObjectRef Ln_GlMbr::LocalNetPlaerHelper;
 engine::ObjectRef Ln_GlMbr::OpponentNetPlaerHelper;
 
 std::int32_t Ln_GlMbr::GetLangNumForLangCod() {
-    return LanguageIndexForCode(engine::SystemLanguage());
+    return LanguageIndexForCodes(engine::SystemLanguages());
 }
 
 void Ln_GlMbr::PlayButton(engine::GameObject* curButton) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 using namespace engine;
 using namespace enginetest;
@@ -96,24 +97,49 @@ TEST(ResourcesTest, FindsPicturesByNameAndDrawsAPlaceholderWithOneLogLineWhenMis
     Resources::ClearCache();
 }
 
-TEST(Language, OverrideWinsThenLangDecides) {
-    {
-        ScopedEnv lang("LANG", "de_DE.UTF-8");
-        EXPECT_EQ(SystemLanguage(), "de");
-        SetSystemLanguageOverride("ru");
-        EXPECT_EQ(SystemLanguage(), "ru");
-        SetSystemLanguageOverride("");
-        EXPECT_EQ(SystemLanguage(), "de");
+TEST(Language, TheEnvironmentIsReadTheWayGettextReadsIt) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> languages;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{{"LANG", "de_DE.UTF-8"}}, {"de"}},
+        {{{"LANG", "C.UTF-8"}}, {}},
+        {{{"LANG", "POSIX"}}, {}},
+        {{{"LANGUAGE", "de"}}, {"de"}},
+        {{{"LANGUAGE", "pt_BR:fr"}, {"LANG", "en_GB.UTF-8"}}, {"pt", "fr", "en"}},
+        {{{"LANGUAGE", "::ru::"}}, {"ru"}},
+        {{{"LANGUAGE", ""}, {"LANG", "es_ES"}}, {"es"}},
+        {{{"LC_ALL", "fr_CA.UTF-8"}, {"LC_MESSAGES", "ru_RU"}, {"LANG", "de_DE"}}, {"fr"}},
+        {{{"LC_MESSAGES", "ru_RU.UTF-8"}, {"LANG", "de_DE"}}, {"ru"}},
+        {{{"LC_ALL", ""}, {"LANG", "de_DE"}}, {"de"}},
+        {{{"LC_ALL", "C"}, {"LANG", "de_DE"}}, {}},
+        {{{"LANGUAGE", "de:de_AT:fr"}, {"LANG", "de_DE"}}, {"de", "fr"}},
+        {{{"LANG", "sr_RS@latin"}}, {"sr"}},
+        {{{"LANG", "1234"}}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto lookup = [&](const char* name) -> const char* {
+            auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        std::string shown;
+        for (const auto& [k, v] : c.env) shown += k + "=" + v + " ";
+        EXPECT_EQ(LanguagesFromEnvironment(lookup), c.languages) << shown;
     }
-    for (const char* value : {"C.UTF-8", "C", static_cast<const char*>(nullptr)}) {
-        ScopedEnv lang("LANG", value);
-        ScopedEnv all("LC_ALL", nullptr);
-        ScopedEnv messages("LC_MESSAGES", nullptr);
-        ScopedEnv language("LANGUAGE", nullptr);
-        EXPECT_EQ(SystemLanguage(), "en") << (value ? value : "unset");
-    }
-    ScopedEnv lang("LANG", "fr_CA.UTF-8");
-    EXPECT_EQ(SystemLanguage(), "fr");
+}
+
+TEST(Language, TheOverrideWinsOverTheEnvironment) {
+    ScopedEnv language("LANGUAGE", "fr");
+    ScopedEnv all("LC_ALL", nullptr);
+    ScopedEnv messages("LC_MESSAGES", nullptr);
+    ScopedEnv lang("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(SystemLanguages(), (std::vector<std::string>{"fr", "de"}));
+    SetSystemLanguageOverride("ru");
+    EXPECT_EQ(SystemLanguages(), std::vector<std::string>{"ru"});
+    SetSystemLanguageOverride("");
+    EXPECT_EQ(SystemLanguages().front(), "fr");
 }
 
 TEST(ClockTest, ManualClockReplacesTimeAndSleep) {

@@ -1,6 +1,7 @@
 // The engine-facing members of the shared settings: the device language and the
 // scene-object handles.
 #include "engine/Platform.h"
+#include "state/LanguageCodes.h"
 #include "state/Ln_GlMbr.h"
 
 #include "engine/GameObject.h"
@@ -19,6 +20,15 @@ TEST(DeviceLanguage, SystemLanguageChoosesTheInterfaceLanguage) {
         EXPECT_EQ(Ln_GlMbr::GetLangNumForLangCod(), c.language) << c.device;
     }
     engine::SetSystemLanguageOverride("");
+}
+
+TEST(DeviceLanguage, TheFirstOfTheUsersLanguagesThatTheGameSpeaksWins) {
+    using Codes = std::vector<std::string>;
+    const struct { Codes codes; std::int32_t language; } cases[] = {
+        {{}, 1}, {{"pt", "fr"}, 4}, {{"pt", "ja"}, 1}, {{"en", "de"}, 1}, {{"ja", "ru", "de"}, 0},
+        {{"es"}, 3}, {{"de_AT"}, 2}, {{"c"}, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LanguageIndexForCodes(c.codes), c.language) << ::testing::PrintToString(c.codes);
 }
 
 TEST(SceneObjectHandles, StartEmpty) {
