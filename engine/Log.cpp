@@ -65,6 +65,7 @@ bool SetLogFile(const std::filesystem::path& file) {
     if (file.empty()) return true;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (std::filesystem::is_regular_file(file, ec)) std::filesystem::rename(file, file.string() + ".1", ec);
     s.file = std::fopen(file.c_str(), "w");
     return s.file != nullptr;
 }

@@ -36,8 +36,9 @@ void LogDetail(fmt::format_string<Args...> format, Args&&... args) {
 void SetLogProgramName(std::string name);
 void SetLogLevel(LogLevel level);
 LogLevel CurrentLogLevel();
-// Also writes every line, with the time, to this file (started afresh); an empty path
-// closes it. Returns false, writing nothing there, when the file cannot be opened.
+// Also writes every line, with the time, to this file, started afresh; the previous run's
+// file is kept beside it as FILE.1 (the log of a run that crashed outlives the next start).
+// An empty path closes it. Returns false, writing nothing there, when the file cannot be opened.
 bool SetLogFile(const std::filesystem::path& file);
 
 // Tests capture log lines (without the program's name); pass an empty function to

@@ -62,6 +62,50 @@ TEST(ServerOption, TakesOneServerOrAListAndRefusesAnyBadAddress) {
     }
 }
 
+TEST(GnuForms, ValuesPrefixesAndTheEndOfOptionsAreReadAsGnuProgramsReadThem) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height, port;
+        std::string scene;
+    };
+    const Case cases[] = {
+        {{"--size=720x1280"}, 720, 1280, 0, ""},
+        {{"--size", "720x1280"}, 720, 1280, 0, ""},
+        {{"--si=720x1280"}, 720, 1280, 0, ""},
+        {{"--port=8770"}, 540, 960, 8770, ""},
+        {{"--po", "8770"}, 540, 960, 8770, ""},
+        {{"--scene=Game01", "--"}, 540, 960, 0, "Game01"},
+        {{"--"}, 540, 960, 0, ""},
+        {{"--scene", "--headless"}, 540, 960, 0, "--headless"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.args);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.width, c.width) << shown;
+        EXPECT_EQ(line.height, c.height) << shown;
+        EXPECT_EQ(line.port, c.port) << shown;
+        EXPECT_EQ(line.scene, c.scene) << shown;
+    }
+    const struct { std::vector<std::string> args; const char* message; } refused[] = {
+        {{"--s", "x"}, "ambiguous option '--s'"},
+        {{"--sizes=1x1"}, "unknown or ambiguous option '--sizes'"},
+        {{"-x"}, "option '-x'"},
+        {{"--size"}, "--size needs a value"},
+        {{"--port="}, "--port expects a whole number"},
+        {{"--", "--headless"}, "unexpected argument '--headless'"},
+        {{"game.sav"}, "unexpected argument 'game.sav'"},
+        {{"--help=yes"}, "--help takes no value"},
+    };
+    for (const auto& r : refused) {
+        try {
+            ParseCommandLine(r.args);
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(r.args);
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(r.message), std::string::npos) << error.what();
+        }
+    }
+}
+
 // Runs qel with these arguments (no script), giving its exit status and standard output.
 int RunProgram(const std::string& args, std::string& out) {
     const std::string command = std::string("XDG_STATE_HOME=/tmp/qel-state-for-help '") + QEL_BINARY + "' " + args;
@@ -72,6 +116,13 @@ int RunProgram(const std::string& args, std::string& out) {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, HelpFitsEightyColumns) {
+    std::string out;
+    ASSERT_EQ(RunProgram("--help", out), 0);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(Program, VersionNamesTheProgramItsVersionAndLicence) {
@@ -119,6 +170,18 @@ TEST_F(ProgramLog, MessagesCarryTheProgramsNameAndGoToTheLogFileToo) {
     const std::string log = LogFile();
     EXPECT_NE(log.find("there is no scene named 'NoSuchScene'"), std::string::npos) << log;
     EXPECT_EQ(log.find("qel: "), std::string::npos) << "the file's lines start with the time, not the name:\n" << log;
+}
+
+TEST_F(ProgramLog, ThePreviousRunsLogIsKeptBesideTheNewOne) {
+    ASSERT_EQ(run_.Run("first", kShortRun, "--scene FirstRunScene"), 0) << run_.output();
+    ASSERT_EQ(run_.Run("second", kShortRun, "--scene SecondRunScene"), 0) << run_.output();
+    const std::string now = LogFile();
+    std::ifstream in(run_.home() / ".local" / "state" / "qel" / "qel.log.1");
+    std::stringstream before;
+    before << in.rdbuf();
+    EXPECT_NE(now.find("SecondRunScene"), std::string::npos) << now;
+    EXPECT_EQ(now.find("FirstRunScene"), std::string::npos) << now;
+    EXPECT_NE(before.str().find("FirstRunScene"), std::string::npos) << before.str();
 }
 
 TEST_F(ProgramLog, QuietKeepsOnlyProblemsAndVerboseAddsDetails) {
