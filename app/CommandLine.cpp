@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "cli/OptionParser.h"
 #include "net/ServerList.h"
 #include "net/WholeNumber.h"
 
@@ -40,28 +41,27 @@ std::string ParseServer(const std::string& text) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine c;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::invalid_argument(fmt::format("{} needs a value", a));
-            return args[++i];
-        };
-        if (a == "--headless") c.headless = true;
-        else if (a == "--help" || a == "-h") c.help = true;
-        else if (a == "--version") c.version = true;
-        else if (a == "--verbose" || a == "-v") c.verbose = true;
-        else if (a == "--quiet" || a == "-q") c.quiet = true;
-        else if (a == "--size") {
-            std::tie(c.width, c.height) = ParseSize(value());
-            c.sizeGiven = true;
-        }
-        else if (a == "--scene") c.scene = value();
-        else if (a == "--script") c.script = value();
-        else if (a == "--shot-path") c.shotPath = value();
-        else if (a == "--port") c.port = static_cast<int>(net::ParseWholeOption(a, value(), 1, 65535));
-        else if (a == "--server") c.server = ParseServer(value());
-        else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
-    }
+    auto flag = [](bool& field) { return [&field](const std::string&) { field = true; }; };
+    auto text = [](auto& field) { return [&field](const std::string& value) { field = value; }; };
+    const cli::Option options[] = {
+        {"headless", 0, false, flag(c.headless)},
+        {"help", 'h', false, flag(c.help)},
+        {"version", 0, false, flag(c.version)},
+        {"verbose", 'v', false, flag(c.verbose)},
+        {"quiet", 'q', false, flag(c.quiet)},
+        {"size", 0, true, [&](const std::string& value) {
+             std::tie(c.width, c.height) = ParseSize(value);
+             c.sizeGiven = true;
+         }},
+        {"scene", 0, true, text(c.scene)},
+        {"script", 0, true, text(c.script)},
+        {"shot-path", 0, true, text(c.shotPath)},
+        {"port", 0, true, [&](const std::string& value) {
+             c.port = static_cast<int>(net::ParseWholeOption("--port", value, 1, 65535));
+         }},
+        {"server", 0, true, [&](const std::string& value) { c.server = ParseServer(value); }},
+    };
+    cli::ParseOptions(args, options);
     if (c.verbose && c.quiet) throw std::invalid_argument("--verbose and --quiet cannot be used together");
     return c;
 }
@@ -83,31 +83,41 @@ std::string VersionText() {
 
 std::string UsageText() {
     const auto log = LogFilePath();
-    return "Usage: qel [options]\n"
+    return "Usage: qel [OPTION]...\n"
            "QEL, a board game of dominoes with X and O halves: five in a row wins.\n"
+           "\n"
            "  --headless          draw offscreen, no window and no sound device\n"
-           "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
-           "  --scene NAME        start in this scene\n"
-           "  --script FILE       play a script of taps and checks (frames last 1/60 s)\n"
-           "  --shot-path FILE    save the last frame as PNG when the run ends\n"
-           "  --port N            the port for hosting and joining LAN games (default 7777)\n"
-           "  --server HOST:PORT[,HOST:PORT...]\n"
-           "                      the online match servers for this run, tried in turn (default: the\n"
-           "                      stored ones, localhost:8770)\n"
-           "  --verbose, -v       write details to the log as well\n"
-           "  --quiet, -q         write problems only\n"
-           "  --version           the version and licence\n"
-           "  --help              this text\n"
-           "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | key NAME (Escape, ctrl+z, Left, 1) |\n"
-           "  frames N | shot FILE.png |\n"
-           "  expect NAME active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
-           "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS | choose NAME SECONDS | quit | # comment\n"
-           "Keys: Esc back, Ctrl+Q quit, F11 full screen, Ctrl+N new game, Ctrl+Z undo; on the board arrows,\n"
-           "  1-4 or R, Enter (twice to lay), Backspace, + - 0; Tab and Enter in menus (the last help page).\n"
-           "Exit status: 0 done, 1 a script check failed or the script is wrong, 2 bad options or no display.\n"
-           "Messages go to standard error and to the log file " +
+           "  --size=WxH          window or offscreen size in pixels (default 540x960)\n"
+           "  --scene=NAME        start in this scene\n"
+           "  --script=FILE       play a script of taps and checks (frames last 1/60 s)\n"
+           "  --shot-path=FILE    save the last frame as PNG when the run ends\n"
+           "  --port=N            the port for hosting and joining LAN games (default 7777)\n"
+           "  --server=ADDRESS[,ADDRESS...]\n"
+           "                      the online match servers for this run, tried in turn\n"
+           "                      (HOST:PORT; default: the stored ones, localhost:8770)\n"
+           "  -v, --verbose       write details to the log as well\n"
+           "  -q, --quiet         write problems only\n"
+           "  -h, --help          show this text and exit\n"
+           "      --version       show the version and licence and exit\n"
+           "\n"
+           "A value follows its option after '=' or as the next word; a long option may be\n"
+           "shortened while it stays unambiguous.\n"
+           "\n"
+           "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | key NAME\n"
+           "  (Escape, ctrl+z, Left, 1) | frames N | shot FILE.png | expect NAME\n"
+           "  active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
+           "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS |\n"
+           "  choose NAME SECONDS | quit | # comment\n"
+           "Keys: Esc back, Ctrl+Q quit, F11 full screen, Ctrl+N new game, Ctrl+Z undo; on\n"
+           "  the board arrows, 1-4 or R, Enter (twice to lay), Backspace, + - 0; Tab and\n"
+           "  Enter in menus (the last help page lists them all).\n"
+           "\n"
+           "Exit status: 0 done, 1 a script check failed or the script is wrong,\n"
+           "2 bad options or no display.\n"
+           "\n"
+           "Messages go to standard error and to the log file\n  " +
            (log.empty() ? std::string("(none: no home folder)") : log.string()) +
-           " (each run starts it afresh).\n"
+           "\n(each run starts it afresh and keeps the previous one as qel.log.1).\n"
            "Report bugs at " QEL_BUG_URL " and attach that log.\n";
 }
 

@@ -10,6 +10,7 @@
 #
 # A new layer: one qel_layer() line in its place in the order, and its ID in the USES of the
 # layers built on it.
+qel_layer(cli        "command line" FILES cli/)
 qel_layer(engine     "engine"     FILES engine/)
 qel_layer(state_data "state data" FILES state/Ln_GlMbr.h state/Ln_GlMbrTexts.cpp state/Ln_GlMbrLanguage.cpp
                                         state/LanguageCodes.h state/Links.h state/Links.cpp
@@ -23,7 +24,7 @@ qel_layer(game       "game"       FILES game/   USES twoplayer)
 qel_layer(connection "connection" FILES connection/ USES game net)
 qel_layer(menus      "menus"      FILES menus/  USES game)
 qel_layer(scenes     "scenes"     FILES scenes/ USES menus connection)
-qel_layer(app        "app"        FILES app/    USES scenes)
+qel_layer(app        "app"        FILES app/    USES scenes cli)
 qel_layer(server     "server"     FILES server/ USES net)
 qel_layer(examples   "examples"   FILES engine/examples/ USES engine)
 qel_layer(tools      "tools"      FILES tools/  USES ALL)
