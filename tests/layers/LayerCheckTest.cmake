@@ -111,8 +111,9 @@ run_check(readme_with_a_stale_line README "${readme}"
 run_check(readme_line_written_anew README "${readme}" EXTRA -DQEL_WRITE_README=ON EXPECT PASS FILES ${tree_files})
 run_check(readme_after_writing README "${readme}" EXPECT PASS FILES ${tree_files})
 file(READ "${readme}" written)
-if(written MATCHES "an old line" OR NOT written MATCHES "engine → state data → rules"
-   OR NOT written MATCHES "rules uses state data" OR NOT written MATCHES "^# R\n\n${folders}")
+string(REPLACE "\n" " " written_flat "${written}")   # the line is wrapped wherever its words fall
+if(written MATCHES "an old line" OR NOT written_flat MATCHES "engine → state data → rules"
+   OR NOT written_flat MATCHES "rules uses state data" OR NOT written MATCHES "^# R\n\n${folders}")
   message(SEND_ERROR "readme_line_written_anew: the layer line was not put in place of the old one:\n${written}")
   math(EXPR failures "${failures} + 1")
 endif()
