@@ -62,7 +62,7 @@ void Match::StartGame() {
 void Match::EndGame(GameResult result) {
     ChargeRunningTurn();
     status_ = GameStatus::Over;
-    wins_[Index(SeatOf(result.winner))] += 1;
+    if (result.winner) wins_[Index(SeatOf(*result.winner))] += 1;
     result_ = std::move(result);
 }
 
@@ -85,7 +85,7 @@ std::optional<ErrorCode> Match::CheckMove(Seat seat, const MoveMsg& move) const 
     return std::nullopt;
 }
 
-std::optional<WinLine> Match::LayOnBoard(const MoveRecord& record, bool& won, Side& winner) {
+std::optional<GameResult> Match::LayOnBoard(const MoveRecord& record) {
     auto domino = std::make_shared<QELDomino>(record.n, record.by == Side::X ? QelDominoType::X : QelDominoType::O);
     domino->RowX = record.x.row;
     domino->ColX = record.x.col;
@@ -96,11 +96,14 @@ std::optional<WinLine> Match::LayOnBoard(const MoveRecord& record, bool& won, Si
     std::shared_ptr<QELLine> line;
     bool isWinX = false;
     bool isWin0 = false;
-    won = board_->CheckForWin(*domino, line, isWinX, isWin0);
-    if (!won) return std::nullopt;
-    winner = isWinX ? Side::X : Side::O;
-    if (!line) return std::nullopt;
-    return WinLine{Cell{line->RowStart, line->ColStart}, Cell{line->RowEnd, line->ColEnd}};
+    if (board_->CheckForWin(*domino, line, isWinX, isWin0)) {
+        GameResult result{EndReason::Line, isWinX ? Side::X : Side::O, std::nullopt};
+        if (line) result.line = WinLine{Cell{line->RowStart, line->ColStart}, Cell{line->RowEnd, line->ColEnd}};
+        return result;
+    }
+    // Whoever is to move next finds no two free neighbouring cells: nobody can move again.
+    if (!board_->HasRoomForDomino()) return GameResult{EndReason::Draw, std::nullopt, std::nullopt};
+    return std::nullopt;
 }
 
 std::variant<MoveRecord, MatchRefusal> Match::Move(Seat seat, const MoveMsg& move) {
@@ -109,11 +112,9 @@ std::variant<MoveRecord, MatchRefusal> Match::Move(Seat seat, const MoveMsg& mov
     if (const auto refusal = CheckMove(seat, move)) return MatchRefusal{*refusal};
     ChargeRunningTurn();
     const MoveRecord record{move.n, toMove_, move.x, move.o};
-    bool won = false;
-    Side winner = Side::X;
-    const std::optional<WinLine> line = LayOnBoard(record, won, winner);
+    std::optional<GameResult> end = LayOnBoard(record);
     toMove_ = Other(toMove_);
-    if (won) EndGame(GameResult{EndReason::Line, winner, line});
+    if (end) EndGame(std::move(*end));
     return record;
 }
 
@@ -177,20 +178,18 @@ bool Match::Restore(int game, GameStatus status, bool creatorIsX, const std::vec
     for (const MoveRecord& record : moves) {
         if (trial.status_ != GameStatus::Playing || record.by != trial.toMove_) return false;
         if (trial.CheckMove(trial.SeatOf(record.by), MoveMsg{game, record.n, record.x, record.o})) return false;
-        bool won = false;
-        Side winner = Side::X;
-        const auto line = trial.LayOnBoard(record, won, winner);
+        std::optional<GameResult> end = trial.LayOnBoard(record);
         trial.toMove_ = Other(trial.toMove_);
-        if (won) {
+        if (end) {
             trial.status_ = GameStatus::Over;
-            trial.result_ = GameResult{EndReason::Line, winner, line};
+            trial.result_ = std::move(end);
         }
     }
-    // A line on the board is the only result the moves prove; any other needs a game
+    // A line or a full board is the only result the moves prove; any other needs a game
     // that the moves left open.
     if (result && trial.result_ && *result != *trial.result_) return false;
     if (!result && trial.result_) return false;
-    if (result && !trial.result_ && result->reason == EndReason::Line) return false;
+    if (result && !trial.result_ && (result->reason == EndReason::Line || result->reason == EndReason::Draw)) return false;
     if (result && !trial.result_) {
         trial.status_ = GameStatus::Over;
         trial.result_ = result;

@@ -1,10 +1,12 @@
 #pragma once
 // The rules of one match between two seats, the creator (the host or the player who
 // opened the match) and the joiner: whose turn it is, whether a move is legal on the
-// board model, both chess clocks, how a game ends, and the next game with sides
-// swapped. The LAN host and qel-server run it to decide; a player runs it on what it
-// receives to check the host. It does no input or output and reads time only through
-// the clock it is given, so a test can run a whole game in no time.
+// board model, both chess clocks, how a game ends (a line of five; a draw when the side
+// to move has no two free neighbouring cells left; time, resignation, abandonment), and
+// the next game with sides swapped. The LAN host and qel-server run it to decide; a
+// player runs it on what it receives to check the host. It does no input or output and
+// reads time only through the clock it is given, so a test can run a whole game in no
+// time.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -92,7 +94,9 @@ private:
     void EndGame(GameResult result);
     void ChargeRunningTurn();
     std::optional<ErrorCode> CheckMove(Seat seat, const MoveMsg& move) const;
-    std::optional<WinLine> LayOnBoard(const MoveRecord& record, bool& won, Side& winner);
+    // Lays an accepted move; the end of the game it makes (a line, or a board without
+    // room for the next domino), if any.
+    std::optional<GameResult> LayOnBoard(const MoveRecord& record);
 
     MatchOptions options_;
     MatchClock clock_;

@@ -168,16 +168,27 @@ json MoveRecordJson(const MoveRecord& move) {
     return {{"n", move.n}, {"by", SideName(move.by)}, {"x", CellJson(move.x)}, {"o", CellJson(move.o)}};
 }
 
+// A reason this program does not know still ends the game (docs/protocol.md): it reads
+// as Unknown, with the winner when one is named.
 EndReason ReadEndReason(const json& object) {
-    const std::string name = ReadString(object, "reason", 16);
-    for (EndReason reason : {EndReason::Line, EndReason::Time, EndReason::Resign, EndReason::Abandon})
-        if (name == EndReasonName(reason)) return reason;
-    Refuse("unknown reason");
+    return EndReasonFromName(ReadString(object, "reason", 16)).value_or(EndReason::Unknown);
+}
+
+// A draw has no winner; every other known reason has one.
+std::optional<Side> ReadWinner(const json& value, EndReason reason) {
+    const bool named = value.contains("winner") && !value.at("winner").is_null();
+    if (reason == EndReason::Draw) {
+        if (named) Refuse("a draw has no winner");
+        return std::nullopt;
+    }
+    if (reason == EndReason::Unknown && !named) return std::nullopt;
+    return ReadSide(value, "winner");
 }
 
 GameResult ReadResult(const json& value) {
     if (!value.is_object()) Refuse("a result must be an object");
-    GameResult result{ReadEndReason(value), ReadSide(value, "winner"), std::nullopt};
+    const EndReason reason = ReadEndReason(value);
+    GameResult result{reason, ReadWinner(value, reason), std::nullopt};
     const auto line = value.find("line");
     if (line != value.end() && !line->is_null()) {
         if (!line->is_object()) Refuse("field 'line' must be an object");
@@ -187,7 +198,8 @@ GameResult ReadResult(const json& value) {
 }
 
 json ResultJson(const GameResult& result) {
-    json value = {{"reason", EndReasonName(result.reason)}, {"winner", SideName(result.winner)}};
+    json value = {{"reason", EndReasonName(result.reason)}};
+    if (result.winner) value["winner"] = SideName(*result.winner);
     if (result.line) value["line"] = {{"from", CellJson(result.line->from)}, {"to", CellJson(result.line->to)}};
     return value;
 }
@@ -411,8 +423,16 @@ std::string_view EndReasonName(EndReason reason) {
         case EndReason::Time: return "time";
         case EndReason::Resign: return "resign";
         case EndReason::Abandon: return "abandon";
+        case EndReason::Draw: return "draw";
+        case EndReason::Unknown: return "unknown";
     }
     return "line";
+}
+
+std::optional<EndReason> EndReasonFromName(std::string_view name) {
+    for (EndReason reason : {EndReason::Line, EndReason::Time, EndReason::Resign, EndReason::Abandon, EndReason::Draw})
+        if (name == EndReasonName(reason)) return reason;
+    return std::nullopt;
 }
 
 std::string_view GameStatusName(GameStatus status) {

@@ -98,8 +98,12 @@ struct Clocks {
     friend bool operator==(const Clocks&, const Clocks&) = default;
 };
 
-enum class EndReason { Line, Time, Resign, Abandon };
+// Draw: after a move the side to move had no two free neighbouring cells. Unknown: a
+// reason of a later host that this program does not know; the game is over all the same.
+enum class EndReason { Line, Time, Resign, Abandon, Draw, Unknown };
 std::string_view EndReasonName(EndReason reason);
+// The reason of a known name; nothing for any other (Unknown has no name of its own).
+std::optional<EndReason> EndReasonFromName(std::string_view name);
 
 struct WinLine {
     Cell from;
@@ -109,8 +113,8 @@ struct WinLine {
 
 struct GameResult {
     EndReason reason = EndReason::Line;
-    Side winner = Side::X;
-    std::optional<WinLine> line;  // with reason Line only
+    std::optional<Side> winner = Side::X;  // none for a draw
+    std::optional<WinLine> line;           // with reason Line only
     friend bool operator==(const GameResult&, const GameResult&) = default;
 };
 

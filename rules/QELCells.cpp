@@ -75,6 +75,15 @@ bool QELCells::RemoveDomino(const DominoPtr& domino) {
     return true;
 }
 
+bool QELCells::HasRoomForDomino() const {
+    for (std::int32_t r = 0; r < SizeRow(); ++r)
+        for (std::int32_t c = 0; c < SizeCol(); ++c)
+            if (grid_(r, c) == QelDominoType::Empty &&
+                (GetCellValue(r + 1, c) == QelDominoType::Empty || GetCellValue(r, c + 1) == QelDominoType::Empty))
+                return true;
+    return false;
+}
+
 QELCells::DominoPtr QELCells::GetDomino(std::int32_t numMove) const {
     const auto found = std::find_if(dominoList_.begin(), dominoList_.end(),
                                     [numMove](const DominoPtr& d) { return d->NumMove == numMove; });

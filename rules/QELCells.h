@@ -114,6 +114,11 @@ public:
     }
     bool isSinglCell(const QELPoint& location) const { return isSinglCell(location.X, location.Y); }
 
+    // True while two orthogonally adjacent cells of the grid are both free, so a domino
+    // can still be laid. Without such a pair the side to move has no move: the game is
+    // drawn. Cells on opposite edges are not neighbours: the board does not wrap.
+    bool HasRoomForDomino() const;
+
     // Whether the player may lay this domino: both halves within 0..Ln_GlMbr::BoardSizeX-1
     // and both cells free. Adjacency is the caller's (SetDominoByiCell gives it).
     bool IsSetDomino(const DominoPtr& domino) const;

@@ -364,8 +364,10 @@ void MatchServer::CloseRoomIfEmpty(const std::string& name) {
 void MatchServer::LogOver(const Room& room) {
     const auto& result = room.match->Rules().Result();
     if (!result) return;
-    log_(fmt::format("match '{}': game {} won by {} ({})", room.match->Name(), room.match->Rules().Game(),
-                     net::SideName(result->winner), net::EndReasonName(result->reason)));
+    const int game = room.match->Rules().Game();
+    if (!result->winner) return log_(fmt::format("match '{}': game {} drawn", room.match->Name(), game));
+    log_(fmt::format("match '{}': game {} won by {} ({})", room.match->Name(), game, net::SideName(*result->winner),
+                     net::EndReasonName(result->reason)));
 }
 
 // --- Time ----------------------------------------------------------------------------

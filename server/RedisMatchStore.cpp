@@ -66,7 +66,8 @@ net::Clocks ReadClocks(const std::string& text) {
 
 std::string ResultText(const std::optional<net::GameResult>& result) {
     if (!result) return "";
-    json j = json::array({net::EndReasonName(result->reason), net::SideName(result->winner)});
+    json j = json::array({net::EndReasonName(result->reason), nullptr});
+    if (result->winner) j[1] = net::SideName(*result->winner);
     if (result->line) j.push_back({result->line->from.row, result->line->from.col, result->line->to.row, result->line->to.col});
     return j.dump();
 }
@@ -75,11 +76,10 @@ std::optional<net::GameResult> ReadResult(const std::string& text) {
     const auto j = json::parse(text);
     net::GameResult result;
     const auto reason = j.at(0).get<std::string>();
-    bool known = false;
-    for (auto r : {net::EndReason::Line, net::EndReason::Time, net::EndReason::Resign, net::EndReason::Abandon})
-        if (reason == net::EndReasonName(r)) result.reason = r, known = true;
+    const auto known = net::EndReasonFromName(reason);
     if (!known) throw std::invalid_argument("not an end reason: " + reason);
-    result.winner = ReadSide(j.at(1));
+    result.reason = *known;
+    result.winner = j.at(1).is_null() ? std::nullopt : std::optional(ReadSide(j.at(1)));
     if (j.size() > 2) {
         const auto& l = j.at(2);
         result.line = net::WinLine{{l.at(0).get<int>(), l.at(1).get<int>()}, {l.at(2).get<int>(), l.at(3).get<int>()}};

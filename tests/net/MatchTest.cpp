@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FullBoard.h"
+
 #include <string>
 #include <vector>
 
@@ -257,6 +259,92 @@ TEST_F(MatchFixture, ARecordThatDoesNotHoldIsRefusedAndChangesNothing) {
     EXPECT_FALSE(match.Restore(1, GameStatus::Playing, true, {}, Clocks{}, line, 0, 0));
     EXPECT_EQ(match.Board().CellsToString(), before);
     EXPECT_EQ(match.MoveCount(), 1);
+}
+
+// The full-board fixture as (X cell, O cell) pairs, without the listed dominoes.
+std::vector<std::pair<Cell, Cell>> FullBoard(int n, const std::vector<int>& leftOut = {}) {
+    std::vector<std::pair<Cell, Cell>> dominoes;
+    for (const auto& d : test::FullBoardWithout(n, leftOut)) dominoes.push_back({{d.xRow, d.xCol}, {d.oRow, d.oCol}});
+    return dominoes;
+}
+
+TEST_F(MatchFixture, TheLastDominoThatLeavesNoRoomDrawsAndStopsTheClocks) {
+    for (const int n : {15, 25}) {
+        options.boardSize = n;
+        options.matchTimeSeconds = 0;  // a 25x25 board takes long, and time is not the point
+        Match match = Make();
+        const auto all = FullBoard(n);
+        Lay(match, {all.begin(), all.end() - 1});
+        ASSERT_EQ(match.Status(), GameStatus::Playing) << "one pair is left: the game goes on";
+        Lay(match, {all.end() - 1, all.end()});
+        ASSERT_EQ(match.Status(), GameStatus::Over) << n;
+        ASSERT_TRUE(match.Result());
+        EXPECT_EQ(match.Result()->reason, EndReason::Draw);
+        EXPECT_FALSE(match.Result()->winner);
+        EXPECT_FALSE(match.Result()->line);
+        EXPECT_EQ(match.Wins(Seat::Creator), 0);
+        EXPECT_EQ(match.Wins(Seat::Joiner), 0);
+        const Clocks stopped = match.ClocksNow();
+        nowMs += 60000;
+        EXPECT_EQ(match.ClocksNow(), stopped);
+        EXPECT_FALSE(match.CheckTime());
+        const auto late = match.Move(match.SeatOf(match.ToMove()), MoveMsg{1, match.MoveCount() + 1, {n - 1, n - 1}, {n - 2, n - 1}});
+        EXPECT_EQ(std::get<MatchRefusal>(late).code, ErrorCode::GameNotRunning);
+    }
+}
+
+TEST_F(MatchFixture, ADrawCountsForNobodyAndTheNextGameStartsWithSidesSwapped) {
+    Match match = Make();
+    Lay(match, FullBoard(15));
+    ASSERT_EQ(match.Result()->reason, EndReason::Draw);
+    EXPECT_EQ(std::get<bool>(match.AskNewGame(Seat::Creator)), false);
+    EXPECT_EQ(std::get<bool>(match.AskNewGame(Seat::Joiner)), true);
+    EXPECT_EQ(match.Status(), GameStatus::Playing);
+    EXPECT_EQ(match.Game(), 2);
+    EXPECT_EQ(match.MoveCount(), 0);
+    EXPECT_EQ(match.SideOf(Seat::Creator), Side::O);
+    EXPECT_EQ(match.Wins(Seat::Creator) + match.Wins(Seat::Joiner), 0);
+}
+
+// A line made by the last domino is a win, not a draw, though no room is left after it.
+TEST_F(MatchFixture, ALineOnTheLastDominoWinsRatherThanDraws) {
+    // The fixture's first column reads X X O O X X ...; its dominoes of rows 2 and 3 laid
+    // turned over make it X in rows 0 to 5 (and O in the second column): the domino of
+    // row 2, laid last, makes the lines.
+    constexpr std::size_t kPerRow = 7;
+    auto dominoes = test::FullBoardDominoes(15);
+    for (const std::size_t i : {2 * kPerRow, 3 * kPerRow}) std::swap(dominoes[i].xCol, dominoes[i].oCol);
+    std::vector<std::pair<Cell, Cell>> moves;
+    for (std::size_t i = 0; i < dominoes.size(); ++i)
+        if (i != 2 * kPerRow) moves.push_back({{dominoes[i].xRow, dominoes[i].xCol}, {dominoes[i].oRow, dominoes[i].oCol}});
+    const auto& last = dominoes[2 * kPerRow];
+    Match match = Make();
+    Lay(match, moves);
+    ASSERT_EQ(match.Status(), GameStatus::Playing);
+    Lay(match, {{{last.xRow, last.xCol}, {last.oRow, last.oCol}}});
+    ASSERT_EQ(match.Status(), GameStatus::Over);
+    EXPECT_EQ(match.Result()->reason, EndReason::Line);
+    EXPECT_TRUE(match.Result()->winner);
+    EXPECT_TRUE(match.Result()->line);
+}
+
+TEST_F(MatchFixture, ADrawnRecordIsRestoredAndAClaimedDrawMustBeOnTheBoard) {
+    Match host = Make();
+    const auto all = FullBoard(15);
+    Lay(host, all);
+    ASSERT_EQ(host.Result()->reason, EndReason::Draw);
+    const GameResult draw{EndReason::Draw, std::nullopt, std::nullopt};
+    Match copy(options, [this] { return nowMs; });
+    ASSERT_TRUE(copy.Restore(1, GameStatus::Over, true, host.Moves(), host.ClocksNow(), draw, 0, 0));
+    EXPECT_EQ(copy.Result(), host.Result());
+    // A board with room left is no draw, and a full board is no win.
+    std::vector<MoveRecord> open = host.Moves();
+    open.pop_back();
+    EXPECT_FALSE(copy.Restore(1, GameStatus::Over, true, open, host.ClocksNow(), draw, 0, 0));
+    EXPECT_FALSE(copy.Restore(1, GameStatus::Over, true, host.Moves(), host.ClocksNow(),
+                              GameResult{EndReason::Resign, Side::X, std::nullopt}, 0, 0));
+    EXPECT_FALSE(copy.Restore(1, GameStatus::Playing, true, host.Moves(), host.ClocksNow(), std::nullopt, 0, 0));
+    EXPECT_EQ(copy.Result(), host.Result());
 }
 
 }  // namespace

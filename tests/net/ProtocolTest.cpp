@@ -123,6 +123,46 @@ TEST(Protocol, AnErrorCodeOfALaterVersionStillReadsAsAnError) {
     EXPECT_EQ(std::get<ErrorMsg>(decoded.message()).code, ErrorCode::Internal);
 }
 
+struct ResultText {
+    std::string result;
+    bool ok;
+    EndReason reason;
+    std::optional<Side> winner;
+};
+
+// A draw has no winner and says so by leaving it out; a reason of a later host ends the
+// game all the same, with the winner it names or none.
+TEST(Protocol, ResultsOfEveryReasonAndOfALaterOne) {
+    const std::vector<ResultText> cases = {
+        {R"({"reason":"draw"})", true, EndReason::Draw, std::nullopt},
+        {R"({"reason":"draw","winner":null})", true, EndReason::Draw, std::nullopt},
+        {R"({"reason":"draw","winner":"x"})", false, {}, {}},
+        {R"({"reason":"line","winner":"o"})", true, EndReason::Line, Side::O},
+        {R"({"reason":"line"})", false, {}, {}},
+        {R"({"reason":"time"})", false, {}, {}},
+        {R"({"reason":"resign","winner":"x"})", true, EndReason::Resign, Side::X},
+        {R"({"reason":"stalemate"})", true, EndReason::Unknown, std::nullopt},
+        {R"({"reason":"agreed","winner":"o"})", true, EndReason::Unknown, Side::O},
+        {R"({"reason":"agreed","winner":"q"})", false, {}, {}},
+        {R"({"reason":7,"winner":"o"})", false, {}, {}},
+    };
+    for (const ResultText& c : cases) {
+        const std::string text = R"({"v":1,"type":"over","game":2,"result":)" + c.result +
+                                 R"(,"clocks":{"limit":0,"xUsed":10,"oUsed":20}})";
+        const Decoded decoded = Decode(text);
+        ASSERT_EQ(decoded.ok(), c.ok) << c.result;
+        if (!c.ok) {
+            EXPECT_EQ(decoded.error().code, ErrorCode::BadMessage) << c.result;
+            continue;
+        }
+        const GameResult& result = std::get<OverMsg>(decoded.message()).result;
+        EXPECT_EQ(result.reason, c.reason) << c.result;
+        EXPECT_EQ(result.winner, c.winner) << c.result;
+    }
+    const std::string draw = Encode(OverMsg{2, GameResult{EndReason::Draw, std::nullopt, std::nullopt}, Clocks{}});
+    EXPECT_NE(draw.find(R"("result":{"reason":"draw"})"), std::string::npos) << draw;
+}
+
 TEST(Protocol, ErrorNamesAreUniqueAndReadBack) {
     for (int i = 0; i <= static_cast<int>(ErrorCode::Internal); ++i) {
         const auto code = static_cast<ErrorCode>(i);

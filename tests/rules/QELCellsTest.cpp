@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "tests/support/FullBoard.h"
+#include "tests/support/TestNames.h"
 
 namespace qel {
 namespace {
@@ -187,6 +189,76 @@ TEST_F(CellsTest, CellsToStringWritesOneColumnPerLine) {
     const std::string text = board.CellsToString();
     EXPECT_EQ(text.substr(0, 16), "801888888888888\n");
     EXPECT_EQ(text.substr(16), empty.substr(16));
+}
+
+// Room for a domino: the boards are all taken except the listed free cells.
+struct RoomCase {
+    const char* name;
+    int size;
+    std::vector<std::pair<int, int>> free;
+    bool room;
+};
+
+class RoomForDominoTest : public ::testing::TestWithParam<RoomCase> {
+protected:
+    void SetUp() override {
+        ResetSharedDataStatics();
+        Ln_GlMbr::BoardSizeX = GetParam().size;
+    }
+    void TearDown() override { ResetSharedDataStatics(); }
+};
+
+TEST_P(RoomForDominoTest, OnlyTwoFreeNeighboursInsideTheBoardLeaveAMove) {
+    const RoomCase& c = GetParam();
+    QELCells cells(c.size, c.size, QelRuleType::Free);
+    for (int row = 0; row < c.size; ++row)
+        for (int col = 0; col < c.size; ++col) cells.SetCellValue(row, col, (row + col) % 2 ? QelDominoType::X : QelDominoType::O);
+    for (const auto& [row, col] : c.free) cells.SetCellValue(row, col, QelDominoType::Empty);
+    EXPECT_EQ(cells.HasRoomForDomino(), c.room);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, RoomForDominoTest,
+    ::testing::Values(RoomCase{"no free cell", 15, {}, false},
+                      RoomCase{"one single free cell", 15, {{7, 7}}, false},
+                      RoomCase{"free cells only diagonally apart", 15, {{3, 3}, {4, 4}, {5, 3}, {3, 5}}, false},
+                      RoomCase{"free cells two apart in a row", 15, {{6, 2}, {6, 4}}, false},
+                      RoomCase{"one pair in a row", 15, {{6, 2}, {6, 3}}, true},
+                      RoomCase{"one pair in a column", 15, {{9, 14}, {10, 14}}, true},
+                      RoomCase{"a pair in the last row", 15, {{14, 13}, {14, 14}}, true},
+                      RoomCase{"a pair in the first column", 15, {{0, 0}, {1, 0}}, true},
+                      RoomCase{"a pair only across the left and right edges", 15, {{5, 0}, {5, 14}}, false},
+                      RoomCase{"a pair only across the top and bottom edges", 15, {{0, 8}, {14, 8}}, false},
+                      RoomCase{"the end of a row and the start of the next", 15, {{5, 14}, {6, 0}}, false},
+                      RoomCase{"all four corners", 25, {{0, 0}, {0, 24}, {24, 0}, {24, 24}}, false},
+                      RoomCase{"one pair on the big board", 25, {{24, 23}, {24, 24}}, true},
+                      RoomCase{"across the big board's edge", 25, {{24, 12}, {0, 12}, {12, 0}, {12, 24}}, false}),
+    [](const ::testing::TestParamInfo<RoomCase>& info) { return test::Readable(info.param.name); });
+
+// The fixture the draw tests of every layer build on: full, no line of five anywhere,
+// one free cell; with any one domino left out there is room again.
+TEST_F(CellsTest, TheFullBoardFixtureHasNoLineAndNoRoom) {
+    for (const int n : {15, 25}) {
+        Ln_GlMbr::BoardSizeX = n;
+        QELCells cells(n, n, QelRuleType::Free);
+        const auto dominoes = test::FullBoardDominoes(n);
+        ASSERT_EQ(static_cast<int>(dominoes.size()), (n * n - 1) / 2);
+        int move = 0;
+        for (const auto& d : dominoes) {
+            EXPECT_TRUE(cells.HasRoomForDomino()) << "before move " << move + 1;
+            ++move;
+            auto domino = Domino(move, d.oRow, d.oCol, d.xRow, d.xCol, move % 2 ? QelDominoType::X : QelDominoType::O);
+            ASSERT_TRUE(cells.IsSetDomino(domino)) << "move " << move;
+            ASSERT_TRUE(cells.AddDomino(domino));
+            std::shared_ptr<QELLine> line;
+            bool winX = false, win0 = false;
+            ASSERT_FALSE(cells.CheckForWin(*domino, line, winX, win0)) << "move " << move << " of " << n;
+        }
+        EXPECT_FALSE(cells.HasRoomForDomino());
+        EXPECT_EQ(cells.GetCellValue(n - 1, n - 1), QelDominoType::Empty);
+        cells.RemoveDomino(cells.GetDomino(move / 2));
+        EXPECT_TRUE(cells.HasRoomForDomino());
+    }
 }
 
 }  // namespace

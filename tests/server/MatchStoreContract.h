@@ -165,6 +165,21 @@ TEST_P(MatchStoreContract, SaveReplacesTheRecordAndAFinishedGameTakesNoMoves) {
     EXPECT_EQ(store->Save(OpenMatch("never-created")), StoreResult::NoSuchMatch);
 }
 
+// Every kind of result comes back as it was stored, a draw without a winner too.
+TEST_P(MatchStoreContract, EveryResultReadsBackAsStored) {
+    ASSERT_EQ(store->Create(OpenMatch("results")), StoreResult::Ok);
+    ASSERT_EQ(store->Join("results", "j1"), StoreResult::Ok);
+    auto record = *store->Load("results");
+    for (const net::GameResult& result :
+         {net::GameResult{net::EndReason::Draw, std::nullopt, std::nullopt},
+          net::GameResult{net::EndReason::Line, net::Side::X, net::WinLine{{0, 0}, {4, 4}}},
+          net::GameResult{net::EndReason::Abandon, net::Side::O, std::nullopt}}) {
+        record.result = result;
+        ASSERT_EQ(store->Save(record), StoreResult::Ok) << net::EndReasonName(result.reason);
+        EXPECT_EQ(store->Load("results")->result, result) << net::EndReasonName(result.reason);
+    }
+}
+
 // Two servers hold one match; one read the record, then the other stored more. The first
 // one's save must not wipe out what it did not see.
 TEST_P(MatchStoreContract, ASaveNeverOverwritesAMoveOrAResultItDidNotSee) {

@@ -53,6 +53,37 @@ TEST(QelServer, CreateListJoinAndPlayAGameToAWinWithAClock) {
     EXPECT_TRUE(server.LogHas("match 'Friday': game 1 won by x (line)")) << server.Log();
 }
 
+// The last domino of a full board leaves no move: both players hear a draw, the clocks
+// stop, nobody's wins count it, and a player that comes back finds the game over.
+TEST(QelServer, AFullBoardEndsInADrawForBothPlayers) {
+    ServerProcess server(QEL_SERVER_BINARY);
+    Seated s = StartMatch(server.port(), "full", Options(15, 300));
+    PlayMoveList(*s.creator, *s.joiner, FullBoardMoves());
+    std::optional<net::OverMsg> overs[2];
+    for (int i = 0; i < 2; ++i) {
+        overs[i] = (i == 0 ? s.creator : s.joiner)->Next<net::OverMsg>();
+        ASSERT_TRUE(overs[i]) << (i == 0 ? "creator" : "joiner");
+        EXPECT_EQ(overs[i]->result.reason, net::EndReason::Draw);
+        EXPECT_FALSE(overs[i]->result.winner);
+        EXPECT_FALSE(overs[i]->result.line);
+    }
+    EXPECT_EQ(overs[0]->clocks, overs[1]->clocks);
+    EXPECT_TRUE(server.LogHas("match 'full': game 1 drawn")) << server.Log();
+
+    std::this_thread::sleep_for(300ms);   // a stopped clock stays where it stopped
+    s.joiner->Drop();
+    ProtocolPlayer back(server.port());
+    back.Send(net::ResumeMsg{s.joinerToken});
+    auto state = back.Next<net::StateMsg>();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->status, net::GameStatus::Over);
+    ASSERT_TRUE(state->result);
+    EXPECT_EQ(state->result->reason, net::EndReason::Draw);
+    EXPECT_EQ(state->moves.size(), 112u);
+    EXPECT_EQ(state->clocks, overs[1]->clocks);
+    EXPECT_EQ(state->yourWins + state->opponentWins, 0);
+}
+
 TEST(QelServer, TheClockIsTheServersAndUsedTimeComesWithEveryMove) {
     ServerProcess server(QEL_SERVER_BINARY);
     Seated s = StartMatch(server.port(), "clocked", Options(15, 300));

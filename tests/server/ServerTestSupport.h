@@ -1,6 +1,7 @@
 #pragma once
 // Matches against a real qel-server: two protocol players that create, join and play a
 // whole game to a known end.
+#include "tests/support/FullBoard.h"
 #include "tests/support/ProtocolPlayer.h"
 #include "tests/support/ServerProcess.h"
 
@@ -26,6 +27,15 @@ inline std::vector<net::MoveMsg> XWinsInNine() {
         moves.push_back({1, static_cast<int>(moves.size()) + 1, {5, i}, {i % 2 ? 4 : 6, i}});
         if (i < 4) moves.push_back({1, static_cast<int>(moves.size()) + 1, {10, i * 3}, {11, i * 3}});
     }
+    return moves;
+}
+
+// Every domino of the full-board fixture as moves of game `game`: the last one leaves no
+// room for another, and no line of five is made on the way.
+inline std::vector<net::MoveMsg> FullBoardMoves(int boardSize = 15, int game = 1) {
+    std::vector<net::MoveMsg> moves;
+    for (const auto& d : qel::test::FullBoardDominoes(boardSize))
+        moves.push_back({game, static_cast<int>(moves.size()) + 1, {d.xRow, d.xCol}, {d.oRow, d.oCol}});
     return moves;
 }
 
@@ -62,18 +72,24 @@ inline Seated StartMatch(std::uint16_t port, const std::string& name, net::Match
     return s;
 }
 
-// Plays moves [from, to) of XWinsInNine between the X and the O player, each relayed to both.
-inline void PlayMoves(ProtocolPlayer& x, ProtocolPlayer& o, std::size_t from, std::size_t to) {
-    const auto moves = XWinsInNine();
-    for (std::size_t i = from; i < to; ++i) {
-        ProtocolPlayer& mover = i % 2 == 0 ? x : o;
-        mover.Send(moves[i]);
+// Plays the moves between the X and the O player (X lays the odd numbers), each relayed
+// to both.
+inline void PlayMoveList(ProtocolPlayer& x, ProtocolPlayer& o, const std::vector<net::MoveMsg>& moves) {
+    for (const net::MoveMsg& move : moves) {
+        ProtocolPlayer& mover = move.n % 2 == 1 ? x : o;
+        mover.Send(move);
         for (auto* p : {&x, &o}) {
             auto moved = p->Next<net::MovedMsg>();
-            ASSERT_TRUE(moved) << "move " << i + 1 << " was not relayed";
-            EXPECT_EQ(moved->move.n, static_cast<int>(i) + 1);
+            ASSERT_TRUE(moved) << "move " << move.n << " was not relayed";
+            EXPECT_EQ(moved->move.n, move.n);
         }
     }
+}
+
+// Plays moves [from, to) of XWinsInNine between the X and the O player.
+inline void PlayMoves(ProtocolPlayer& x, ProtocolPlayer& o, std::size_t from, std::size_t to) {
+    const auto moves = XWinsInNine();
+    PlayMoveList(x, o, {moves.begin() + static_cast<std::ptrdiff_t>(from), moves.begin() + static_cast<std::ptrdiff_t>(to)});
 }
 
 // The rest of the game: X wins by a line, and both hear it.
