@@ -1,14 +1,18 @@
 #pragma once
-// The one header that brings in Asio and Beast, for the transport's .cpp files only.
+// The one header that brings in Asio, Beast and OpenSSL, for the transport's .cpp files only.
 // <utility> first: with GCC 12 and C++20, Asio's awaitable header needs std::exchange
 // declared before it is read.
 #include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <chrono>
 #include <deque>
@@ -24,13 +28,19 @@ namespace qel::net::beastws {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace ssl = boost::asio::ssl;
 namespace websocket = boost::beast::websocket;
 using tcp = boost::asio::ip::tcp;
-using Stream = websocket::stream<beast::tcp_stream>;
+// What a WebSocket runs on: plain TCP (ws://) or TLS over TCP (wss://).
+using PlainLayer = beast::tcp_stream;
+using TlsLayer = beast::ssl_stream<beast::tcp_stream>;
+using Stream = websocket::stream<PlainLayer>;
 
 // The text of a finished read: a close by the peer says its reason, anything else
 // names the error.
-inline std::string CloseReason(const Stream& ws, const beast::error_code& error) {
+template <class Ws>
+std::string CloseReason(const Ws& ws, const beast::error_code& error) {
     if (error == websocket::error::closed) {
         const auto& reason = ws.reason();
         return reason.reason.empty() ? std::string("closed by the peer") : std::string(reason.reason.c_str());
@@ -38,30 +48,39 @@ inline std::string CloseReason(const Stream& ws, const beast::error_code& error)
     return error.message();
 }
 
+// What the owner does with a connection, whatever it runs on.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    // Past the limit the peer is too slow to be served: the connection ends.
+    virtual void Queue(std::string text) = 0;
+    virtual void CloseAfterSending(std::string reason) = 0;
+    // Ends the connection at once, without a close handshake.
+    virtual void Fail(std::string reason) = 0;
+};
+
 // What both ends do with a connection that stands: each message read goes to the owner's
 // queue; the queued texts are written one after another; a close waits for the last one.
 // Derived reports the end through Ended(reason), called once, and may act when its own
-// close frame went out through CloseSent().
-template <class Derived>
-class MessagePump : public std::enable_shared_from_this<Derived> {
+// close frame went out through CloseSent(). Interface is Connection or one built on it.
+template <class Derived, class Layer, class Interface = Connection>
+class MessagePump : public Interface, public std::enable_shared_from_this<Derived> {
 public:
-    // Past the limit the peer is too slow to be served: the connection ends.
-    void Queue(std::string text) {
+    void Queue(std::string text) override {
         if (finished_ || closing_) return;
         if (outbox_.size() >= maxQueued_) return Fail("the peer does not read its messages");
         outbox_.push_back(std::move(text));
         if (open_ && outbox_.size() == 1) WriteNext();
     }
 
-    void CloseAfterSending(std::string reason) {
+    void CloseAfterSending(std::string reason) override {
         if (finished_ || closing_) return;
         closing_ = true;
         closeReason_ = std::move(reason);
         if (open_ && outbox_.empty()) SendClose();
     }
 
-    // Ends the connection at once, without a close handshake.
-    void Fail(std::string reason) {
+    void Fail(std::string reason) override {
         if (finished_) return;
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -69,13 +88,15 @@ public:
     }
 
 protected:
-    template <class StreamArg>
-    MessagePump(StreamArg&& streamArg, EventQueue<NetEvent>& events, ConnectionId id, std::size_t maxBytes,
-                std::size_t maxQueued)
-        : ws_(std::forward<StreamArg>(streamArg)), events_(events), id_(id), maxBytes_(maxBytes), maxQueued_(maxQueued) {}
+    template <class... LayerArgs>
+    MessagePump(EventQueue<NetEvent>& events, ConnectionId id, std::size_t maxBytes, std::size_t maxQueued,
+                LayerArgs&&... layerArgs)
+        : ws_(std::forward<LayerArgs>(layerArgs)...), events_(events), id_(id), maxBytes_(maxBytes), maxQueued_(maxQueued) {}
 
-    // Handshake and idle limits with keep-alive pings, and the message size limit.
+    // Handshake and idle limits with keep-alive pings, and the message size limit. The
+    // TCP stream's own deadline (used up to here) stops: the WebSocket keeps the time now.
     void ApplyLimits(std::chrono::milliseconds handshake, std::chrono::milliseconds idle) {
+        beast::get_lowest_layer(ws_).expires_never();
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = handshake;
         timeout.idle_timeout = idle;
@@ -85,9 +106,14 @@ protected:
     }
 
     // The handshake is done: tell the owner and start both directions.
-    void StartPumping(const std::string& peer) {
+    void StartPumping(const std::string& peer, bool secure) {
         open_ = true;
-        events_.Push(NetEvent{NetEvent::Kind::Opened, id_, {}, peer});
+        NetEvent opened{NetEvent::Kind::Opened, id_, {}, peer};
+        opened.secure = secure;
+        beast::error_code error;
+        const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(error);
+        if (!error) opened.address = remote.address().to_string();
+        events_.Push(std::move(opened));
         peer_ = peer;
         ReadNext();
         if (!outbox_.empty()) WriteNext();
@@ -100,7 +126,7 @@ protected:
         static_cast<Derived&>(*this).Ended(std::move(reason));
     }
 
-    Stream ws_;
+    websocket::stream<Layer> ws_;
     EventQueue<NetEvent>& events_;
     ConnectionId id_;
     std::string peer_;

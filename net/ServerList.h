@@ -1,5 +1,7 @@
 #pragma once
-// The servers of one online service that a player may use, "host:port[,host:port...]":
+// The servers of one online service that a player may use, "address[,address...]", each
+// "wss://host[:port]" (TLS, port 443 by default), "ws://host[:port]" or "host[:port]" (both
+// plain WebSocket, the port given to Parse by default):
 // several qel-server processes that share their matches. A connection goes to the current
 // one; when it cannot be made or breaks, the next is tried, and a match resumes there with
 // its token. After a whole round of failures the next try waits a little longer, so a
@@ -11,13 +13,23 @@
 #include <string_view>
 #include <vector>
 
+#include "net/Transport.h"
+
 namespace qel::net {
+
+inline constexpr std::uint16_t kDefaultTlsPort = 443;
 
 struct ServerAddress {
     std::string host;
     std::uint16_t port = 0;
+    Security security = Security::Plain;
     friend bool operator==(const ServerAddress&, const ServerAddress&) = default;
 };
+
+// One address as Parse reads it; nothing when it is not one.
+std::optional<ServerAddress> ParseServerAddress(std::string_view text, std::uint16_t defaultPort);
+// The address written back: "wss://host:port" or "host:port" ("[v6]:port").
+std::string ToString(const ServerAddress& address);
 
 class ServerList {
 public:

@@ -3,11 +3,14 @@
 // Beast and Asio types stay inside their .cpp files. Each object runs its own network
 // thread; its events wait in a queue that the owner drains from its own thread (Poll
 // once a frame, or Wait in a server loop). Nothing here blocks the caller: Send queues,
-// Connect returns at once and reports later.
+// Connect returns at once and reports later. A connection is plain WebSocket (ws://) or
+// WebSocket over TLS (wss://), verified against the system's trust store.
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/Protocol.h"
@@ -16,18 +19,59 @@ namespace qel::net {
 
 using ConnectionId = std::uint64_t;
 
+// ws:// or wss://.
+enum class Security { Plain, Tls };
+
+// Why a client's connection could not be made, for a line the player can read.
+enum class Failure {
+    None,
+    NameNotFound,      // the host name does not resolve
+    Refused,           // nothing listens there
+    TimedOut,          // no answer in time
+    Unreachable,       // no route to the host
+    TlsExpired,        // the server's certificate has expired or is not valid yet
+    TlsWrongName,      // the certificate is for another name
+    TlsUnknownIssuer,  // the certificate does not lead to an authority this system trusts
+    Tls,               // any other TLS failure
+    Declined,          // the server answered but refused the WebSocket
+    Other,
+};
+// A short stable name: "name-not-found", "refused", "timed-out", "unreachable",
+// "tls-expired", "tls-wrong-name", "tls-unknown-issuer", "tls", "declined", "other".
+std::string_view FailureName(Failure failure);
+
 struct NetEvent {
+    enum class Kind;
+    NetEvent() = default;
+    NetEvent(Kind k, ConnectionId i, std::string t = {}, std::string p = {})
+        : kind(k), id(i), text(std::move(t)), peer(std::move(p)) {}
+
     enum class Kind {
         Opened,   // a peer connected (server) / the connection stands (client)
         Message,  // one text message in `text`
         Closed,   // the connection ended; `text` says why
-        Failed,   // client only: the connection could not be made; `text` says why
+        Failed,   // client: the connection could not be made; server: a connection was
+                  // refused before its WebSocket stood (no Opened, no Closed); `text` says why
     };
     Kind kind = Kind::Message;
     ConnectionId id = 0;
     std::string text;
-    std::string peer;  // the peer's address, "a.b.c.d" or "::1"
+    std::string peer;  // the peer's address, "a.b.c.d" or "::1" (a client: the host it was given)
+    Failure failure = Failure::None;  // Failed: the kind of failure, `text` the details
+    bool secure = false;              // Opened: the connection runs over TLS
+    std::string address;              // Opened: the address actually connected to
 };
+
+// The certificate (a PEM chain, the server's own first) and its private key (PEM).
+struct TlsFiles {
+    std::string certFile;
+    std::string keyFile;
+    bool empty() const { return certFile.empty(); }
+};
+
+// True for loopback, private (RFC 1918, unique local), link-local and unspecified
+// addresses: places where a plain connection stays on the user's own network.
+bool IsLocalAddress(std::string_view address);
 
 struct ServerOptions {
     std::string bindAddress = "0.0.0.0";
@@ -38,6 +82,14 @@ struct ServerOptions {
     std::chrono::milliseconds handshakeTimeout{10000};
     int maxConnectionsPerAddress = 8;
     int maxConnections = 1024;
+    // The WebSocket path; a request for another path is refused (404).
+    std::string path = "/qel";
+    // A request with an Origin header (a web page in a browser) is served only when its
+    // origin is one of these; one without (a native client) always.
+    std::vector<std::string> allowedOrigins;
+    // With a certificate, a connection that starts a TLS handshake gets TLS; plain ones
+    // are still served from local addresses (IsLocalAddress), refused from others.
+    TlsFiles tls;
 };
 
 class WsServer {
@@ -48,8 +100,11 @@ public:
     WsServer& operator=(const WsServer&) = delete;
 
     // Binds and starts the network thread. Throws std::runtime_error when the address
-    // cannot be bound (port taken, no such address).
+    // cannot be bound (port taken, no such address) or the TLS files cannot be used.
     void Start();
+    // Reads the TLS files again; new handshakes use them, standing connections go on.
+    // The reason when they cannot be used (the ones in use stay).
+    std::optional<std::string> ReloadTls();
     // Closes every connection and joins the thread. Also done by the destructor.
     void Stop();
     std::uint16_t Port() const;
@@ -74,6 +129,7 @@ struct ClientOptions {
     std::size_t maxQueuedMessages = 256;
     std::chrono::milliseconds connectTimeout{5000};  // resolve + TCP + handshake
     std::chrono::milliseconds idleTimeout{30000};
+    std::string origin;  // sent as the Origin header when not empty, as a browser does
 };
 
 class WsClient {
@@ -83,8 +139,10 @@ public:
     WsClient(const WsClient&) = delete;
     WsClient& operator=(const WsClient&) = delete;
 
-    // Starts connecting and returns at once; Opened or Failed follows in Poll.
-    void Connect(std::string host, std::uint16_t port);
+    // Starts connecting and returns at once; Opened or Failed follows in Poll. With TLS the
+    // server's certificate must lead to an authority of the system's trust store (OpenSSL's
+    // default paths: SSL_CERT_FILE names another bundle) and name `host`.
+    void Connect(std::string host, std::uint16_t port, Security security = Security::Plain);
     void Send(std::string text);
     void Close();
     std::vector<NetEvent> Poll();

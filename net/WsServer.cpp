@@ -2,10 +2,12 @@
 #include "net/EventQueue.h"
 #include "net/Transport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -14,24 +16,45 @@ namespace qel::net {
 using namespace beastws;
 
 namespace {
-class Session;
+
+// The server's TLS settings from the operator's files: TLS 1.2 and up, the library's
+// defaults otherwise.
+std::shared_ptr<ssl::context> ServerTlsContext(const TlsFiles& files) {
+    auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
+    SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+    beast::error_code error;
+    context->use_certificate_chain_file(files.certFile, error);
+    if (error) throw std::runtime_error(fmt::format("cannot use the certificate '{}': {}", files.certFile, error.message()));
+    context->use_private_key_file(files.keyFile, ssl::context::pem, error);
+    if (error) throw std::runtime_error(fmt::format("cannot use the key '{}': {}", files.keyFile, error.message()));
+    if (SSL_CTX_check_private_key(context->native_handle()) != 1)
+        throw std::runtime_error(fmt::format("the key '{}' does not belong to the certificate '{}'", files.keyFile, files.certFile));
+    return context;
 }
+
+// The path of a request target, without its query.
+std::string PathOf(beast::string_view target) { return std::string(target.substr(0, target.find('?'))); }
+
+}  // namespace
 
 struct WsServer::Impl {
     explicit Impl(ServerOptions o) : options(std::move(o)), acceptor(ioc) {}
 
     void Accept();
     void OnAccepted(tcp::socket socket);
+    // A connection refused before its WebSocket stood: the owner hears why.
+    void Refused(ConnectionId id, const std::string& peer, std::string reason);
     void Forget(ConnectionId id, const std::string& peer, std::string reason, bool opened);
 
     ServerOptions options;
+    std::shared_ptr<ssl::context> tls;   // network thread only; none: plain only
     asio::io_context ioc;
     tcp::acceptor acceptor;
     std::thread thread;
     std::atomic<std::uint16_t> port{0};
     EventQueue<NetEvent> events;
     // Touched on the network thread only.
-    std::map<ConnectionId, std::shared_ptr<Session>> sessions;
+    std::map<ConnectionId, std::shared_ptr<Connection>> sessions;
     std::map<std::string, int> perAddress;
     ConnectionId nextId = 1;
     bool started = false;
@@ -39,35 +62,160 @@ struct WsServer::Impl {
 
 namespace {
 
-class Session : public MessagePump<Session> {
-public:
-    Session(WsServer::Impl& server, tcp::socket socket, ConnectionId id)
-        : MessagePump(std::move(socket), server.events, id, server.options.maxMessageBytes,
-                      server.options.maxQueuedMessages),
-          server_(server) {}
+// Keeps the TLS settings a session was made with alive as long as it: a base listed first
+// goes last.
+struct TlsContextHolder {
+    std::shared_ptr<ssl::context> context;
+};
 
-    void Start(const std::string& peer) {
-        peer_ = peer;
-        ApplyLimits(server_.options.handshakeTimeout, server_.options.idleTimeout);
-        ws_.async_accept([self = shared_from_this()](beast::error_code error) {
-            if (self->finished_) return;
-            if (error) return self->End(fmt::format("handshake failed: {}", error.message()));
-            self->StartPumping(self->peer_);
-        });
+// A connection from its first byte: (the TLS handshake,) the HTTP request, checked for
+// its path and Origin, then the WebSocket.
+template <class Layer>
+class Session : private TlsContextHolder, public MessagePump<Session<Layer>, Layer> {
+    using Pump = MessagePump<Session<Layer>, Layer>;
+    static constexpr bool kTls = std::is_same_v<Layer, TlsLayer>;
+
+public:
+    template <class... ContextArg>
+    Session(WsServer::Impl& server, std::shared_ptr<ssl::context> context, beast::tcp_stream stream, ConnectionId id,
+            std::string peer, beast::flat_buffer greeting, ContextArg&... contextArg)
+        : TlsContextHolder{std::move(context)},
+          Pump(server.events, id, server.options.maxMessageBytes, server.options.maxQueuedMessages, std::move(stream),
+               contextArg...),
+          server_(server),
+          buffer_(std::move(greeting)) {
+        this->peer_ = std::move(peer);
+    }
+
+    void Start() {
+        if constexpr (kTls) {
+            this->ws_.next_layer().async_handshake(
+                ssl::stream_base::server, buffer_.data(),
+                [self = this->shared_from_this()](beast::error_code error, std::size_t used) {
+                    if (self->finished_) return;
+                    if (error) return self->Refuse(fmt::format("TLS handshake failed: {}", error.message()));
+                    self->buffer_.consume(used);
+                    self->ReadRequest();
+                });
+        } else {
+            ReadRequest();
+        }
     }
 
 private:
-    friend class MessagePump<Session>;
+    friend Pump;
 
-    void Ended(std::string reason) { server_.Forget(id_, peer_, std::move(reason), open_); }
+    void ReadRequest() {
+        parser_.header_limit(8 * 1024);
+        http::async_read(this->ws_.next_layer(), buffer_, parser_,
+                         [self = this->shared_from_this()](beast::error_code error, std::size_t) { self->OnRequest(error); });
+    }
+
+    void OnRequest(beast::error_code error) {
+        if (this->finished_) return;
+        if (error) return Refuse(fmt::format("handshake failed: {}", error.message()));
+        const auto& request = parser_.get();
+        if (PathOf(request.target()) != server_.options.path)
+            return Answer(http::status::not_found, fmt::format("no such path '{}'", PathOf(request.target())));
+        if (!websocket::is_upgrade(request))
+            return Answer(http::status::upgrade_required, "not a WebSocket request");
+        if (const auto origin = request.find(http::field::origin); origin != request.end()) {
+            const auto& allowed = server_.options.allowedOrigins;
+            if (std::find(allowed.begin(), allowed.end(), origin->value()) == allowed.end())
+                return Answer(http::status::forbidden, fmt::format("a page of '{}' may not connect", std::string(origin->value())));
+        }
+        this->ApplyLimits(server_.options.handshakeTimeout, server_.options.idleTimeout);
+        this->ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
+            if (self->finished_) return;
+            if (error) return self->Refuse(fmt::format("handshake failed: {}", error.message()));
+            self->StartPumping(self->peer_, kTls);
+        });
+    }
+
+    // An HTTP answer that refuses the request, then the end.
+    void Answer(http::status status, std::string why) {
+        answer_.result(status);
+        answer_.version(parser_.get().version());
+        answer_.set(http::field::content_type, "text/plain");
+        answer_.set(http::field::connection, "close");
+        answer_.body() = why + "\n";
+        answer_.prepare_payload();
+        http::async_write(this->ws_.next_layer(), answer_,
+                          [self = this->shared_from_this(), why](beast::error_code, std::size_t) { self->Refuse(why); });
+    }
+
+    void Refuse(std::string why) {
+        if (this->finished_) return;
+        server_.Refused(this->id_, this->peer_, why);
+        this->Fail(std::move(why));
+    }
+
+    void Ended(std::string reason) { server_.Forget(this->id_, this->peer_, std::move(reason), this->open_); }
 
     // The read loop sees the peer's answer to our close and reports the end.
     void CloseSent() {
         beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(this->ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     }
 
     WsServer::Impl& server_;
+    beast::flat_buffer buffer_;
+    http::request_parser<http::empty_body> parser_;
+    http::response<http::string_body> answer_;
+};
+
+// A new connection while TLS is on: its first bytes tell a TLS handshake from plain HTTP,
+// and the right session takes it over. Plain ones are served from local addresses only,
+// so that nothing travels in the clear over the internet.
+class Greeter : public Connection, public std::enable_shared_from_this<Greeter> {
+public:
+    Greeter(WsServer::Impl& server, tcp::socket socket, ConnectionId id, std::string peer)
+        : server_(server), stream_(std::move(socket)), id_(id), peer_(std::move(peer)) {}
+
+    void Start() {
+        stream_.expires_after(server_.options.handshakeTimeout);
+        beast::async_detect_ssl(stream_, buffer_, [self = shared_from_this()](beast::error_code error, bool tls) {
+            self->OnDetected(error, tls);
+        });
+    }
+
+    void Queue(std::string) override {}
+    void CloseAfterSending(std::string reason) override { Fail(std::move(reason)); }
+    void Fail(std::string reason) override {
+        if (done_) return;
+        done_ = true;
+        beast::error_code ignored;
+        stream_.socket().close(ignored);
+        server_.Forget(id_, peer_, std::move(reason), false);
+    }
+
+private:
+    void OnDetected(beast::error_code error, bool tls) {
+        if (done_) return;
+        if (error) return Fail(error.message());
+        if (!tls && !IsLocalAddress(peer_)) {
+            server_.Refused(id_, peer_, "a plain connection from outside the local network (TLS is required)");
+            return Fail("plain");
+        }
+        done_ = true;
+        if (tls) HandOver<TlsLayer>(*server_.tls);
+        else HandOver<PlainLayer>();
+    }
+
+    template <class Layer, class... ContextArg>
+    void HandOver(ContextArg&... context) {
+        auto session = std::make_shared<Session<Layer>>(server_, server_.tls, std::move(stream_), id_, peer_,
+                                                        std::move(buffer_), context...);
+        server_.sessions[id_] = session;
+        session->Start();
+    }
+
+    WsServer::Impl& server_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    ConnectionId id_;
+    std::string peer_;
+    bool done_ = false;
 };
 
 }  // namespace
@@ -95,9 +243,20 @@ void WsServer::Impl::OnAccepted(tcp::socket socket) {
     // Small messages both ways: without this, Nagle and delayed ACKs hold a move back ~40 ms.
     socket.set_option(tcp::no_delay(true), error);
     const ConnectionId id = nextId++;
-    auto session = std::make_shared<Session>(*this, std::move(socket), id);
+    if (tls) {
+        auto greeter = std::make_shared<Greeter>(*this, std::move(socket), id, peer);
+        sessions.emplace(id, greeter);
+        return greeter->Start();
+    }
+    beast::tcp_stream stream(std::move(socket));
+    stream.expires_after(options.handshakeTimeout);
+    auto session = std::make_shared<Session<PlainLayer>>(*this, nullptr, std::move(stream), id, peer, beast::flat_buffer());
     sessions.emplace(id, session);
-    session->Start(peer);
+    session->Start();
+}
+
+void WsServer::Impl::Refused(ConnectionId id, const std::string& peer, std::string reason) {
+    events.Push(NetEvent{NetEvent::Kind::Failed, id, std::move(reason), peer});
 }
 
 void WsServer::Impl::Forget(ConnectionId id, const std::string& peer, std::string reason, bool opened) {
@@ -127,6 +286,15 @@ void WsServer::Start() {
         throw std::runtime_error(
             fmt::format("cannot listen on port {}: {}", impl_->options.port, error.message()));
     }
+    if (!impl_->options.tls.empty()) {
+        try {
+            impl_->tls = ServerTlsContext(impl_->options.tls);
+        } catch (const std::exception&) {
+            beast::error_code ignored;
+            acceptor.close(ignored);
+            throw;
+        }
+    }
     impl_->port = acceptor.local_endpoint().port();
     impl_->started = true;
     impl_->Accept();
@@ -144,6 +312,18 @@ void WsServer::Stop() {
         impl->ioc.stop();
     });
     if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::optional<std::string> WsServer::ReloadTls() {
+    if (impl_->options.tls.empty()) return std::string("no TLS certificate was given");
+    std::shared_ptr<ssl::context> context;
+    try {
+        context = ServerTlsContext(impl_->options.tls);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    asio::post(impl_->ioc, [impl = impl_.get(), context = std::move(context)]() mutable { impl->tls = std::move(context); });
+    return std::nullopt;
 }
 
 std::uint16_t WsServer::Port() const { return impl_->port; }
