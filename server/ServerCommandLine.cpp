@@ -35,8 +35,12 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
                 throw std::invalid_argument(fmt::format("--redis: {}", e.what()));
             }
         }
+        else if (a == "--tls-cert") c.tlsCert = value();
+        else if (a == "--tls-key") c.tlsKey = value();
+        else if (a == "--allow-origin") c.allowedOrigins.push_back(value());
         else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
     }
+    if (c.tlsCert.empty() != c.tlsKey.empty()) throw std::invalid_argument("--tls-cert and --tls-key go together");
     return c;
 }
 
@@ -57,10 +61,18 @@ std::string ServerUsageText() {
         "                                other qel-server processes: any of them serves any player,\n"
         "                                and the matches of one that stops go on in another\n"
         "                                (default: in this process's memory)\n"
+        "  --tls-cert FILE               serve wss:// with this certificate (PEM, the server's\n"
+        "                                own first, then its chain); plain ws:// stays for\n"
+        "                                loopback and private addresses only\n"
+        "  --tls-key FILE                the certificate's private key (PEM)\n"
+        "  --allow-origin ORIGIN         a web page of this origin (https://host[:port]) may\n"
+        "                                connect; repeatable. Requests with another Origin are\n"
+        "                                refused; native clients send none and are served\n"
         "  --version                     print the version and exit\n"
         "  --help                        this text\n"
         "It logs one line per event on standard error (never a password) and stops cleanly\n"
-        "on SIGTERM or SIGINT.\n",
+        "on SIGTERM or SIGINT. SIGHUP reads the TLS files again: new connections use them,\n"
+        "running matches go on.\n",
         kDefaultPort);
 }
 

@@ -18,6 +18,9 @@ struct ServerCommandLine {
     int idleSeconds = 30;                // silence (no pong either) before the transport closes
     ServerLimits limits;
     std::string redis;                   // HOST:PORT of a Redis shared with other servers; empty: memory
+    std::string tlsCert;                 // PEM chain; with tlsKey, wss:// is served (plain stays for local peers)
+    std::string tlsKey;
+    std::vector<std::string> allowedOrigins;   // the web pages (Origin) that may connect
     bool help = false;
     bool version = false;
 };

@@ -25,6 +25,8 @@ constexpr std::chrono::milliseconds kTick{20};
 
 volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
+volatile std::sig_atomic_t reloadRequested = 0;
+void RequestReload(int) { reloadRequested = 1; }
 
 void LogLine(const std::string& text) {
     const auto now = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
@@ -48,6 +50,8 @@ int Serve(const qel::server::ServerCommandLine& c) {
     options.maxConnections = c.maxConnections;
     options.maxConnectionsPerAddress = c.connectionsPerAddress;
     options.idleTimeout = std::chrono::seconds(c.idleSeconds);
+    options.tls = {c.tlsCert, c.tlsKey};
+    options.allowedOrigins = c.allowedOrigins;
     qel::net::WsServer transport(options);
     try {
         transport.Start();
@@ -57,22 +61,32 @@ int Serve(const qel::server::ServerCommandLine& c) {
     }
     std::signal(SIGTERM, RequestStop);
     std::signal(SIGINT, RequestStop);
+    std::signal(SIGHUP, RequestReload);
     std::signal(SIGPIPE, SIG_IGN);
 
     TransportOutbox outbox(transport);
     const auto serve = [&](auto& driver) {
-        LogLine(fmt::format("listening on {} port {}", c.bind, transport.Port()));
+        LogLine(fmt::format("listening on {} port {}{}", c.bind, transport.Port(),
+                            c.tlsCert.empty() ? "" : " (TLS, and plain for local addresses)"));
         // The clocks and timers are looked at every kTick, not after every message: with
         // thousands of matches a look at each after each message is the whole server's work.
         auto nextTick = std::chrono::steady_clock::now();
         while (!stopRequested) {
+            if (reloadRequested) {
+                reloadRequested = 0;
+                const auto error = transport.ReloadTls();
+                LogLine(error ? fmt::format("the TLS files were not taken up again: {}", *error)
+                              : std::string("new connections use the TLS files as they are now"));
+            }
             const auto untilTick = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - std::chrono::steady_clock::now());
             for (qel::net::NetEvent& e : transport.Wait(std::max(untilTick, std::chrono::milliseconds(0)))) {
                 switch (e.kind) {
                     case qel::net::NetEvent::Kind::Opened: driver.Opened(e.id, e.peer); break;
                     case qel::net::NetEvent::Kind::Message: driver.Received(e.id, e.text); break;
                     case qel::net::NetEvent::Kind::Closed: driver.Closed(e.id, e.text); break;
-                    case qel::net::NetEvent::Kind::Failed: break;   // a client's event
+                    case qel::net::NetEvent::Kind::Failed:
+                        LogLine(fmt::format("refused a connection from {}: {}", e.peer, e.text));
+                        break;
                 }
             }
             if (std::chrono::steady_clock::now() >= nextTick) {
