@@ -279,11 +279,15 @@ void LnNetConnection::Dispatch(const std::vector<net::Outgoing>& out) {
 
 // ---- Client ---------------------------------------------------------------------------
 
+std::string LnNetConnection::SeatPrefix() const {
+    return fmt::format("{}{}:{} ", hostSecurity_ == net::Security::Tls ? "wss://" : "", hostName_, hostPort_);
+}
+
 std::string LnNetConnection::TokenKey() const { return role_ == Role::Online ? "OnlineResume" : "NetResume"; }
 
 // The seat's token, kept where a restarted program finds it again.
 void LnNetConnection::KeepToken() {
-    engine::PlayerPrefs::SetString(TokenKey(), fmt::format("{}:{} {}", hostName_, hostPort_, token_));
+    engine::PlayerPrefs::SetString(TokenKey(), SeatPrefix() + token_);
     engine::PlayerPrefs::Save();  // a killed program must find it again
 }
 
@@ -312,10 +316,11 @@ void LnNetConnection::StartClient() {
 void LnNetConnection::ConnectTo(const std::string& host, std::uint16_t hostPort) {
     hostName_ = host;
     hostPort_ = hostPort;
+    hostSecurity_ = net::Security::Plain;
     discoverUntil_ = -1;
     // A token kept from a match this program was in with the same host: it takes the seat back.
     const std::string kept = engine::PlayerPrefs::GetString(TokenKey());
-    const std::string prefix = fmt::format("{}:{} ", hostName_, hostPort_);
+    const std::string prefix = SeatPrefix();
     token_ = kept.rfind(prefix, 0) == 0 ? kept.substr(prefix.size()) : std::string();
     role_ = Role::Client;
     Ln_GlMbr::isNetClient = true;
@@ -333,6 +338,8 @@ void LnNetConnection::PollClient() {
         switch (event.kind) {
             case net::NetEvent::Kind::Opened:
                 clientOpen_ = true;
+                clientSecure_ = event.secure;
+                clientAddress_ = event.address;
                 reconnectUntil_ = -1;
                 if (role_ == Role::Online) OnOnlineOpened();
                 else if (!token_.empty()) client_->Send(net::Encode(net::ResumeMsg{token_}));
@@ -380,13 +387,13 @@ void LnNetConnection::OpenClientToHost() {
     net::ClientOptions options;
     options.connectTimeout = std::chrono::milliseconds(4000);
     client_ = std::make_unique<net::WsClient>(options);
-    client_->Connect(hostName_, hostPort_);
+    client_->Connect(hostName_, hostPort_, hostSecurity_);
 }
 
 void LnNetConnection::Reconnect() {
     nextAttemptAt_ = NowSeconds() + 1.0;
     if (role_ == Role::Online) engine::Log("taking the seat up again at {}:{}", hostName_, hostPort_);
-    client_->Connect(hostName_, hostPort_);
+    client_->Connect(hostName_, hostPort_, hostSecurity_);
 }
 
 void LnNetConnection::GiveUpClient(const std::string& why) {

@@ -103,6 +103,8 @@ private:
     void EndSession();
     bool IsOnBoard() const;
     std::string TokenKey() const;
+    // "host:port " (LAN, ws://) or "wss://host:port ": what a kept token starts with.
+    std::string SeatPrefix() const;
     void KeepToken();
     // Online (LnNetConnectionOnline.cpp).
     void OnlineRequest(net::Message request);
@@ -111,6 +113,9 @@ private:
     void OnOnlineOpened();
     void OnOnlineLost(const std::string& why);
     bool ReceiveLobby(const net::Message& message);
+    // A create or join with a password, to go over a plain connection that leaves the local
+    // network: refused with the reason shown, and true; false when it may be sent.
+    bool HoldBackExposedPassword(const net::Message& request);
     // The stored (or --server) list of servers; false, with the reason logged, when it is wrong.
     bool ReadServerList();
     void UseCurrentServer();
@@ -129,6 +134,9 @@ private:
     std::unique_ptr<net::WsClient> client_;
     std::string hostName_;
     std::uint16_t hostPort_ = kDefaultPort;
+    net::Security hostSecurity_ = net::Security::Plain;
+    bool clientSecure_ = false;     // the standing connection runs over TLS
+    std::string clientAddress_;     // and the address it reached
     bool clientSeated_ = false;    // the host gave us a seat at least once
     bool clientOpen_ = false;      // the connection stands now
     double reconnectUntil_ = -1;

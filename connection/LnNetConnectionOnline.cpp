@@ -7,6 +7,8 @@
 #include "twoplayer/OnlineLobby.h"
 #include "connection/LnNetConnection.h"
 #include "state/Ln_GlMbr.h"
+#include "state/Ln_msg.h"
+#include "state/QelTexts.h"
 
 #include <fmt/format.h>
 
@@ -59,7 +61,10 @@ void LnNetConnection::OnlineRequest(net::Message request) {
         engine::Log("an online request while a LAN match is on: refused");
         return OnlineLobby::Unreachable();
     }
-    if (role_ == Role::Online && client_ && clientOpen_) return client_->Send(net::Encode(request));
+    if (role_ == Role::Online && client_ && clientOpen_) {
+        if (HoldBackExposedPassword(request)) return;
+        return client_->Send(net::Encode(request));
+    }
     pendingRequest_ = std::move(request);
     if (role_ == Role::Online && client_) return;   // sent as soon as the connection opens
     ConnectOnline();
@@ -75,6 +80,7 @@ bool LnNetConnection::ReadServerList() {
 void LnNetConnection::UseCurrentServer() {
     hostName_ = servers_->Current().host;
     hostPort_ = servers_->Current().port;
+    hostSecurity_ = servers_->Current().security;
 }
 
 void LnNetConnection::ConnectOnline() {
@@ -95,7 +101,8 @@ void LnNetConnection::ResumeKeptOnlineSeat() {
     if (!ReadServerList()) return;
     const std::string kept = engine::PlayerPrefs::GetString("OnlineResume");
     for (std::size_t i = 0; i < servers_->servers().size(); ++i, servers_->Failed()) {
-        const std::string prefix = fmt::format("{}:{} ", servers_->Current().host, servers_->Current().port);
+        UseCurrentServer();
+        const std::string prefix = SeatPrefix();
         if (kept.rfind(prefix, 0) != 0 || kept.size() == prefix.size()) continue;
         servers_->Connected();
         token_ = kept.substr(prefix.size());
@@ -109,8 +116,20 @@ void LnNetConnection::OnOnlineOpened() {
     lobbyTries_ = 0;
     servers_->Connected();
     if (!token_.empty()) client_->Send(net::Encode(net::ResumeMsg{token_}));
-    if (pendingRequest_) client_->Send(net::Encode(*pendingRequest_));
+    std::optional<net::Message> request = std::move(pendingRequest_);
     pendingRequest_.reset();
+    if (request && !HoldBackExposedPassword(*request)) client_->Send(net::Encode(*request));
+}
+
+bool LnNetConnection::HoldBackExposedPassword(const net::Message& request) {
+    const auto* create = std::get_if<net::CreateMsg>(&request);
+    const auto* join = std::get_if<net::JoinMsg>(&request);
+    const bool hasPassword = (create && !create->password.empty()) || (join && !join->password.empty());
+    if (!hasPassword || clientSecure_ || net::IsLocalAddress(clientAddress_)) return false;
+    engine::Log("the password is not sent: the connection to {} ({}) is not encrypted", hostName_, clientAddress_);
+    OnlineLobby::Refused(OnlineLobby::Refusal::Other);
+    Ln_msg::msgBox(Ln_msg::text() + "\n" + Ln_GlMbr::Txt(QelTexts::INF_PASSWORD_IN_CLEAR));
+    return true;
 }
 
 // A connection that ended before this program held a seat: a lobby connection. A request

@@ -33,6 +33,13 @@ const TextTable INF_QRESET{"Удалить всю статистику?", "Clear
 const TextTable WRD_NETWORK{"По сети", "Network", "Netzwerk", "En red", "En réseau"};
 const TextTable BTN_STATS{"Статистика", "Statistics", "Statistik", "Estadísticas", "Statistiques"};
 
+const TextTable INF_PASSWORD_IN_CLEAR{
+    "Пароль ушёл бы по сети незащищённым: этот сервер подключён без шифрования (ws://). Укажите его адрес wss://.",
+    "The password would travel unprotected: this server is reached without encryption (ws://). Use its wss:// address.",
+    "Das Passwort würde ungeschützt übertragen: Dieser Server ist ohne Verschlüsselung verbunden (ws://). Nutzen Sie seine wss://-Adresse.",
+    "La contraseña viajaría sin protección: este servidor se alcanza sin cifrado (ws://). Use su dirección wss://.",
+    "Le mot de passe circulerait sans protection : ce serveur est joint sans chiffrement (ws://). Utilisez son adresse wss://."};
+
 const TextTable HELP_PAGE[4] = {
     {"Каждая костяшка несёт одну X и одну O. Она ложится на две свободные соседние клетки.",
      "Every domino carries one X and one O. It lies on two free cells side by side.",

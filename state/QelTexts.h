@@ -14,6 +14,8 @@ extern const TextTable TIT_STRENGTH, BTN_EASY, BTN_NORMAL, BTN_HARD;
 // Statistics.
 extern const TextTable TIT_STATS, WRD_WON, WRD_LOST, WRD_DRAWN, WRD_STREAK_WON, WRD_STREAK_LOST, WRD_STREAK_NONE,
     BTN_RESET, INF_QRESET, BTN_STATS, WRD_NETWORK;
+// Online: a password that would cross the internet in the clear is not sent.
+extern const TextTable INF_PASSWORD_IN_CLEAR;
 // Help: what each of the four pictures shows.
 extern const TextTable HELP_PAGE[4];
 

@@ -9,6 +9,7 @@ namespace {
 using namespace std::chrono_literals;
 using qel::net::ServerAddress;
 using qel::net::ServerList;
+constexpr auto Tls = qel::net::Security::Tls;
 
 TEST(ServerList, ReadsOneOrSeveralAddresses) {
     struct Case {
@@ -19,6 +20,12 @@ TEST(ServerList, ReadsOneOrSeveralAddresses) {
         {"play.example:9000", {{"play.example", 9000}}},
         {"a:1,b:2", {{"a", 1}, {"b", 2}}},
         {"a:1, b , [::1]:3", {{"a", 1}, {"b", 8770}, {"::1", 3}}},
+        // wss:// is TLS, on 443 unless told; ws:// is the plain form written out.
+        {"wss://play.example", {{"play.example", 443, Tls}}},
+        {"WSS://play.example:8443/", {{"play.example", 8443, Tls}}},
+        {"ws://play.example", {{"play.example", 8770}}},
+        {"ws://[::1]:9", {{"::1", 9}}},
+        {"wss://[2001:db8::1], lan:7", {{"2001:db8::1", 443, Tls}, {"lan", 7}}},
     };
     for (const auto& c : cases) {
         const auto list = ServerList::Parse(c.text, 8770);
@@ -29,7 +36,8 @@ TEST(ServerList, ReadsOneOrSeveralAddresses) {
 }
 
 TEST(ServerList, RefusesAnyBadAddressAndSaysWhich) {
-    for (const std::string text : {"", ",", "a:1,", "a:1,,b:2", "a:1,b:0", "a:1,b:70000", "a:x", "[::1:5"}) {
+    for (const std::string text : {"", ",", "a:1,", "a:1,,b:2", "a:1,b:0", "a:1,b:70000", "a:x", "[::1:5",
+                                   "wss://", "wss://:443", "https://a", "wss://a/other", "wss://a:0", "ws//a"}) {
         std::string error;
         EXPECT_FALSE(ServerList::Parse(text, 8770, &error)) << text;
         EXPECT_NE(error.find("is not a server address"), std::string::npos) << text << ": " << error;
@@ -39,6 +47,15 @@ TEST(ServerList, RefusesAnyBadAddressAndSaysWhich) {
     std::string error;
     EXPECT_FALSE(ServerList::Parse(many, 8770, &error));
     EXPECT_NE(error.find("more than 16"), std::string::npos) << error;
+}
+
+TEST(ServerList, AnAddressWrittenBackReadsTheSame) {
+    for (const char* text : {"a:1", "wss://a:443", "wss://[::1]:8443", "[fe80::1]:7"}) {
+        const auto address = qel::net::ParseServerAddress(text, 8770);
+        ASSERT_TRUE(address) << text;
+        EXPECT_EQ(qel::net::ToString(*address), text);
+        EXPECT_EQ(qel::net::ParseServerAddress(qel::net::ToString(*address), 8770), address);
+    }
 }
 
 TEST(ServerList, AFailureMovesOnAndOnlyWholeFailedRoundsWait) {
