@@ -27,13 +27,14 @@ std::pair<int, int> ParseSize(const std::string& text) {
     return {w, h};
 }
 
-// HOST[:PORT][,HOST[:PORT]...]: the servers of one online service, tried in turn.
+// ADDRESS[,ADDRESS...], each wss://HOST[:PORT], ws://HOST[:PORT] or HOST[:PORT]: the
+// servers of one online service, tried in turn.
 std::string ParseServer(const std::string& text) {
     std::string error;
-    const bool ok = text.size() <= 1024 && text.find_first_of("\t/") == std::string::npos &&
+    const bool ok = text.size() <= 1024 && text.find('\t') == std::string::npos &&
                     net::ServerList::Parse(text, 8770, &error).has_value();
     if (!ok)
-        throw std::invalid_argument(fmt::format("--server expects HOST:PORT[,HOST:PORT...], not '{}'{}", text,
+        throw std::invalid_argument(fmt::format("--server expects wss://HOST[:PORT] or HOST[:PORT], comma-separated, not '{}'{}", text,
                                                 error.empty() ? "" : " (" + error + ")"));
     return text;
 }
@@ -94,7 +95,8 @@ std::string UsageText() {
            "  --port=N            the port for hosting and joining LAN games (default 7777)\n"
            "  --server=ADDRESS[,ADDRESS...]\n"
            "                      the online match servers for this run, tried in turn\n"
-           "                      (HOST:PORT; default: the stored ones, localhost:8770)\n"
+           "                      (wss://HOST[:PORT] over TLS, port 443 by default, or\n"
+           "                      HOST[:PORT] plain; default: the stored ones)\n"
            "  -v, --verbose       write details to the log as well\n"
            "  -q, --quiet         write problems only\n"
            "  -h, --help          show this text and exit\n"

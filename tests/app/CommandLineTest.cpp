@@ -50,14 +50,15 @@ INSTANTIATE_TEST_SUITE_P(Options, ParseOptions,
                          });
 
 TEST(ServerOption, TakesOneServerOrAListAndRefusesAnyBadAddress) {
-    for (const std::string good : {"play.example", "play.example:9000", "a:1,b:2", "a:1, [::1]:2"})
+    for (const std::string good : {"play.example", "play.example:9000", "a:1,b:2", "a:1, [::1]:2", "wss://play.example",
+                                   "wss://play.example:8443,ws://lan:8770"})
         EXPECT_EQ(ParseCommandLine({"--server", good}).server, good);
-    for (const std::string bad : {"", "a:1,", "a:0", "a:1,b:x", "host/path:1"}) {
+    for (const std::string bad : {"", "a:1,", "a:0", "a:1,b:x", "host/path:1", "wss://a/qel", "https://a"}) {
         try {
             ParseCommandLine({"--server", bad});
             ADD_FAILURE() << "accepted '" << bad << "'";
         } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find("HOST:PORT[,HOST:PORT...]"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("wss://HOST[:PORT] or HOST[:PORT]"), std::string::npos) << error.what();
         }
     }
 }
