@@ -448,6 +448,22 @@ void MatchServer::Shutdown() {
     log_(fmt::format("stopping: {} matches and {} connections end", rooms_.size(), connections_.size()));
 }
 
+void MatchServer::Suspend() {
+    std::size_t players = 0;
+    for (auto& [name, room] : rooms_) {
+        // The clocks as of now: the turn running at the stop is charged, the time until the
+        // next start is not.
+        if (const StoreResult r = store_.Save(RecordOf(*room)); r != StoreResult::Ok)
+            log_(fmt::format("match '{}': the store did not take its clocks at the stop: {}", name, StoreResultName(r)));
+        for (const auto& player : room->players) {
+            if (!player) continue;
+            outbox_.Close(*player, "the server restarts; resume with the token");
+            ++players;
+        }
+    }
+    log_(fmt::format("stopping: {} matches are kept for the next start; {} players resume then", rooms_.size(), players));
+}
+
 // --- Answers -------------------------------------------------------------------------
 
 void MatchServer::Answer(Connection& c, const net::Message& message) { outbox_.Send(c.id, net::Encode(message)); }

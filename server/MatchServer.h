@@ -53,6 +53,9 @@ public:
     void Tick();
     // Tells every player that the server closes: their matches end here.
     void Shutdown();
+    // Stops with every match kept in the store (a store on the disk, to be taken up again by
+    // the next server): each player's connection is closed, to resume with its token.
+    void Suspend();
 
     // For several servers on one store. Whether a match is played out here.
     bool Holds(std::string_view name) const { return rooms_.find(name) != rooms_.end(); }

@@ -17,6 +17,56 @@ std::string_view StoreResultName(StoreResult result) {
     return "unknown";
 }
 
+MemoryMatchStore::MemoryMatchStore(std::unique_ptr<MatchJournal> journal) : journal_(std::move(journal)) {
+    for (const JournalEntry& entry : journal_->Read()) Replay(entry);
+    // Written again at once: a damaged or torn line is gone from the file (a copy was kept),
+    // and the journal starts as small as it can be.
+    std::vector<const MatchRecord*> records;
+    for (const auto& [name, record] : matches_) records.push_back(&record);
+    journal_->Compact(records);
+}
+
+void MemoryMatchStore::Replay(const JournalEntry& entry) {
+    if (const auto* put = std::get_if<PutEntry>(&entry)) return Put(put->record);
+    if (const auto* move = std::get_if<MoveEntry>(&entry)) {
+        if (MatchRecord* record = Find(move->name)) Move(*record, move->game, move->move, move->clocks, false);
+        return;
+    }
+    if (auto it = matches_.find(std::get<RemoveEntry>(entry).name); it != matches_.end()) {
+        ForgetTokens(it->second);
+        matches_.erase(it);
+    }
+}
+
+bool MemoryMatchStore::Keep(const JournalEntry& entry) { return !journal_ || journal_->Append(entry); }
+
+void MemoryMatchStore::CompactIfDue() {
+    if (!journal_ || !journal_->WantsCompaction()) return;
+    std::vector<const MatchRecord*> records;
+    for (const auto& [name, record] : matches_) records.push_back(&record);
+    journal_->Compact(records);
+}
+
+void MemoryMatchStore::Put(const MatchRecord& record) {
+    if (MatchRecord* stored = Find(record.name)) {
+        ForgetTokens(*stored);
+        *stored = record;
+    } else {
+        matches_.emplace(record.name, record);
+    }
+    IndexTokens(record);
+}
+
+// Not under the store's lock: the loop goes on storing while the disk flushes.
+bool MemoryMatchStore::Sync() { return !journal_ || journal_->Sync(); }
+
+std::vector<MatchRecord> MemoryMatchStore::All() {
+    std::lock_guard lock(mutex_);
+    std::vector<MatchRecord> all;
+    for (const auto& [name, record] : matches_) all.push_back(record);
+    return all;
+}
+
 MatchRecord* MemoryMatchStore::Find(std::string_view name) {
     auto it = matches_.find(name);
     return it == matches_.end() ? nullptr : &it->second;
@@ -35,8 +85,9 @@ void MemoryMatchStore::ForgetTokens(const MatchRecord& record) {
 StoreResult MemoryMatchStore::Create(const MatchRecord& record) {
     std::lock_guard lock(mutex_);
     if (Find(record.name)) return StoreResult::NameTaken;
-    matches_.emplace(record.name, record);
-    IndexTokens(record);
+    if (!Keep(PutEntry{record})) return StoreResult::Unavailable;
+    Put(record);
+    CompactIfDue();
     return StoreResult::Ok;
 }
 
@@ -73,8 +124,11 @@ StoreResult MemoryMatchStore::Join(std::string_view name, std::string_view joine
     MatchRecord* record = Find(name);
     if (!record) return StoreResult::NoSuchMatch;
     if (!record->IsOpen()) return StoreResult::MatchFull;
-    record->joinerToken = joinerToken;
-    IndexTokens(*record);
+    MatchRecord joined = *record;
+    joined.joinerToken = joinerToken;
+    if (!Keep(PutEntry{joined})) return StoreResult::Unavailable;
+    Put(joined);
+    CompactIfDue();
     return StoreResult::Ok;
 }
 
@@ -82,8 +136,10 @@ StoreResult MemoryMatchStore::Remove(std::string_view name) {
     std::lock_guard lock(mutex_);
     auto it = matches_.find(name);
     if (it == matches_.end()) return StoreResult::NoSuchMatch;
+    if (!Keep(RemoveEntry{it->second.name})) return StoreResult::Unavailable;
     ForgetTokens(it->second);
     matches_.erase(it);
+    CompactIfDue();
     return StoreResult::Ok;
 }
 
@@ -98,9 +154,9 @@ StoreResult MemoryMatchStore::Save(const MatchRecord& record) {
     MatchRecord* stored = Find(record.name);
     if (!stored) return StoreResult::NoSuchMatch;
     if (HasGonePast(*stored, record)) return StoreResult::StaleMove;
-    ForgetTokens(*stored);
-    *stored = record;
-    IndexTokens(*stored);
+    if (!Keep(PutEntry{record})) return StoreResult::Unavailable;
+    Put(record);
+    CompactIfDue();
     return StoreResult::Ok;
 }
 
@@ -109,10 +165,18 @@ StoreResult MemoryMatchStore::ApplyMove(std::string_view name, int game, const n
     std::lock_guard lock(mutex_);
     MatchRecord* record = Find(name);
     if (!record) return StoreResult::NoSuchMatch;
-    if (record->game != game || move.n != static_cast<int>(record->moves.size()) + 1) return StoreResult::StaleMove;
-    if (record->result) return StoreResult::GameOver;
-    record->moves.push_back(move);
-    record->clocks = clocks;
+    const StoreResult result = Move(*record, game, move, clocks, true);
+    if (result == StoreResult::Ok) CompactIfDue();
+    return result;
+}
+
+StoreResult MemoryMatchStore::Move(MatchRecord& record, int game, const net::MoveRecord& move, const net::Clocks& clocks,
+                                   bool keep) {
+    if (record.game != game || move.n != static_cast<int>(record.moves.size()) + 1) return StoreResult::StaleMove;
+    if (record.result) return StoreResult::GameOver;
+    if (keep && !Keep(MoveEntry{record.name, game, move, clocks})) return StoreResult::Unavailable;
+    record.moves.push_back(move);
+    record.clocks = clocks;
     return StoreResult::Ok;
 }
 

@@ -3,6 +3,7 @@
 #include "net/MatchRoom.h"
 #include "server/RedisLease.h"
 #include "server/RedisSubscriber.h"
+#include "server/StoredForm.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -34,58 +35,6 @@ std::string MovesKey(std::string_view name) { return RedisMatchStore::MatchKey(n
 std::string ClockKey(std::string_view name) { return RedisMatchStore::MatchKey(name) + ":clock"; }
 std::string RelayChannel(std::string_view name) { return RedisMatchStore::MatchKey(name) + ":relay"; }
 std::string TokenKey(std::string_view token) { return "qel:token:" + std::string(token); }
-
-// --- The stored form: compact JSON, read strictly (a damaged record is refused whole) ----
-
-json OptionsJson(const net::MatchOptions& o) { return json::array({o.boardSize, o.matchTimeSeconds, o.creatorPlaysX, o.alternate}); }
-net::MatchOptions ReadOptions(const json& j) {
-    return {j.at(0).get<int>(), j.at(1).get<int>(), j.at(2).get<bool>(), j.at(3).get<bool>()};
-}
-
-net::Side ReadSide(const json& j) {
-    const auto name = j.get<std::string>();
-    if (name == net::SideName(net::Side::X)) return net::Side::X;
-    if (name == net::SideName(net::Side::O)) return net::Side::O;
-    throw std::invalid_argument("not a side: " + name);
-}
-
-std::string MoveText(const net::MoveRecord& m) {
-    return json::array({m.n, net::SideName(m.by), m.x.row, m.x.col, m.o.row, m.o.col}).dump();
-}
-net::MoveRecord ReadMove(const std::string& text) {
-    const auto j = json::parse(text);
-    return {j.at(0).get<int>(), ReadSide(j.at(1)), {j.at(2).get<int>(), j.at(3).get<int>()},
-            {j.at(4).get<int>(), j.at(5).get<int>()}};
-}
-
-std::string ClocksText(const net::Clocks& c) { return json::array({c.limitMs, c.xUsedMs, c.oUsedMs}).dump(); }
-net::Clocks ReadClocks(const std::string& text) {
-    const auto j = json::parse(text);
-    return {j.at(0).get<std::int64_t>(), j.at(1).get<std::int64_t>(), j.at(2).get<std::int64_t>()};
-}
-
-std::string ResultText(const std::optional<net::GameResult>& result) {
-    if (!result) return "";
-    json j = json::array({net::EndReasonName(result->reason), nullptr});
-    if (result->winner) j[1] = net::SideName(*result->winner);
-    if (result->line) j.push_back({result->line->from.row, result->line->from.col, result->line->to.row, result->line->to.col});
-    return j.dump();
-}
-std::optional<net::GameResult> ReadResult(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const auto j = json::parse(text);
-    net::GameResult result;
-    const auto reason = j.at(0).get<std::string>();
-    const auto known = net::EndReasonFromName(reason);
-    if (!known) throw std::invalid_argument("not an end reason: " + reason);
-    result.reason = *known;
-    result.winner = j.at(1).is_null() ? std::nullopt : std::optional(ReadSide(j.at(1)));
-    if (j.size() > 2) {
-        const auto& l = j.at(2);
-        result.line = net::WinLine{{l.at(0).get<int>(), l.at(1).get<int>()}, {l.at(2).get<int>(), l.at(3).get<int>()}};
-    }
-    return result;
-}
 
 std::string BodyText(const MatchRecord& r) {
     return json::array({r.name, r.passwordHash, OptionsJson(r.options), r.createdMs, r.creatorWins, r.joinerWins})

@@ -27,6 +27,11 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
         else if (a == "--idle-seconds") c.idleSeconds = static_cast<int>(net::ParseWholeOption(a, value(), 1, 86400));
         else if (a == "--lobby-idle-seconds") c.limits.lobbyIdle = std::chrono::seconds(net::ParseWholeOption(a, value(), 1, 86400));
         else if (a == "--abandon-seconds") c.limits.abandonAfter = std::chrono::seconds(net::ParseWholeOption(a, value(), 1, 86400));
+        else if (a == "--state") {
+            c.state = value();
+            if (c.state.empty()) throw std::invalid_argument("--state needs a folder");
+        }
+        else if (a == "--no-state") c.noState = true;
         else if (a == "--redis") {
             c.redis = value();
             try {
@@ -41,7 +46,20 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
         else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
     }
     if (c.tlsCert.empty() != c.tlsKey.empty()) throw std::invalid_argument("--tls-cert and --tls-key go together");
+    if (c.noState && !c.state.empty()) throw std::invalid_argument("--state and --no-state exclude each other");
     return c;
+}
+
+std::string DefaultStateFolder(const std::function<const char*(const char*)>& env) {
+    const auto set = [&](const char* name) -> std::string {
+        const char* value = env(name);
+        return value ? value : "";
+    };
+    // systemd gives a colon-separated list when the unit names several folders.
+    if (std::string dirs = set("STATE_DIRECTORY"); !dirs.empty()) return dirs.substr(0, dirs.find(':'));
+    if (std::string xdg = set("XDG_STATE_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/qel-server";
+    if (std::string home = set("HOME"); !home.empty()) return home + "/.local/state/qel-server";
+    return "";
 }
 
 std::string ServerUsageText() {
@@ -68,6 +86,11 @@ std::string ServerUsageText() {
         "  --allow-origin ORIGIN         a web page of this origin (https://host[:port]) may\n"
         "                                connect; repeatable. Requests with another Origin are\n"
         "                                refused; native clients send none and are served\n"
+        "  --state DIR                   keep the matches in a journal in this folder, so that a\n"
+        "                                restarted server takes every match up again (default:\n"
+        "                                $STATE_DIRECTORY, else $XDG_STATE_HOME/qel-server, else\n"
+        "                                ~/.local/state/qel-server; not used with --redis)\n"
+        "  --no-state                    keep the matches in memory only: a restart ends them\n"
         "  --version                     print the version and exit\n"
         "  --help                        this text\n"
         "It logs one line per event on standard error (never a password) and stops cleanly\n"

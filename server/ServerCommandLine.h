@@ -3,6 +3,7 @@
 #include "server/MatchServer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,16 @@ struct ServerCommandLine {
     std::string tlsCert;                 // PEM chain; with tlsKey, wss:// is served (plain stays for local peers)
     std::string tlsKey;
     std::vector<std::string> allowedOrigins;   // the web pages (Origin) that may connect
+    std::string state;                   // the memory store's folder; empty: the default one
+    bool noState = false;                // the memory store keeps no file: a restart ends every match
     bool help = false;
     bool version = false;
 };
+
+// Where the memory store keeps its matches without --state: systemd's StateDirectory,
+// else $XDG_STATE_HOME/qel-server, else ~/.local/state/qel-server. `env` reads a variable
+// (nullptr when unset). Empty when none of them is set.
+std::string DefaultStateFolder(const std::function<const char*(const char*)>& env);
 
 // Throws std::invalid_argument with a message for the user on a bad option.
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args);

@@ -1,6 +1,8 @@
 // qel-server: the online match server. One network thread (the WebSocket server) and one
 // loop on this thread that answers every message and keeps the matches' time.
 #include "net/Transport.h"
+#include "server/DurableOutbox.h"
+#include "server/MatchJournal.h"
 #include "server/MatchServer.h"
 #include "server/MatchRouter.h"
 #include "server/MemoryMatchStore.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -65,7 +68,8 @@ int Serve(const qel::server::ServerCommandLine& c) {
     std::signal(SIGPIPE, SIG_IGN);
 
     TransportOutbox outbox(transport);
-    const auto serve = [&](auto& driver) {
+    // `afterPass` runs after each pass of the loop, before the next wait.
+    const auto serve = [&](auto& driver, const auto& afterPass) {
         LogLine(fmt::format("listening on {} port {}{}", c.bind, transport.Port(),
                             c.tlsCert.empty() ? "" : " (TLS, and plain for local addresses)"));
         // The clocks and timers are looked at every kTick, not after every message: with
@@ -93,13 +97,40 @@ int Serve(const qel::server::ServerCommandLine& c) {
                 driver.Tick();
                 nextTick = std::chrono::steady_clock::now() + kTick;
             }
+            afterPass();
         }
-        driver.Shutdown();
     };
-    if (c.redis.empty()) {
+    if (c.redis.empty() && c.noState) {
         qel::server::MemoryMatchStore store;
         qel::server::MatchServer server(store, outbox, c.limits, qel::net::SteadyMatchClock(), LogLine);
-        serve(server);
+        serve(server, [] {});
+        server.Shutdown();
+    } else if (c.redis.empty()) {
+        const std::string folder = c.state.empty() ? qel::server::DefaultStateFolder(std::getenv) : c.state;
+        if (folder.empty()) {
+            LogLine("no folder to keep the matches in: give --state DIR (or --no-state)");
+            return kExitFailed;
+        }
+        std::unique_ptr<qel::server::MatchJournal> journal;
+        try {
+            journal = std::make_unique<qel::server::MatchJournal>(folder, LogLine);
+        } catch (const std::runtime_error& e) {
+            LogLine(fmt::format("cannot keep the matches: {}", e.what()));
+            return kExitFailed;
+        }
+        const std::string path = journal->Path().string();
+        qel::server::MemoryMatchStore store(std::move(journal));
+        qel::server::DurableOutbox durable(outbox, [&store] { store.Sync(); });
+        qel::server::MatchServer server(store, durable, c.limits, qel::net::SteadyMatchClock(), LogLine);
+        std::size_t restored = 0;
+        for (const qel::server::MatchRecord& record : store.All()) {
+            if (server.Adopt(record)) ++restored;
+            else LogLine(fmt::format("match '{}' in the journal does not hold (its moves break the rules): not taken up", record.name));
+        }
+        LogLine(fmt::format("matches are kept in {}; {} taken up again", path, restored));
+        serve(server, [&] { durable.EndPass(); });
+        server.Suspend();
+        durable.Drain();
     } else {
         qel::server::RedisMatchStore store({qel::server::RedisAddress::Parse(c.redis)});
         if (const auto error = store.Reach()) {
@@ -110,7 +141,8 @@ int Serve(const qel::server::ServerCommandLine& c) {
         qel::server::MatchRouter router(store, outbox, LogLine);
         qel::server::MatchServer server(store, router, c.limits, qel::net::SteadyMatchClock(), LogLine);
         router.Attach(server);
-        serve(router);
+        serve(router, [] {});
+        router.Shutdown();
     }
     transport.Stop();
     LogLine("stopped");

@@ -2,8 +2,11 @@
 // real headless qel clients in their own data folders, driven through the online menu as
 // players would: create, list, join, play to a win on a clock; a third program's view of
 // the list; passwords and empty names; a client killed mid-game that comes back; a client
-// that stays away past the server's limit and loses.
+// that stays away past the server's limit and loses; a server killed mid-game and started
+// again, whose players take the match up again by themselves.
 #include "tests/connection/LanScripts.h"
+#include "tests/state/TempDir.h"
+#include "tests/support/ProtocolPlayer.h"
 #include "tests/support/QelProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ServerProcess.h"
@@ -165,6 +168,69 @@ TEST_F(OnlineMatch, AClientAwayPastTheLimitLosesTheGame) {
     joiner.Kill();
     ASSERT_EQ(creator.Wait(180s), 0) << creator.AllOutput() << server->Log();
     EXPECT_TRUE(server->LogHas("game 1 won by x (abandon)")) << server->Log();
+}
+
+// The protocol player's moves as X: dominoes along row 5, the O halves above and below in
+// turn, far from the O player's; its fifth makes five in a row. Move numbers 1, 3, 5, ...
+net::MoveMsg XMove(int i) { return {1, 2 * i + 1, {5, i}, {i % 2 ? 4 : 6, i}}; }
+
+// X lays its move i and both hear it, then O's answer comes.
+bool XMovesAndOAnswers(ProtocolPlayer& x, int i, bool answer = true) {
+    x.Send(XMove(i));
+    auto moved = x.Next<net::MovedMsg>(120s);
+    if (!moved || moved->move.n != 2 * i + 1) return false;
+    if (!answer) return true;
+    auto reply = x.Next<net::MovedMsg>(120s);
+    return reply && reply->move.n == 2 * i + 2;
+}
+
+// kill -9 of the server in a running game; the server is started again on its state folder
+// and port. The real qel (O) takes its seat up again by itself and plays on; the other
+// player resumes with its token; the game ends as it would have.
+TEST_F(OnlineMatch, AServerKilledMidGameStartsAgainAndBothPlayersGoOnWithEveryMove) {
+    TempDir state;
+    StartServer({"--state", state.path().string()});
+    const std::uint16_t port = server->port();
+    ProtocolPlayer x(port);
+    x.Send(net::CreateMsg{"phoenix", "", {15, 300, true, true}});
+    const auto created = x.Next<net::CreatedMsg>();
+    ASSERT_TRUE(created) << server->Log();
+
+    QelProcess joiner(QEL_BINARY, "online-restart-joiner");
+    // Boxes: the opponent is there; the server's connection broke; the opponent is back.
+    joiner.Start(std::string(kToOnlineMenu) + ListAndChoose("phoenix") + "answer OK 60\npress BtnNewGame\n" + OPlays(0, 2) +
+                     WaitPieces(5) + "answer OK 120\nanswer OK 120\n" + OPlays(2, 4) + kLost + "quit\n",
+                 serverArgs);
+    ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << joiner.AllOutput();
+    x.Send(net::ReadyMsg{});
+    bool playing = false;
+    for (auto st = x.Next<net::StateMsg>(120s); st && !playing; st = playing ? st : x.Next<net::StateMsg>(120s))
+        playing = st->status == net::GameStatus::Playing;
+    ASSERT_TRUE(playing) << joiner.AllOutput() << server->Log();
+    ASSERT_TRUE(XMovesAndOAnswers(x, 0)) << joiner.AllOutput();
+    ASSERT_TRUE(XMovesAndOAnswers(x, 1)) << joiner.AllOutput();
+    ASSERT_TRUE(XMovesAndOAnswers(x, 2, false)) << joiner.AllOutput();
+    ASSERT_TRUE(joiner.WaitForOutput("board after move 5 of game 1", 120s)) << joiner.AllOutput();
+
+    server->Kill();
+    ASSERT_TRUE(x.WaitClosed());
+    StartServer({"--state", state.path().string(), "--port", std::to_string(port)});
+    ASSERT_TRUE(server->LogHas("1 taken up again")) << server->Log();
+    // The program comes back by itself; then the other player resumes.
+    ASSERT_TRUE(server->LogHas("resumed match 'phoenix'", 60s)) << server->Log() << joiner.AllOutput();
+    ProtocolPlayer again(port);
+    again.Send(net::ResumeMsg{created->token});
+    const auto resumed = again.Next<net::StateMsg>();
+    ASSERT_TRUE(resumed) << server->Log();
+    EXPECT_EQ(resumed->moves.size(), 5u);
+    EXPECT_EQ(resumed->toMove, net::Side::O);
+    auto sixth = again.Next<net::MovedMsg>(120s);
+    ASSERT_TRUE(sixth) << joiner.AllOutput() << server->Log();
+    EXPECT_EQ(sixth->move.n, 6);
+    ASSERT_TRUE(XMovesAndOAnswers(again, 3)) << joiner.AllOutput();
+    ASSERT_TRUE(XMovesAndOAnswers(again, 4, false)) << joiner.AllOutput();
+    EXPECT_EQ(joiner.Wait(120s), 0) << joiner.AllOutput() << server->Log();
+    EXPECT_TRUE(server->LogHas("match 'phoenix': game 1 won by x (line)")) << server->Log();
 }
 
 // The servers of one service given as a list: a server that cannot be reached is passed

@@ -210,8 +210,9 @@ TEST(QelServer, AnOpenMatchWhoseCreatorLeavesDisappearsFromTheList) {
     EXPECT_FALSE(Lists(ListFrom(p), "brief"));
 }
 
-TEST(QelServer, SigtermEndsTheMatchesTellsThePlayersAndExitsCleanly) {
-    ServerProcess server(QEL_SERVER_BINARY);
+// Without a state folder a stop ends the matches, and the players are told so.
+TEST(QelServer, SigtermWithoutStateEndsTheMatchesTellsThePlayersAndExitsCleanly) {
+    ServerProcess server(QEL_SERVER_BINARY, {"--no-state"});
     Seated s = StartMatch(server.port(), "last");
     const auto status = server.Stop();
     ASSERT_TRUE(status) << "it had to be killed";

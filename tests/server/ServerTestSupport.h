@@ -39,6 +39,15 @@ inline std::vector<net::MoveMsg> FullBoardMoves(int boardSize = 15, int game = 1
     return moves;
 }
 
+// The first `count` moves of XWinsInNine as the server records them.
+inline std::vector<net::MoveRecord> Laid(std::size_t count) {
+    std::vector<net::MoveRecord> laid;
+    const auto moves = XWinsInNine();
+    for (std::size_t i = 0; i < count; ++i)
+        laid.push_back({moves[i].n, i % 2 == 0 ? net::Side::X : net::Side::O, moves[i].x, moves[i].o});
+    return laid;
+}
+
 struct Seated {
     std::unique_ptr<ProtocolPlayer> creator, joiner;
     std::string creatorToken, joinerToken;

@@ -31,14 +31,6 @@ net::MatchesMsg ListFrom(ProtocolPlayer& p) {
     return p.Next<net::MatchesMsg>().value_or(net::MatchesMsg{});
 }
 
-std::vector<net::MoveRecord> Laid(std::size_t count) {
-    std::vector<net::MoveRecord> laid;
-    const auto moves = XWinsInNine();
-    for (std::size_t i = 0; i < count; ++i)
-        laid.push_back({moves[i].n, i % 2 == 0 ? net::Side::X : net::Side::O, moves[i].x, moves[i].o});
-    return laid;
-}
-
 TEST(ServersOverRedis, PlayersOnTwoServersPlayOneMatchToTheEnd) {
     TwoServers servers;
     ProtocolPlayer creator(servers.a.port());

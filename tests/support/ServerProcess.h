@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +31,9 @@ public:
         std::filesystem::create_directories(dir_);
         log_ = dir_ / "server.log";
         std::vector<std::string> args{program.string(), "--port", "0", "--bind", "127.0.0.1"};
+        // The memory store's journal goes to the test's own folder unless the test names one.
+        const auto given = [&](const char* option) { return std::find(extraArgs.begin(), extraArgs.end(), option) != extraArgs.end(); };
+        if (!given("--state") && !given("--no-state") && !given("--redis")) args.insert(args.end(), {"--state", (dir_ / "state").string()});
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("cannot fork");

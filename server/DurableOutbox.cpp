@@ -1,0 +1,55 @@
+#include "server/DurableOutbox.h"
+
+namespace qel::server {
+
+DurableOutbox::DurableOutbox(Outbox& network, std::function<void()> sync)
+    : network_(network), sync_(std::move(sync)), thread_([this] { Run(); }) {}
+
+DurableOutbox::~DurableOutbox() {
+    EndPass();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void DurableOutbox::EndPass() {
+    if (pass_.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (Held& h : pass_) waiting_.push_back(std::move(h));
+    }
+    pass_.clear();
+    wake_.notify_one();
+}
+
+void DurableOutbox::Drain() {
+    EndPass();
+    std::unique_lock lock(mutex_);
+    drained_.wait(lock, [&] { return waiting_.empty() && !sending_; });
+}
+
+void DurableOutbox::Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;   // stopping, and nothing is left
+        std::vector<Held> batch;
+        batch.swap(waiting_);
+        sending_ = true;
+        lock.unlock();
+        // Everything the loop stored before it handed these over is covered by this flush.
+        sync_();
+        for (Held& h : batch) {
+            if (h.close) network_.Close(h.id, std::move(h.text));
+            else network_.Send(h.id, std::move(h.text));
+        }
+        lock.lock();
+        sending_ = false;
+        drained_.notify_all();
+    }
+}
+
+}  // namespace qel::server

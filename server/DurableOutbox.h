@@ -1,0 +1,57 @@
+#pragma once
+// The answers of the server's loop, held back until the store's changes they tell of are on
+// the disk: a player told of a move finds it again after a crash. The loop hands over the
+// answers of each pass; a thread of this outbox flushes the store's file once for every
+// pass that waited meanwhile (a group commit) and then sends them in order, so the loop
+// itself never waits for the disk.
+#include "server/MatchServer.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qel::server {
+
+class DurableOutbox final : public Outbox {
+public:
+    // `sync` puts every change the store took so far on the disk; it runs on this outbox's
+    // thread, at the same time as the loop's calls to the store.
+    DurableOutbox(Outbox& network, std::function<void()> sync);
+    // Sends what is still held (after a last flush).
+    ~DurableOutbox() override;
+    DurableOutbox(const DurableOutbox&) = delete;
+    DurableOutbox& operator=(const DurableOutbox&) = delete;
+
+    // Called by the loop only.
+    void Send(ConnectionId id, std::string text) override { pass_.push_back({id, std::move(text), false}); }
+    void Close(ConnectionId id, std::string reason) override { pass_.push_back({id, std::move(reason), true}); }
+    // The pass of the loop is over: its answers go once the store's changes so far are on the disk.
+    void EndPass();
+    // Waits until every answer handed over has gone.
+    void Drain();
+
+private:
+    struct Held {
+        ConnectionId id;
+        std::string text;
+        bool close;
+    };
+    void Run();
+
+    Outbox& network_;
+    std::function<void()> sync_;
+    std::vector<Held> pass_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable drained_;
+    std::vector<Held> waiting_;   // handed over, not yet flushed
+    bool sending_ = false;
+    bool stop_ = false;
+    std::thread thread_;          // last: it starts once the rest is there
+};
+
+}  // namespace qel::server
