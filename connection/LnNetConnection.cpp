@@ -540,6 +540,7 @@ void LnNetConnection::SyncBoard() {
     } else {
         Ln_Ai::isGameOver = false;
         Ln_Ai::isGameOverTime = false;
+        Ln_Ai::isGameDrawn = false;
     }
     Ln_GlMbr::isNetGameStart = view_->Status() == net::GameStatus::Playing;
     if (view_->Status() == net::GameStatus::Playing && !moveInFlight_) LnGameMainState::isAIStep = view_->ToMove() != you_;
@@ -579,6 +580,8 @@ void LnNetConnection::ApplyMoved(const net::MovedMsg& moved) {
 }
 
 void LnNetConnection::ReceiveOver(const net::OverMsg& over) {
+    engine::LogDetail("game {} over: {}, won by {}", over.game, net::EndReasonName(over.result.reason),
+                      over.result.winner ? net::SideName(*over.result.winner) : "nobody");
     if (!view_) return;
     view_->AdoptClocks(over.clocks);
     view_->Conclude(over.result);  // a line the view saw itself leaves it over already
@@ -587,15 +590,17 @@ void LnNetConnection::ReceiveOver(const net::OverMsg& over) {
     if (IsOnBoard()) ShowResult(over.result, true);
 }
 
-// The end of a game on the play screen: a line it has judged itself; time, resignation
-// and abandonment on the host's word.
+// The end of a game on the play screen: a line or a draw it has judged itself; time,
+// resignation, abandonment and reasons it does not know on the host's word.
 void LnNetConnection::ShowResult(const net::GameResult& result, bool announce) {
     Ln_GlMbr::isNetGameStart = false;
-    if (result.reason == net::EndReason::Line && Ln_Ai::isGameOver) return;
+    const bool judgedHere = result.reason == net::EndReason::Line || result.reason == net::EndReason::Draw;
+    if (judgedHere && Ln_Ai::isGameOver) return;
     const bool alreadyOver = Ln_Ai::isGameOver;
     Ln_Ai::isGameOver = true;
     Ln_Ai::isWinX = result.winner == Side::X;
     Ln_Ai::isWin0 = result.winner == Side::O;
+    Ln_Ai::isGameDrawn = result.reason == net::EndReason::Draw;
     Ln_Ai::isGameOverTime = result.reason == net::EndReason::Time;
     if (!announce || alreadyOver) return;
     if (result.reason == net::EndReason::Time) Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_GAMEOVERTIME));

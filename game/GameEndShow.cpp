@@ -24,6 +24,8 @@ std::string WithSide(const TextTable& table, bool isX) {
 }  // namespace
 
 std::string GameEndText(const GameEndFacts& facts) {
+    if (facts.drawn) return Ln_GlMbr::Txt(QelTexts::BANNER_DRAW);
+    if (!facts.decided) return Ln_GlMbr::Txt(QelTexts::BANNER_GAME_OVER);
     if (facts.overTime) return WithSide(QelTexts::BANNER_TIME_UP, facts.isWinX);
     if (facts.vsComputer)
         return Ln_GlMbr::Txt(facts.isWinX == facts.playerIsX ? QelTexts::BANNER_YOU_WIN : QelTexts::BANNER_COMPUTER_WINS);

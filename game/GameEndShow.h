@@ -23,14 +23,16 @@ class QELLine;
 // The facts the banner's words follow from.
 struct GameEndFacts {
     bool overTime = false;     // the match clock ran out
+    bool drawn = false;        // no domino fitted any more
+    bool decided = true;       // a side won (a network end of unknown reason may name none)
     bool isWinX = false;       // X won (else O)
     bool vsComputer = false;   // one player against the computer
     bool playerIsX = false;    // the side of the person at this device (vs computer, network)
     bool network = false;      // a two-player game over the network
 };
 
-// "You win", "The computer wins", "X wins", "O wins", "Time is up: O wins", in the
-// interface language.
+// "You win", "The computer wins", "X wins", "O wins", "Time is up: O wins", "Draw: no room
+// left", "Game over", in the interface language.
 std::string GameEndText(const GameEndFacts& facts);
 // "You play X now" (or O).
 std::string SidesText(bool playerIsX);

@@ -120,6 +120,7 @@ void LnGameMain::Start() {
 
     if (!isNewGame) isNewGame = LAi.LoadGame();
     if (isNewGame) LAi.NewGame();
+    else JudgeRoomLeft();   // a saved board without room (kept by an older version) ends at once
 
     setCurTema(Ln_Ai::CurTema);
     SetShown(BtnUnDo, !Ln_GlMbr::isUseNet);
@@ -284,7 +285,16 @@ void LnGameMain::ChooseOrientation(int k) {
 void LnGameMain::JudgeLastDomino(const std::shared_ptr<QELDomino>& domino) {
     EndLine.reset();
     if (domino) Ln_Ai::isGameOver = Ln_Ai::curCells->CheckForWin(*domino, EndLine, Ln_Ai::isWinX, Ln_Ai::isWin0);
+    JudgeRoomLeft();
     SetXorO();
+}
+
+// Without two free neighbouring cells the side to move has no move: the game is drawn.
+void LnGameMain::JudgeRoomLeft() {
+    if (Ln_Ai::isGameOver || !Ln_Ai::curCells || Ln_Ai::curCells->HasRoomForDomino()) return;
+    Ln_Ai::isGameOver = true;
+    Ln_Ai::isGameDrawn = true;
+    Ln_GlMbr::isAI_XPrev = Ln_GlMbr::isAI_X;   // the next game swaps the sides, as after a win
 }
 
 void LnGameMain::onButtonOk() {
@@ -368,6 +378,8 @@ void LnGameMain::ShowEndOfGame() {
 void LnGameMain::ShowEndBanner() {
     GameEndFacts facts;
     facts.overTime = Ln_Ai::isGameOverTime;
+    facts.drawn = Ln_Ai::isGameDrawn;
+    facts.decided = Ln_Ai::isWinX || Ln_Ai::isWin0;
     facts.isWinX = Ln_Ai::isWinX;
     facts.vsComputer = Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet;
     facts.network = Ln_GlMbr::isUseNet;
@@ -389,13 +401,18 @@ void LnGameMain::ShowEndBanner() {
 void LnGameMain::RecordResult() {
     if (resultRecorded_ || (!Ln_GlMbr::isUseAI && !Ln_GlMbr::isUseNet)) return;
     resultRecorded_ = true;
+    // A network game that ended for a reason this program does not know names no winner.
+    if (!Ln_Ai::isGameDrawn && !Ln_Ai::isWinX && !Ln_Ai::isWin0) return;
     const bool won = Ln_Ai::isWinX == !Ln_GlMbr::isAI_X;
     const std::int32_t row = Ln_GlMbr::isUseNet ? QelPlayerRecord::kNetwork : QelPlayerRecord::Strength();
-    QelPlayerRecord::Record(Ln_GlMbr::BoardSizeX, row, won ? QelOutcome::Won : QelOutcome::Lost);
+    const QelOutcome outcome = Ln_Ai::isGameDrawn ? QelOutcome::Drawn : won ? QelOutcome::Won : QelOutcome::Lost;
+    QelPlayerRecord::Record(Ln_GlMbr::BoardSizeX, row, outcome);
 }
 
 void LnGameMain::Update() {
     EndShow.Step(engine::Time::deltaTime());
+    // Also after the end: a game restored already finished shows its count too.
+    if (TxtScore) TxtScore->text = fmt::format("{}", QELUIDominos::LastNum);
     if (Ln_Ai::isGameOver) {
         Ln_GlMbr::isNetGameStart = false;
         if (isGameOverSet) return;
@@ -418,7 +435,6 @@ void LnGameMain::Update() {
     }
     if (BtnUnDo) BtnUnDo->interactable = LAi.isUnDo;
     if (engine::Keyboard::Take("h")) onButtonHint();
-    if (TxtScore) TxtScore->text = fmt::format("{}", QELUIDominos::LastNum);
     if (isGameBreak) {
         breakTime += engine::Time::deltaTime();
         if (breakTime > 1.0f) goBackSceen();
@@ -431,10 +447,6 @@ void LnGameMain::AskComputer() {
     const auto answer = computerTurn_.Poll(*Ln_Ai::curAI, QELUIDominos::GetLastDomino());
     ShowThinking(!answer);
     if (!answer) return;
-    if ((!*answer || (*answer)->Owner == QelDominoType::Empty) && !resultRecorded_ && !Ln_GlMbr::isUseNet) {
-        resultRecorded_ = true;   // no domino fits anywhere: a drawn game
-        QelPlayerRecord::Record(Ln_GlMbr::BoardSizeX, QelPlayerRecord::Strength(), QelOutcome::Drawn);
-    }
     SetNewDomino(*answer);
 }
 
@@ -511,6 +523,7 @@ void LnGameMain::onButtonUnDo() {
     ShowThinking(false);
     EndShow.Hide();
     Ln_Ai::isGameOver = false;
+    Ln_Ai::isGameDrawn = false;
     isGameOverSet = false;
     if (EndLineObj) EndLineObj->SetActive(false);
     for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), true);

@@ -131,6 +131,7 @@ private:
     void WithdrawCandidate();
     void ShowEndOfGame();
     void JudgeLastDomino(const std::shared_ptr<QELDomino>& domino);
+    void JudgeRoomLeft();
     void ChooseOrientation(int k);
     void AskComputer();
     void ShowThinking(bool thinking);

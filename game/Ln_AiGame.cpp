@@ -68,6 +68,7 @@ void Ln_Ai::NewGame() {
     isGameOverTime = false;
     isWinX = false;
     isWin0 = false;
+    isGameDrawn = false;
     if (LnGm && LnGm->EndLineObj) LnGm->EndLineObj->SetActive(false);
     if (!curCells) InitCurCells();
     QELUIDominos::SetSize(Ln_GlMbr::BoardSize / 2 + 1);

@@ -34,6 +34,8 @@ public:
     static inline bool isGameOverTime = false;
     static inline bool isWinX = false;
     static inline bool isWin0 = false;
+    // The game ended because the side to move had no two free neighbouring cells.
+    static inline bool isGameDrawn = false;
     LnGameMain* LnGm = nullptr;
     static inline std::shared_ptr<QELCells> curCells;
     static inline std::shared_ptr<QELAI> curAI;

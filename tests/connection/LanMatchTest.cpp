@@ -3,6 +3,7 @@
 // the sides swapped. Every move's board is written to each program's log (--verbose);
 // the two must agree move by move.
 #include "tests/connection/LanScripts.h"
+#include "tests/support/FullBoard.h"
 #include "tests/support/QelProcess.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,45 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
 
 namespace qel::test {
 namespace {
+
+// The script lines that lay this domino of the full-board fixture.
+std::string LayFixtureDomino(const BoardDomino& d) {
+    if (d.xRow == d.oRow) return d.xCol < d.oCol ? Lay(2, d.xRow, d.xCol) : Lay(1, d.oRow, d.oCol);
+    return d.xRow < d.oRow ? Lay(3, d.xRow, d.xCol) : Lay(4, d.oRow, d.oCol);
+}
+
+// Both programs fill the board to the last domino without a line: the last move leaves no
+// room, both screens show the draw and the host tells both players so.
+TEST(LanMatch, AFullBoardEndsInADrawOnBothScreens) {
+    const auto dominoes = FullBoardDominoes(15);
+    const std::string drawShown =
+        "wait BtnNewGame active true 60\nexpect TxtBanner text Draw: no room left\nexpect BtnDomino1 active false\n"
+        "expect EndLineObj active false\nexpect TxtScore text 112\nexpect LocalHelperWins text 00\n"
+        "expect OpponentHelperWins text 00\n";
+    std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n";
+    std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n";
+    for (std::size_t i = 0; i < dominoes.size(); ++i) {
+        std::string& mover = i % 2 == 0 ? host : joiner;
+        mover += WaitPieces(static_cast<int>(i), 120) + LayFixtureDomino(dominoes[i]);
+    }
+    host += drawShown + "frames 30\nquit\n";
+    joiner += drawShown + "frames 30\nquit\n";
+
+    QelProcess hostRun(QEL_BINARY, "draw-host"), joinerRun(QEL_BINARY, "draw-join");
+    const std::uint16_t port = StartLanHost(hostRun, host);
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
+    joinerRun.Start(joiner, {"--port", std::to_string(port)});
+    const auto hostStatus = hostRun.Wait(600s);
+    const auto joinerStatus = joinerRun.Wait(120s);
+    ASSERT_EQ(hostStatus, 0) << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
+    ASSERT_EQ(joinerStatus, 0) << "joiner:\n" << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    for (const QelProcess* run : {&hostRun, &joinerRun})
+        EXPECT_NE(run->Output().find("game 1 over: draw, won by nobody"), std::string::npos) << run->Output();
+    const auto hostBoards = BoardsByMove(hostRun.Output());
+    const auto joinerBoards = BoardsByMove(joinerRun.Output());
+    ASSERT_TRUE(hostBoards.count({1, 112}) && joinerBoards.count({1, 112}));
+    EXPECT_EQ(hostBoards.at({1, 112}), joinerBoards.at({1, 112}));
+}
 
 TEST(LanMatch, BackDuringAGameIsALossAndTheOtherSideSeesItsOpponentLeave) {
     // The host lays X's first domino, then waits for the end of the game.
