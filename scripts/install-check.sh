@@ -55,7 +55,7 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 for f in bin/qel share/applications/org.example.qel.desktop share/metainfo/org.example.qel.metainfo.xml \
          share/man/man6/qel.6 share/doc/qel/copyright share/icons/hicolor/scalable/apps/org.example.qel.svg \
          share/icons/hicolor/symbolic/apps/org.example.qel-symbolic.svg share/qel/assets/qel_icon.png \
-         bin/qel-server share/man/man8/qel-server.8 share/doc/qel/examples/qel-server.service; do
+         bin/qel-server share/man/man8/qel-server.8 share/doc/qel/examples/qel-server.service share/doc/qel/deploy.md; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 for size in 16 22 24 32 48 64 128 256 512; do

@@ -4,7 +4,7 @@
 // the list; passwords and empty names; a client killed mid-game that comes back; a client
 // that stays away past the server's limit and loses; a server killed mid-game and started
 // again, whose players take the match up again by themselves.
-#include "tests/connection/LanScripts.h"
+#include "tests/connection/OnlineScripts.h"
 #include "tests/state/TempDir.h"
 #include "tests/support/ProtocolPlayer.h"
 #include "tests/support/QelProcess.h"
@@ -20,46 +20,6 @@ namespace qel::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const char* kToOnlineMenu = "frames 3\npress BtnInternetPlaer\nframes 3\nexpect-scene MatchPlayer\n";
-
-// Create `name` (15x15, 5 minutes, this side X first) and wait until the server has it.
-std::string Create(const std::string& name, const std::string& password = "") {
-    std::string s = "press BtnBoard15\npress BtnMatchTime005\npress BtnX\npress BtnX_O\ntype FieldMatchName " + name + "\n";
-    if (!password.empty()) s += "type FieldMatchPswrd " + password + "\n";
-    return s + "press BtnNetMatch\nwait TextHostInfo active true 30\nwait TextNetMatch text Disconnect 5\n";
-}
-
-std::string ListAndChoose(const std::string& name, const std::string& password = "") {
-    std::string s;
-    if (!password.empty()) s += "type FieldMatchPswrd " + password + "\n";
-    return s + "press BtnListMatchs\nchoose " + name + " 30\n";
-}
-
-// X's dominoes along row 5 (O halves above and below in turn), O's far away on row 10:
-// X's fifth domino makes five in a row.
-struct Domino {
-    int k, row, col;
-};
-const Domino kXMoves[] = {{4, 4, 0}, {3, 5, 1}, {4, 4, 2}, {3, 5, 3}, {4, 4, 4}};
-const Domino kOMoves[] = {{2, 10, 0}, {2, 10, 2}, {2, 10, 4}, {2, 10, 6}};
-
-std::string XPlays(int from, int to) {
-    std::string s;
-    for (int i = from; i < to; ++i) {
-        s += WaitPieces(2 * i) + Lay(kXMoves[i].k, kXMoves[i].row, kXMoves[i].col);
-    }
-    return s;
-}
-
-std::string OPlays(int from, int to) {
-    std::string s;
-    for (int i = from; i < to; ++i) s += WaitPieces(2 * i + 1) + Lay(kOMoves[i].k, kOMoves[i].row, kOMoves[i].col);
-    return s;
-}
-
-const char* kWon = "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait LocalHelperWins text 01 30\n";
-const char* kLost = "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\n";
 
 class OnlineMatch : public ::testing::Test {
 protected:

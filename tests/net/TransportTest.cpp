@@ -1,4 +1,5 @@
 #include "net/Transport.h"
+#include "tests/net/WaitForEvent.h"
 #include "tests/support/Loopback.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = NetEvent::Kind;
-
-// Takes the first event of a kind out of what a source delivered (waiting for more as
-// needed, up to a generous wall-clock limit); the other events stay in `seen`.
-template <class Source>
-std::optional<NetEvent> WaitFor(Source& source, std::vector<NetEvent>& seen, Kind kind,
-                                std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (true) {
-        for (auto it = seen.begin(); it != seen.end(); ++it) {
-            if (it->kind != kind) continue;
-            NetEvent found = std::move(*it);
-            seen.erase(it);
-            return found;
-        }
-        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-        for (NetEvent& e : source.Wait(50ms)) seen.push_back(std::move(e));
-    }
-}
 
 struct TransportFixture : ::testing::Test {
     ServerOptions Loopback() {

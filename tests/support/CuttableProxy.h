@@ -1,7 +1,9 @@
 #pragma once
 // A TCP relay on loopback that a test can cut: every connection made to it is carried to
 // an upstream port, byte for byte, until Cut() closes all that stand (new ones are still
-// carried afterwards). It plays a network that drops under a running match.
+// carried afterwards). It plays a network that drops under a running match, and keeps
+// every byte it carried, per connection and direction, for a test that looks at what a
+// network would see.
 #include "tests/support/Loopback.h"
 
 #include <poll.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +46,15 @@ public:
 
     std::uint16_t port() const { return port_; }
 
+    // What each connection carried, in the order they came: toServer and toClient.
+    struct Carried {
+        std::string toServer, toClient;
+    };
+    std::vector<Carried> carried() {
+        std::lock_guard lock(mutex_);
+        return carried_;
+    }
+
     void Cut() {
         std::lock_guard lock(mutex_);
         for (auto& [a, b] : pairs_) {
@@ -71,6 +83,10 @@ private:
                 auto& pair = pairs_[(i - 1) / 2];
                 const int from = fds[i].fd, to = from == pair.first ? pair.second : pair.first;
                 const auto n = ::recv(from, buffer.data(), buffer.size(), 0);
+                if (n > 0) {
+                    auto& record = carried_[numbers_[(i - 1) / 2]];
+                    (from == pair.first ? record.toServer : record.toClient).append(buffer.data(), static_cast<std::size_t>(n));
+                }
                 if (n <= 0 || ::send(to, buffer.data(), static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) {
                     ::shutdown(pair.first, SHUT_RDWR);
                     ::shutdown(pair.second, SHUT_RDWR);
@@ -78,7 +94,9 @@ private:
             }
             // Drop the pairs that ended.
             std::vector<std::pair<int, int>> alive;
-            for (auto& [a, b] : pairs_) {
+            std::vector<std::size_t> aliveNumbers;
+            for (std::size_t k = 0; k < pairs_.size(); ++k) {
+                const auto [a, b] = pairs_[k];
                 pollfd probe[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
                 char c;
                 const bool dead = ::poll(probe, 2, 0) > 0 &&
@@ -89,9 +107,11 @@ private:
                     ::close(b);
                 } else {
                     alive.emplace_back(a, b);
+                    aliveNumbers.push_back(numbers_[k]);
                 }
             }
             pairs_ = std::move(alive);
+            numbers_ = std::move(aliveNumbers);
         }
     }
 
@@ -110,6 +130,8 @@ private:
         }
         std::lock_guard lock(mutex_);
         pairs_.emplace_back(client, server);
+        numbers_.push_back(carried_.size());
+        carried_.emplace_back();
     }
 
     std::uint16_t upstream_;
@@ -118,6 +140,8 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<std::pair<int, int>> pairs_;
+    std::vector<std::size_t> numbers_;   // beside pairs_: each one's place in carried_
+    std::vector<Carried> carried_;
     std::thread thread_;
 };
 

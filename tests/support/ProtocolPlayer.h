@@ -15,8 +15,10 @@ namespace qel::test {
 
 class ProtocolPlayer {
 public:
-    explicit ProtocolPlayer(std::uint16_t port, std::string host = "127.0.0.1") {
-        client_.Connect(std::move(host), port);
+    explicit ProtocolPlayer(std::uint16_t port, std::string host = "127.0.0.1", net::ClientOptions options = {},
+                            net::Security security = net::Security::Plain)
+        : client_(std::move(options)) {
+        client_.Connect(std::move(host), port, security);
         opened_ = WaitEvent(net::NetEvent::Kind::Opened).has_value();
     }
     bool opened() const { return opened_; }

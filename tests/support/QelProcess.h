@@ -60,7 +60,8 @@ public:
                                         "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true"};
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            for (const char* keep : {"PATH=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="})
+            // SSL_CERT_FILE: the trust store a test made for its own authority.
+            for (const char* keep : {"PATH=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=", "SSL_CERT_FILE="})
                 if (entry.rfind(keep, 0) == 0) env.push_back(entry);
         }
         std::vector<char*> cargv, cenv;

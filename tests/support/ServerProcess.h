@@ -85,6 +85,10 @@ public:
         return WaitForLog([&](const std::string& log) { return log.find(text) != std::string::npos; }, limit);
     }
     bool Running() { return !Exited(); }
+    // A signal to the running server (SIGHUP: read the TLS files again).
+    void Signal(int signal) {
+        if (!Exited()) kill(pid_, signal);
+    }
     // SIGTERM and the exit status; SIGKILL after a long wait. nullopt: it had to be killed.
     std::optional<int> Stop() {
         if (pid_ <= 0) return exitStatus_;
