@@ -587,6 +587,7 @@ void LnGameMain::OnApplicationPause(bool paused) {
 }
 
 void LnGameMain::OnDestroy() {
+    if (MatchConnection::current) MatchConnection::current->Showing(MatchConnection::Screen::Other);
     // A controller that never started has nothing of its own to put back or save.
     if (!started_) return;
     Ln_GlMbr::isUseAI = isUseAIPrev;

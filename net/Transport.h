@@ -1,10 +1,11 @@
 #pragma once
-// WebSocket server and client for match messages, behind our own interface: the
-// Beast and Asio types stay inside their .cpp files. Each object runs its own network
-// thread; its events wait in a queue that the owner drains from its own thread (Poll
-// once a frame, or Wait in a server loop). Nothing here blocks the caller: Send queues,
-// Connect returns at once and reports later. A connection is plain WebSocket (ws://) or
-// WebSocket over TLS (wss://), verified against the system's trust store.
+// WebSocket server and client for match messages, behind our own interface: the Beast
+// and Asio types stay inside their .cpp files, and a player's program sees only the
+// Transport a platform gives it. Each object runs its own network thread; its events
+// wait in a queue that the owner drains from its own thread (Poll once a frame, or Wait
+// in a server loop). Nothing here blocks the caller: Send queues, Connect returns at
+// once and reports later. A connection is plain WebSocket (ws://) or WebSocket over TLS
+// (wss://), verified against the system's trust store.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -132,20 +133,34 @@ struct ClientOptions {
     std::string origin;  // sent as the Origin header when not empty, as a browser does
 };
 
-class WsClient {
+// One connection to a match host, as a player's program makes it. Each platform brings
+// its own: WsClient here, the browser's WebSocket in a browser build. A transport may be
+// connected again after it closed or failed.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // Starts connecting and returns at once; Opened or Failed follows in Poll. With TLS the
+    // server's certificate must lead to an authority the platform trusts and name `host`.
+    virtual void Connect(std::string host, std::uint16_t port, Security security = Security::Plain) = 0;
+    // Queues one text message; dropped when the connection does not stand.
+    virtual void Send(std::string text) = 0;
+    virtual void Close() = 0;
+    // The events that arrived since the last call, oldest first; never waits.
+    virtual std::vector<NetEvent> Poll() = 0;
+};
+
+class WsClient final : public Transport {
 public:
     explicit WsClient(ClientOptions options = {});
-    ~WsClient();
+    ~WsClient() override;
     WsClient(const WsClient&) = delete;
     WsClient& operator=(const WsClient&) = delete;
 
-    // Starts connecting and returns at once; Opened or Failed follows in Poll. With TLS the
-    // server's certificate must lead to an authority of the system's trust store (OpenSSL's
-    // default paths: SSL_CERT_FILE names another bundle) and name `host`.
-    void Connect(std::string host, std::uint16_t port, Security security = Security::Plain);
-    void Send(std::string text);
-    void Close();
-    std::vector<NetEvent> Poll();
+    // With TLS the trust store is OpenSSL's default paths (SSL_CERT_FILE names another bundle).
+    void Connect(std::string host, std::uint16_t port, Security security = Security::Plain) override;
+    void Send(std::string text) override;
+    void Close() override;
+    std::vector<NetEvent> Poll() override;
     std::vector<NetEvent> Wait(std::chrono::milliseconds limit);
 
     struct Impl;  // opaque: the network side

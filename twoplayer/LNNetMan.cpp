@@ -107,6 +107,8 @@ const MatchStateRow* RowFor(MatchState state) {
 
 void LNNetMan::Start() {
     Ln_GlMbr::LnNet = this;
+    using Screen = MatchConnection::Screen;
+    if (MatchConnection::current) MatchConnection::current->Showing(BtnNetMatch ? Screen::OnlineMenu : Screen::LanMenu);
     Ln_Ai::LoadOptions();
     Ln_GlMbr::isUseNet = true;
     setXOButton();
@@ -137,6 +139,7 @@ void LNNetMan::Update() {
 }
 
 void LNNetMan::OnDestroy() {
+    if (MatchConnection::current) MatchConnection::current->Showing(MatchConnection::Screen::Other);
     Ln_Ai::SaveOption();
     Ln_Ai::SaveOptionTwoPlayer();
     if (Ln_GlMbr::LnNet == this) Ln_GlMbr::LnNet = nullptr;   // no pointer to a dead controller

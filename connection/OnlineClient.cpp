@@ -1,0 +1,201 @@
+#include "connection/OnlineClient.h"
+
+#include "engine/Log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace qel {
+
+namespace {
+
+// The side the creator plays in game `game`.
+net::Side CreatorSide(const net::MatchOptions& o, int game) {
+    const bool x = o.creatorPlaysX != (o.alternate && game % 2 == 0);
+    return x ? net::Side::X : net::Side::O;
+}
+
+}  // namespace
+
+OnlineClient::OnlineClient(PlayerScreen& screen, LobbyScreen& lobby, ConnectionClient::MakeTransport make,
+                           ConnectionClient::Clock now)
+    : MatchClient(screen), lobby_(lobby), connection_(kTokenKey, std::move(make), std::move(now)) {}
+
+OnlineClient::~OnlineClient() = default;
+
+bool OnlineClient::UseServers(const std::string& addresses) {
+    std::string error;
+    servers_ = net::ServerList::Parse(addresses, kDefaultServerPort, &error);
+    if (!servers_) engine::Log("the match server's address is wrong: {}", error);
+    return servers_.has_value();
+}
+
+void OnlineClient::Request(net::Message request) {
+    if (connection_.IsOpen()) return SendRequest(request);
+    const bool connecting = connection_.IsActive();
+    pending_ = std::move(request);
+    if (!connecting) Connect();   // else it goes as soon as the connection opens
+}
+
+void OnlineClient::Connect() {
+    if (!servers_) {
+        pending_.reset();
+        return lobby_.Unreachable();
+    }
+    opened_ = false;
+    const net::ServerAddress& server = servers_->Current();
+    connection_.Open(server.host, server.port, server.security, resumeToken_);
+    engine::Log("connecting to the match server at {}:{}", server.host, server.port);
+}
+
+bool OnlineClient::ResumeKeptSeat() {
+    if (!servers_) return false;
+    for (std::size_t i = 0; i < servers_->servers().size(); ++i, servers_->Failed()) {
+        const net::ServerAddress& server = servers_->Current();
+        const std::string kept = connection_.KeptToken(server.host, server.port, server.security);
+        if (kept.empty()) continue;
+        servers_->Connected();
+        resumeToken_ = kept;
+        engine::Log("taking up the online match this program was in");
+        Connect();
+        return true;
+    }
+    return false;
+}
+
+void OnlineClient::Poll() {
+    for (ConnectionClient::Event& event : connection_.Poll()) {
+        using Kind = ConnectionClient::Event::Kind;
+        switch (event.kind) {
+            case Kind::Opened:
+                OnOpened();
+                break;
+            case Kind::Message:
+                OnMessage(event.message);
+                break;
+            case Kind::Broken:
+                engine::Log("the match server sent what the match cannot be: {}", event.why);
+                End(PlayerScreen::Notice::HostBroken);
+                break;
+            case Kind::Lost:
+                OnLobbyLost(event.why);
+                break;
+            case Kind::Retrying:
+                if (event.first) view_.Tell(PlayerScreen::Notice::ConnectionLost);
+                OnRetrying();
+                break;
+            case Kind::GaveUp:
+                engine::Log("cannot take the seat up again: {}", event.why);
+                End(PlayerScreen::Notice::HostGone);
+                break;
+        }
+        if (Ended()) return;
+    }
+}
+
+void OnlineClient::OnOpened() {
+    opened_ = true;
+    lobbyTries_ = 0;
+    servers_->Connected();
+    if (!connection_.Token().empty()) connection_.Send(net::ResumeMsg{connection_.Token()});
+    std::optional<net::Message> request = std::move(pending_);
+    pending_.reset();
+    if (request) SendRequest(*request);
+    resumeToken_.clear();
+}
+
+// A password goes only over TLS or to a server on the local network: over a plain
+// connection that leaves it, the request is held back and the player told why.
+void OnlineClient::SendRequest(const net::Message& request) {
+    const auto* create = std::get_if<net::CreateMsg>(&request);
+    const auto* join = std::get_if<net::JoinMsg>(&request);
+    const bool hasPassword = (create && !create->password.empty()) || (join && !join->password.empty());
+    if (hasPassword && !connection_.IsSecure() && !net::IsLocalAddress(connection_.Address())) {
+        engine::Log("the password is not sent: the connection to {} ({}) is not encrypted", connection_.Host(),
+                    connection_.Address());
+        return lobby_.PasswordHeldBack();
+    }
+    connection_.Send(request);
+}
+
+// The next server of the service takes the seat up with its token: they share the match.
+void OnlineClient::OnRetrying() {
+    const auto pause = servers_->Failed();
+    const net::ServerAddress& next = servers_->Current();
+    engine::Log("taking the seat up again at {}:{}", next.host, next.port);
+    connection_.RetryAt(next.host, next.port, next.security, std::max(0.2, std::chrono::duration<double>(pause).count()));
+}
+
+// A connection that ended before this program held a seat: a lobby connection. A request
+// waiting for its answer fails; an idle lobby connection (closed by the server after a
+// quiet while) simply goes, and the next request opens a new one.
+void OnlineClient::OnLobbyLost(const std::string& why) {
+    engine::Log("the match server's connection ended: {}", why);
+    // A server that cannot be reached: a waiting request goes to the next one, once each.
+    if (!opened_ && pending_ && ++lobbyTries_ < servers_->servers().size()) {
+        servers_->Failed();
+        engine::Log("trying the next match server, {}:{}", servers_->Current().host, servers_->Current().port);
+        return Connect();
+    }
+    lobbyTries_ = 0;
+    const bool resuming = !connection_.Token().empty();
+    connection_.Close();
+    pending_.reset();
+    resumeToken_.clear();
+    if (resuming) connection_.ForgetToken();
+    else connection_.DropToken();
+    if (!lobby_.Waiting()) return;
+    if (opened_) lobby_.ConnectionFailed();
+    else lobby_.Unreachable();
+}
+
+void OnlineClient::OnMessage(const net::Message& message) {
+    if (!ReceiveLobby(message)) HearFromHost(connection_, message);
+}
+
+// The answers only a server gives; false for what the match's own handling takes.
+bool OnlineClient::ReceiveLobby(const net::Message& message) {
+    if (const auto* created = std::get_if<net::CreatedMsg>(&message)) {
+        connection_.Seated(created->token);
+        view_.Created(*created);   // so that the joiner's arrival finds it
+        lobby_.Created(created->name);
+        return true;
+    }
+    if (const auto* list = std::get_if<net::MatchesMsg>(&message)) {
+        std::string names;
+        for (const auto& m : list->matches) names += (names.empty() ? ": " : ", ") + m.name;
+        engine::Log("the server offers {} open match{}{}", list->matches.size(), list->matches.size() == 1 ? "" : "es", names);
+        lobby_.Listed(list->matches);
+        return true;
+    }
+    if (const auto* state = std::get_if<net::StateMsg>(&message)) {
+        const bool creatorWaiting = !state->opponent && state->status == net::GameStatus::Waiting &&
+                                    state->you == CreatorSide(state->options, state->game);
+        lobby_.Seated(*state, creatorWaiting);
+        return false;
+    }
+    if (const auto* error = std::get_if<net::ErrorMsg>(&message); error && lobby_.Waiting()) {
+        engine::Log("the match server refused: {}: {}", net::ErrorCodeName(error->code), error->message);
+        lobby_.Refused(error->code);
+        return true;
+    }
+    return false;
+}
+
+void OnlineClient::OnBoard() { connection_.Send(net::ReadyMsg{}); }
+
+void OnlineClient::ToHost(const net::Message& message) { connection_.Send(message); }
+
+void OnlineClient::Leave() {
+    if (connection_.IsOpen()) connection_.Send(net::CancelMsg{});
+    connection_.Close();
+}
+
+void OnlineClient::LeaveForGood() {
+    connection_.ForgetToken();   // left on purpose: nothing to take up again
+    Leave();
+}
+
+}  // namespace qel

@@ -1,0 +1,48 @@
+#pragma once
+// What a network match shows its player: the match clients tell it what the host said,
+// and it alone knows the play screen, the match helpers and the message box. The clients
+// see nothing of the engine, so each of them runs in a test with a screen that records.
+#include "net/Match.h"
+#include "net/Protocol.h"
+
+namespace qel {
+
+class PlayerScreen {
+public:
+    virtual ~PlayerScreen() = default;
+
+    // The match's options and the side this player plays in the current game.
+    virtual void Settings(const net::MatchOptions& options, net::Side you) = 0;
+    // The opponent is at the table: both players' panels stand (made on the first call).
+    virtual void Players(const net::Match& view, net::Side you) = 0;
+    // The games each side has won so far.
+    virtual void Wins(int local, int opponent) = 0;
+    // The whole current game as the host has it: the board shows exactly its moves.
+    // moveInFlight: this player's last move is on its way and not yet confirmed.
+    virtual void Game(const net::Match& view, net::Side you, bool moveInFlight) = 0;
+    // One move the host confirmed, the view already holding it.
+    virtual void Moved(const net::Match& view, const net::MoveRecord& move, net::Side you) = 0;
+    // The game ended (the view is over): the board shows the result.
+    virtual void Over(const net::Match& view, const net::GameResult& result, net::Side you) = 0;
+    // Both clocks as the host keeps them, once a frame while the match lasts.
+    virtual void Clocks(const net::Match& view, net::Side you) = 0;
+
+    // One message to the player about the match or its connection.
+    enum class Notice {
+        OpponentArrived,    // the other player took the seat for the first time
+        OpponentAway,       // the other player's connection is gone; its seat is kept
+        OpponentBack,       // the other player took its seat up again
+        ConnectionLost,     // our connection broke; it is being taken up again
+        ConnectionBack,     // our seat is ours again
+        CannotConnect,      // no host answered, or it refused the seat
+        HostGone,           // the host ended the match or did not come back
+        HostBroken,         // the host sent what no match can be
+        TimeOver,           // a flag fell
+        OpponentGaveUp,     // the other player resigned or left: this one wins
+    };
+    virtual void Tell(Notice notice) = 0;
+    // The match is over for this program: its panels go, the board is a board again.
+    virtual void Ended() = 0;
+};
+
+}  // namespace qel

@@ -1,0 +1,171 @@
+// The LAN host's and the LAN joiner's clients in one test program, over real sockets on
+// loopback (a relay that the test cuts stands in for a broken network): a seat taken, a
+// move each way, a connection taken up again with its token, a full match, a host that
+// goes, and hosts that send what no match can be.
+#include "connection/LanHost.h"
+#include "connection/LanJoiner.h"
+#include "engine/PlayerPrefs.h"
+#include "net/Transport.h"
+#include "tests/connection/ClientTestSupport.h"
+#include "tests/support/CuttableProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace qel::test {
+namespace {
+
+using Notice = PlayerScreen::Notice;
+using net::Side;
+
+net::MatchOptions Untimed() {
+    net::MatchOptions options;
+    options.boardSize = 15;
+    options.creatorPlaysX = true;
+    options.alternate = true;
+    return options;
+}
+
+struct Table {
+    PrivatePrefs prefs;
+    RecordingScreen hostScreen, joinerScreen;
+    LanHost host{hostScreen, Untimed, SteadySeconds};
+    LanJoiner joiner{joinerScreen, MakeWsTransport, SteadySeconds};
+
+    bool Pump(const std::function<bool()>& done) { return PumpUntil({&host, &joiner}, done); }
+    // Both players at the table and on the board, the first game running.
+    void Seat(std::uint16_t port) {
+        ASSERT_TRUE(joiner.Join("127.0.0.1:" + std::to_string(port), 7777));
+        ASSERT_TRUE(Pump([&] { return hostScreen.Count(Notice::OpponentArrived) && joinerScreen.Count(Notice::OpponentArrived); }));
+        host.OnBoard();
+        joiner.OnBoard();
+        ASSERT_TRUE(Pump([&] {
+            return hostScreen.status == net::GameStatus::Playing && joinerScreen.status == net::GameStatus::Playing;
+        }));
+    }
+};
+
+TEST(LanClients, AJoinerTakesTheSeatAndAMoveCrossesEachWay) {
+    Table t;
+    ASSERT_TRUE(t.host.Start(0, false));
+    t.Seat(t.host.Port());
+    EXPECT_EQ(t.hostScreen.side, Side::X);
+    EXPECT_EQ(t.joinerScreen.side, Side::O);
+    EXPECT_EQ(t.hostScreen.playersShown, 1);
+    EXPECT_EQ(t.joinerScreen.playersShown, 1);
+    // The joiner's seat is kept where a restarted program finds it.
+    EXPECT_EQ(engine::PlayerPrefs::GetString("NetResume"),
+              "127.0.0.1:" + std::to_string(t.host.Port()) + " " + t.joiner.Connection().Token());
+
+    t.host.Lay({7, 7}, {7, 8});
+    ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.moved.size() == 1 && t.hostScreen.moved.size() == 1; }));
+    EXPECT_EQ(t.joinerScreen.moved[0].by, Side::X);
+    EXPECT_EQ(t.joinerScreen.moved[0].x, (net::Cell{7, 7}));
+    t.joiner.Lay({9, 9}, {10, 9});
+    ASSERT_TRUE(t.Pump([&] { return t.hostScreen.moved.size() == 2 && t.joinerScreen.moved.size() == 2; }));
+    EXPECT_EQ(t.hostScreen.moved[1].by, Side::O);
+    EXPECT_EQ(t.hostScreen.shownMoves, 2);
+    EXPECT_EQ(t.joinerScreen.shownMoves, 2);
+    // One message each: the opponent's arrival.
+    EXPECT_EQ(t.hostScreen.notices, std::vector<Notice>{Notice::OpponentArrived});
+    EXPECT_EQ(t.joinerScreen.notices, std::vector<Notice>{Notice::OpponentArrived});
+}
+
+TEST(LanClients, ACutConnectionIsTakenUpAgainWithItsTokenAndTheMatchGoesOn) {
+    Table t;
+    ASSERT_TRUE(t.host.Start(0, false));
+    CuttableProxy network(t.host.Port());
+    t.Seat(network.port());
+    t.host.Lay({7, 7}, {7, 8});
+    ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.moved.size() == 1; }));
+
+    network.Cut();
+    ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::ConnectionLost) == 1; }));
+    ASSERT_TRUE(t.Pump([&] { return t.hostScreen.Count(Notice::OpponentAway) == 1; }));
+    // Back in its seat: the whole match again, and its move goes through.
+    ASSERT_TRUE(t.Pump([&] { return t.joiner.Connection().IsOpen() && t.joinerScreen.status == net::GameStatus::Playing &&
+                                    t.hostScreen.Count(Notice::OpponentArrived) == 2; }));
+    EXPECT_EQ(t.joinerScreen.shownMoves, 1);
+    t.joiner.Lay({9, 9}, {10, 9});
+    ASSERT_TRUE(t.Pump([&] { return t.hostScreen.moved.size() == 2; }));
+    EXPECT_EQ(t.joinerScreen.Count(Notice::ConnectionLost), 1);
+    EXPECT_FALSE(t.joiner.Ended());
+    EXPECT_FALSE(t.host.Ended());
+}
+
+TEST(LanClients, ASecondJoinerIsRefusedAndTheHostGoingEndsTheFirst) {
+    Table t;
+    ASSERT_TRUE(t.host.Start(0, false));
+    t.Seat(t.host.Port());
+
+    RecordingScreen lateScreen;
+    LanJoiner late(lateScreen, MakeWsTransport, SteadySeconds);
+    ASSERT_TRUE(late.Join("127.0.0.1:" + std::to_string(t.host.Port()), 7777));
+    ASSERT_TRUE(PumpUntil({&t.host, &t.joiner, &late}, [&] { return late.Ended(); }));
+    EXPECT_EQ(late.EndNotice(), Notice::CannotConnect);
+    EXPECT_FALSE(late.View().HasMatch());
+
+    t.host.Leave();
+    ASSERT_TRUE(PumpUntil({&t.joiner}, [&] { return t.joiner.Ended(); }));
+    EXPECT_EQ(t.joiner.EndNotice(), Notice::HostGone);
+}
+
+TEST(LanJoiner, NoAddressAndAClosedPortEndAsCannotConnect) {
+    PrivatePrefs prefs;
+    RecordingScreen screen;
+    LanJoiner joiner(screen, MakeWsTransport, SteadySeconds);
+    EXPECT_FALSE(joiner.Join("host:99999", 7777));
+    ASSERT_TRUE(joiner.Join("127.0.0.1:" + std::to_string(FreeLoopbackPort()), 7777));
+    ASSERT_TRUE(PumpUntil({&joiner}, [&] { return joiner.Ended(); }));
+    EXPECT_EQ(joiner.EndNotice(), Notice::CannotConnect);
+}
+
+// A host of the test's own that answers a join with one text.
+void ServeOnce(net::WsServer& server, const std::string& answer, bool& sent) {
+    for (const net::NetEvent& e : server.Poll())
+        if (e.kind == net::NetEvent::Kind::Message && !sent) {
+            server.Send(e.id, answer);
+            sent = true;
+        }
+}
+
+struct BrokenHost {
+    const char* name;
+    std::string answer;
+};
+
+TEST(LanJoiner, AHostThatSendsWhatNoMatchCanBeEndsItAsBroken) {
+    // A state whose second move lies on the first.
+    const std::string overlapping =
+        net::Encode(net::StateMsg{"lan", "t", Untimed(), Side::O, true, 1, net::GameStatus::Playing, Side::X,
+                                  {{1, Side::X, {7, 7}, {7, 8}}, {2, Side::O, {7, 7}, {8, 7}}}, {}, 0, 0, std::nullopt});
+    const BrokenHost cases[] = {
+        {"not json", "{\"type\": \"state\", "},
+        {"an unknown message", R"({"type":"sing","v":1})"},
+        {"moves that do not hold", overlapping},
+    };
+    for (const BrokenHost& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivatePrefs prefs;
+        net::ServerOptions options;
+        options.bindAddress = "127.0.0.1";
+        net::WsServer server(options);
+        server.Start();
+        RecordingScreen screen;
+        LanJoiner joiner(screen, MakeWsTransport, SteadySeconds);
+        ASSERT_TRUE(joiner.Join("127.0.0.1:" + std::to_string(server.Port()), 7777));
+        bool sent = false;
+        ASSERT_TRUE(PumpUntil({&joiner}, [&] {
+            ServeOnce(server, c.answer, sent);
+            return joiner.Ended();
+        }));
+        EXPECT_EQ(joiner.EndNotice(), Notice::HostBroken);
+        EXPECT_EQ(screen.moved.size(), 0u);
+        EXPECT_EQ(screen.shownMoves, 0);
+    }
+}
+
+}  // namespace
+}  // namespace qel::test

@@ -1,0 +1,138 @@
+// The online client in-process against a real qel-server on a loopback port of its own:
+// create, list and join through the lobby, a move each way, a wrong password, servers
+// that cannot be reached, and a seat taken up again on the next server of the list.
+#include "connection/OnlineClient.h"
+#include "engine/PlayerPrefs.h"
+#include "tests/connection/ClientTestSupport.h"
+#include "tests/support/CuttableProxy.h"
+#include "tests/support/Loopback.h"
+#include "tests/support/ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace qel::test {
+namespace {
+
+using Notice = PlayerScreen::Notice;
+using net::Side;
+
+net::MatchOptions Untimed() {
+    net::MatchOptions options;
+    options.boardSize = 15;
+    options.creatorPlaysX = true;
+    options.alternate = true;
+    return options;
+}
+
+struct Player {
+    explicit Player(const std::string& servers) { EXPECT_TRUE(client.UseServers(servers)); }
+    void Ask(net::Message request) {
+        lobby.waiting = true;
+        client.Request(std::move(request));
+    }
+    RecordingScreen screen;
+    RecordingLobby lobby;
+    OnlineClient client{screen, lobby, MakeWsTransport, SteadySeconds};
+};
+
+std::string At(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+
+TEST(OnlineClient, CreateListJoinAndAMoveEachWayThroughARealServer) {
+    PrivatePrefs prefs;
+    ServerProcess server(QEL_SERVER_BINARY);
+    Player creator(At(server.port())), joiner(At(server.port()));
+    const auto pump = [&](const std::function<bool()>& done) { return PumpUntil({&creator.client, &joiner.client}, done); };
+
+    creator.Ask(net::CreateMsg{"table one", "", Untimed()});
+    ASSERT_TRUE(pump([&] { return creator.lobby.Has("created table one"); }));
+    EXPECT_EQ(creator.screen.side, Side::X);
+    joiner.Ask(net::ListMsg{});
+    ASSERT_TRUE(pump([&] { return joiner.lobby.Has("listed table one"); }));
+    joiner.Ask(net::JoinMsg{"table one", ""});
+    ASSERT_TRUE(pump([&] { return joiner.lobby.Has("seated table one"); }));
+    ASSERT_TRUE(pump([&] { return creator.screen.Count(Notice::OpponentArrived) && joiner.screen.Count(Notice::OpponentArrived); }));
+    EXPECT_EQ(joiner.screen.side, Side::O);
+    EXPECT_FALSE(engine::PlayerPrefs::GetString(OnlineClient::kTokenKey).empty());
+
+    creator.client.OnBoard();
+    joiner.client.OnBoard();
+    ASSERT_TRUE(pump([&] { return creator.screen.status == net::GameStatus::Playing && joiner.screen.status == net::GameStatus::Playing; }));
+    creator.client.Lay({7, 7}, {7, 8});
+    ASSERT_TRUE(pump([&] { return joiner.screen.moved.size() == 1; }));
+    joiner.client.Lay({9, 9}, {10, 9});
+    ASSERT_TRUE(pump([&] { return creator.screen.moved.size() == 2 && joiner.screen.moved.size() == 2; }));
+    EXPECT_EQ(creator.screen.moved[1].by, Side::O);
+
+    // The joiner resigns: the creator wins, the server says why.
+    joiner.client.ToHost(net::ResignMsg{});
+    ASSERT_TRUE(pump([&] { return creator.screen.over.size() == 1 && joiner.screen.over.size() == 1; }));
+    EXPECT_EQ(creator.screen.over[0].winner, Side::X);
+    EXPECT_EQ(creator.screen.over[0].reason, net::EndReason::Resign);
+}
+
+TEST(OnlineClient, AWrongPasswordIsRefusedWithItsOwnCode) {
+    PrivatePrefs prefs;
+    ServerProcess server(QEL_SERVER_BINARY);
+    Player creator(At(server.port())), joiner(At(server.port()));
+    const auto pump = [&](const std::function<bool()>& done) { return PumpUntil({&creator.client, &joiner.client}, done); };
+    creator.Ask(net::CreateMsg{"locked", "secret", Untimed()});
+    ASSERT_TRUE(pump([&] { return creator.lobby.Has("created locked"); }));
+    joiner.Ask(net::JoinMsg{"locked", "guess"});
+    ASSERT_TRUE(pump([&] { return joiner.lobby.Has("refused wrong-password"); }));
+    EXPECT_FALSE(joiner.client.Ended());
+    joiner.Ask(net::JoinMsg{"locked", "secret"});
+    ASSERT_TRUE(pump([&] { return joiner.lobby.Has("seated locked"); }));
+}
+
+TEST(OnlineClient, ARequestGoesToTheNextServerAndNoneReachableIsTold) {
+    PrivatePrefs prefs;
+    ServerProcess server(QEL_SERVER_BINARY);
+    const std::uint16_t closed = FreeLoopbackPort();
+    Player player(At(closed) + "," + At(server.port()));
+    player.Ask(net::ListMsg{});
+    ASSERT_TRUE(PumpUntil({&player.client}, [&] { return !player.lobby.waiting; }));
+    EXPECT_TRUE(player.lobby.Has("listed")) << player.lobby.answers.front();
+
+    Player nowhere(At(closed));
+    nowhere.Ask(net::ListMsg{});
+    ASSERT_TRUE(PumpUntil({&nowhere.client}, [&] { return !nowhere.lobby.waiting; }));
+    EXPECT_TRUE(nowhere.lobby.Has("unreachable"));
+    EXPECT_FALSE(nowhere.client.Ended());   // the next request tries again
+}
+
+TEST(OnlineClient, ACutSeatIsTakenUpAgainAndAKeptSeatAfterARestart) {
+    PrivatePrefs prefs;
+    ServerProcess server(QEL_SERVER_BINARY);
+    CuttableProxy network(server.port());
+    Player creator(At(server.port()));
+    auto joiner = std::make_unique<Player>(At(network.port()));
+    const auto pump = [&](const std::function<bool()>& done) { return PumpUntil({&creator.client, &joiner->client}, done); };
+    creator.Ask(net::CreateMsg{"cut", "", Untimed()});
+    ASSERT_TRUE(pump([&] { return creator.lobby.Has("created cut"); }));
+    joiner->Ask(net::JoinMsg{"cut", ""});
+    ASSERT_TRUE(pump([&] { return joiner->screen.Count(Notice::OpponentArrived) == 1; }));
+    creator.client.OnBoard();
+    joiner->client.OnBoard();
+    ASSERT_TRUE(pump([&] { return joiner->screen.status == net::GameStatus::Playing; }));
+    creator.client.Lay({7, 7}, {7, 8});
+    ASSERT_TRUE(pump([&] { return joiner->screen.moved.size() == 1; }));
+
+    network.Cut();
+    ASSERT_TRUE(pump([&] { return joiner->screen.Count(Notice::ConnectionLost) == 1; }));
+    ASSERT_TRUE(pump([&] { return joiner->client.Connection().IsOpen() && joiner->screen.shownMoves == 1; }));
+    joiner->client.Lay({9, 9}, {10, 9});
+    ASSERT_TRUE(pump([&] { return creator.screen.moved.size() == 2; }));
+
+    // A program started again finds its seat: the kept token takes it up.
+    joiner.reset();
+    Player again(At(network.port()));
+    ASSERT_TRUE(again.client.ResumeKeptSeat());
+    ASSERT_TRUE(PumpUntil({&creator.client, &again.client}, [&] { return again.lobby.Has("seated cut") && again.screen.shownMoves == 2; }));
+    EXPECT_EQ(again.screen.side, Side::O);
+}
+
+}  // namespace
+}  // namespace qel::test
