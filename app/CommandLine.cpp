@@ -76,7 +76,7 @@ std::filesystem::path LogFilePath() {
 }
 
 std::string VersionText() {
-    return fmt::format("qel {}\nCopyright (C) 2026 QEL authors\n"
+    return fmt::format("qel {}\nCopyright (C) " QEL_COPYRIGHT_YEARS " QEL developers\n"
                        "This is free software under the MIT licence: you may change and share it.\n"
                        "There is NO WARRANTY, to the extent permitted by law.\n",
                        QEL_VERSION);

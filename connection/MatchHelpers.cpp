@@ -1,6 +1,7 @@
 #include "connection/MatchHelpers.h"
 
 #include "engine/GameObject.h"
+#include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
 #include "twoplayer/LnNetPlaerHelperBehaviour.h"
@@ -122,6 +123,8 @@ void SetHelperSides(bool localPlaysX) {
 namespace qel::netplay {
 
 void MarkRunningClock(ClockRunning running) {
+    // Nobody touches the screen while the other side thinks: the screen saver waits.
+    if (running != ClockRunning::None) engine::KeepScreenAwakeThisFrame();
     const std::pair<Made*, bool> panels[] = {{&localMade, running == ClockRunning::Local},
                                              {&opponentMade, running == ClockRunning::Opponent}};
     for (const auto& [made, runs] : panels)

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -95,6 +96,7 @@ struct Application::Impl {
     void Draw(const WorldScene& world, const std::vector<UISystem::Node>& ui);
     bool DrawIfChanged();
     void Present();
+    void KeepScreenAwake(bool awake);
 };
 
 void Application::Impl::CreateTarget() {
@@ -302,6 +304,15 @@ bool Application::Impl::DrawIfChanged() {
 
 // QEL_TIMING=1 logs when the first picture reached the window, as wall-clock time, so that
 // whoever started the program can tell how long the start took.
+void Application::Impl::KeepScreenAwake(bool awake) {
+    World& world = World::Get();
+    if (awake == world.screenKeptAwake) return;
+    world.screenKeptAwake = awake;
+    if (!window) return;
+    if (awake) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
 void Application::Impl::Present() {
     SDL_RenderPresent(renderer);
     if (presentedOnce) return;
@@ -324,6 +335,8 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()) {
     if (m.options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, getenv("QEL_NEAREST") ? "0" : "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");   // SDL holds it off otherwise
+    World::Get().screenKeptAwake = false;
     m.sdlSystems = m.options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_InitSubSystem(m.sdlSystems) != 0) {
         std::string reason = SDL_GetError();
@@ -382,6 +395,7 @@ void Application::RunFrame() {
     UISystem::Get().DispatchPointers();
     world.RunStarts();
     world.RunUpdates();
+    m.KeepScreenAwake(std::exchange(world.keepAwakeAsked, false));
     world.ProcessDestroys(Time::time());
     if (world.ProcessSceneLoad()) m.forceRedraw = true;
     gui::BeginPass();

@@ -102,4 +102,8 @@ std::vector<std::string> SystemLanguages() {
 
 void SetSystemLanguageOverride(std::string code) { LanguageOverride() = std::move(code); }
 
+void KeepScreenAwakeThisFrame() { World::Get().keepAwakeAsked = true; }
+
+bool ScreenSaverAllowed() { return !World::Get().screenKeptAwake; }
+
 }  // namespace engine

@@ -24,5 +24,10 @@ std::vector<std::string> SystemLanguages();
 // The same rule over any environment (tests hand in a table).
 std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv);
 void SetSystemLanguageOverride(std::string code);   // tests; empty restores the system's
+// The screen saver may start while the game runs, as in any other program, except in the
+// frames in which something asks to keep the screen awake (a match clock that runs): ask
+// every frame for as long as it holds. ScreenSaverAllowed tells the frame loop's decision.
+void KeepScreenAwakeThisFrame();
+bool ScreenSaverAllowed();
 
 }  // namespace engine

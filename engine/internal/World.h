@@ -48,6 +48,8 @@ public:
     std::vector<GameObject*> Snapshot() const;
 
     bool quitRequested = false;
+    bool keepAwakeAsked = false;    // this frame, by KeepScreenAwakeThisFrame
+    bool screenKeptAwake = false;   // the frame loop's decision, applied to the window
 
 private:
     World() = default;

@@ -170,3 +170,32 @@ TEST(OpenURLTest, GoesToTheInstalledOpener) {
     SetURLOpener({});
     EXPECT_EQ(opened, (std::vector<std::string>{"mailto:someone@example.org?subject=QEL"}));
 }
+
+namespace {
+// Asks to keep the screen awake in every frame while `awake` is set.
+class KeepsAwake : public ComponentOf<KeepsAwake, Behaviour> {
+public:
+    bool awake = true;
+    void Update() override {
+        if (awake) KeepScreenAwakeThisFrame();
+    }
+};
+}  // namespace
+
+TEST(ScreenSaver, AllowedUnlessAFrameAsksToKeepTheScreenAwake) {
+    TestDriver driver(108, 192);
+    driver.RunFrames(2);
+    EXPECT_TRUE(ScreenSaverAllowed());
+    auto& object = CreateObject("clock");
+    auto& keeper = object.AddComponent<KeepsAwake>();
+    driver.RunFrames(3);
+    EXPECT_FALSE(ScreenSaverAllowed()) << "a running clock holds the screen saver off";
+    keeper.awake = false;
+    driver.RunFrames(1);
+    EXPECT_TRUE(ScreenSaverAllowed()) << "the first frame nobody asks, it is allowed again";
+    keeper.awake = true;
+    driver.RunFrames(1);
+    Destroy(object);
+    driver.RunFrames(2);
+    EXPECT_TRUE(ScreenSaverAllowed()) << "an asker that goes away takes its hold with it";
+}

@@ -5,6 +5,7 @@
 #include "tests/support/Loopback.h"
 
 #include <fcntl.h>
+#include <cstdlib>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -29,7 +30,9 @@ namespace qel::test {
 
 class QelProcess {
 public:
-    QelProcess(std::filesystem::path program, std::string tag) : program_(std::move(program)) {
+    // QEL_TEST_QEL names another qel to run: the install check plays the installed one.
+    QelProcess(std::filesystem::path program, std::string tag)
+        : program_(std::getenv("QEL_TEST_QEL") ? std::filesystem::path(std::getenv("QEL_TEST_QEL")) : std::move(program)) {
         std::random_device seed;
         home_ = std::filesystem::temp_directory_path() / ("qel-" + tag + "-" + std::to_string(seed()));
         std::filesystem::create_directories(home_ / "data");

@@ -3,6 +3,7 @@
 // with its log in a private folder; stopped (SIGTERM, then SIGKILL if it hangs) when the
 // object goes. Every wait has a generous wall-clock limit and looks at a condition.
 #include <fcntl.h>
+#include <cstdlib>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@ public:
         dir_ = std::filesystem::temp_directory_path() / ("qel-server-" + std::to_string(seed()));
         std::filesystem::create_directories(dir_);
         log_ = dir_ / "server.log";
+        // QEL_TEST_SERVER names another qel-server to run: the install check runs the installed one.
+        if (const char* other = std::getenv("QEL_TEST_SERVER")) program = other;
         std::vector<std::string> args{program.string(), "--port", "0", "--bind", "127.0.0.1"};
         // The memory store's journal goes to the test's own folder unless the test names one.
         const auto given = [&](const char* option) { return std::find(extraArgs.begin(), extraArgs.end(), option) != extraArgs.end(); };
