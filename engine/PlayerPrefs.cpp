@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ struct Store {
     bool dirty = false;
     bool keepsNothing = false;          // the file on disk must not be written over in this run
     std::string lastSaveError;
+    bool lastSaveFoundReadOnly = false;
     std::set<std::string> reportedKeys;   // keys whose stored value was logged as unusable
     std::optional<PrefsError> loadError;  // not yet taken by whoever tells the player
     nlohmann::json values = nlohmann::json::object();
@@ -106,6 +108,42 @@ void RemoveStaleTemporaries(const std::filesystem::path& file) {
     }
 }
 
+// The store is flat (values under keys); nothing a run writes is nested deeper than this.
+// A deeper text is damaged: the JSON library's writer, comparison and copy all recurse
+// once per level, so tens of thousands of levels would hang a save or overflow the stack.
+constexpr int kMaxDepth = 64;
+
+// Whether the text opens more than kMaxDepth objects or lists inside each other, found
+// before the parser builds anything. Brackets inside strings do not count.
+bool NestedTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxDepth) return true;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// A file the player made read-only is theirs to keep as it is: the rename of a save
+// would replace it all the same, so no save goes over it. Root passes every permission
+// test, so a file without any write bit counts as read-only too.
+bool IsReadOnlyFile(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
 enum class ReadOutcome { Read, Missing, Failed };
 
 // The whole file through the system calls, so that "not there yet" and "there but
@@ -154,14 +192,18 @@ void EnsureLoaded() {
     }
     case ReadOutcome::Read: break;
     }
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    const bool tooDeep = NestedTooDeep(text);
+    nlohmann::json parsed = tooDeep ? nlohmann::json(nlohmann::json::value_t::discarded) : nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_discarded() && parsed.is_object()) {
         s.values = std::move(parsed);
         return;
     }
     auto aside = MoveAside(file);
     if (aside.empty()) s.keepsNothing = true;   // a save would rename a fresh file over it
-    PrefsError error(PrefsError::Kind::Damaged, file, aside, parsed.is_discarded() ? "no JSON" : "no JSON object");
+    const std::string why = tooDeep                 ? fmt::format("nested more than {} levels deep", kMaxDepth)
+                            : parsed.is_discarded() ? "no JSON"
+                                                    : "no JSON object";
+    PrefsError error(PrefsError::Kind::Damaged, file, aside, why);
     LogProblem("{}", error.what());
     s.loadError = error;
     throw error;
@@ -324,6 +366,13 @@ void DeleteAll() {
 bool Save() {
     Store& s = store();
     if (!s.loaded || !s.dirty || s.keepsNothing) return true;
+    s.lastSaveFoundReadOnly = IsReadOnlyFile(Path());
+    if (s.lastSaveFoundReadOnly) {
+        s.lastSaveError = "the file is read-only";
+        LogProblem("preferences: {} is read-only; it is left as it is and this run's changes are not kept",
+                   Path().string());
+        return false;
+    }
     // Invalid UTF-8 in a value is replaced rather than making the whole save fail.
     std::string text = s.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
@@ -333,6 +382,8 @@ bool Save() {
 }
 
 std::string LastSaveError() { return store().lastSaveError; }
+
+bool LastSaveFoundReadOnly() { return store().lastSaveFoundReadOnly; }
 
 bool KeepsNothing() { return store().keepsNothing; }
 

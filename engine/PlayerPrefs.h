@@ -4,7 +4,8 @@
 // atomically (temporary file, flush, rename) on Save() and at exit, so a crash leaves
 // the old or the new file, never a broken one. A damaged file makes the first read throw
 // PrefsError; the file is moved aside under a new name (kept for the player) and the
-// store goes on empty. A file that exists but cannot be read, or a damaged one that
+// store goes on empty. A text nested deeper than the flat store ever is counts as damaged.
+// A read-only file is never replaced: a save then fails and says so. A file that exists but cannot be read, or a damaged one that
 // cannot be moved aside, is never written over in that run: the store goes on empty and
 // keeps nothing.
 #include <filesystem>
@@ -36,10 +37,12 @@ void SetString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
-// Atomic write when anything changed. False only when a write was tried and failed
-// (LastSaveError says why); a store that keeps nothing in this run answers true.
+// Atomic write when anything changed. False only when a write was tried and failed, or
+// the file on disk is read-only and so left as it is (LastSaveError says why); a store
+// that keeps nothing in this run answers true.
 bool Save();
 std::string LastSaveError();
+bool LastSaveFoundReadOnly();                // the last failed Save met a read-only file
 bool KeepsNothing();                         // the file on disk is left alone in this run
 // The damaged or unreadable file found by the first read of this run, once: whoever reads
 // first may not be the one that tells the player.

@@ -54,6 +54,17 @@ const TextTable kTxtSaveFailed{
     "libre en el disco y los permisos de la carpeta.",
     "Impossible d'enregistrer les réglages et la partie :\n{file}\n({reason})\nLe jeu continue ; vérifiez "
     "l'espace libre sur le disque et les droits du dossier."};
+const TextTable kTxtReadOnly{
+    "Файл настроек доступен только для чтения:\n{file}\nОн оставлен как есть. Настройки и игра этого запуска не "
+    "сохранятся.",
+    "Your settings file is read-only:\n{file}\nIt is left as it is. Settings and the game of this run will not be "
+    "kept.",
+    "Die Einstellungsdatei ist schreibgeschützt:\n{file}\nSie bleibt unverändert. Einstellungen und Spiel dieser "
+    "Sitzung werden nicht gespeichert.",
+    "El archivo de ajustes es de solo lectura:\n{file}\nSe deja tal como está. Los ajustes y la partida de esta "
+    "sesión no se guardarán.",
+    "Le fichier de réglages est en lecture seule :\n{file}\nIl reste intact. Les réglages et la partie de cette "
+    "session ne seront pas conservés."};
 // {count}: the dominoes restored; {key}: the key holding the original record.
 const TextTable kTxtSavedGameDamaged{
     "Сохранённая игра была повреждена. Домино до места повреждения снова на доске: {count}.\nИсходная запись "
@@ -100,6 +111,10 @@ std::string StoreMessages::SaveFailure(const std::filesystem::path& file, std::s
                        fmt::arg("reason", reason));
 }
 
+std::string StoreMessages::ReadOnlyStore(const std::filesystem::path& file) {
+    return fmt::format(fmt::runtime(Ln_GlMbr::Txt(kTxtReadOnly)), fmt::arg("file", Shown(file)));
+}
+
 std::string StoreMessages::DamagedSavedGame(std::size_t restored, std::string_view keptUnder) {
     return fmt::format(fmt::runtime(Ln_GlMbr::Txt(kTxtSavedGameDamaged)), fmt::arg("count", restored),
                        fmt::arg("key", keptUnder));
@@ -108,7 +123,8 @@ std::string StoreMessages::DamagedSavedGame(std::size_t restored, std::string_vi
 void StoreMessages::Save() {
     if (Prefs::Save() || isSaveFailureTold) return;
     isSaveFailureTold = true;
-    Ln_msg::msgBox(SaveFailure(Prefs::Path(), Prefs::LastSaveError()));
+    Ln_msg::msgBox(Prefs::LastSaveFoundReadOnly() ? ReadOnlyStore(Prefs::Path())
+                                                  : SaveFailure(Prefs::Path(), Prefs::LastSaveError()));
 }
 
 }  // namespace qel

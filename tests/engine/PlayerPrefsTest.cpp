@@ -194,6 +194,84 @@ std::optional<PrefsError> FirstReadError() {
 
 }  // namespace
 
+// A text nested far deeper than the flat store ever is would make the JSON library's
+// recursive writer hang or overflow the stack at the next save: it is damaged like any
+// other, kept aside byte for byte, and the run goes on with a fresh store that saves.
+TEST_F(PlayerPrefsTest, AFileNestedTensOfThousandsDeepIsDamagedAndKeptAside) {
+    std::filesystem::create_directories(file.parent_path());
+    const auto nested = [](int levels, const char* open, const char* close) {
+        std::string text = "{\"size\": 25, \"deep\": ";
+        for (int i = 0; i < levels; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < levels; ++i) text += close;
+        return text + "}";
+    };
+    struct Case {
+        std::string text;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {nested(65000, "{\"a\":", "}"), true},
+        {nested(100000, "[", "]"), true},
+        {nested(63, "[", "]"), false},   // with the outer object 64 levels: still a store
+        {"{\"name\": \"" + std::string(100000, '[') + "\", \"size\": 25}", false},   // brackets in a text are letters
+        {"{\"name\": \"\\\"[[[[\", \"size\": 25}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        PlayerPrefs::SetPath(file);
+        Write(c.text);
+        const auto error = FirstReadError();
+        if (!c.damaged) {
+            EXPECT_FALSE(error);
+            EXPECT_EQ(PlayerPrefs::GetInt("size"), 25);
+            PlayerPrefs::Reset();
+            std::filesystem::remove(file);
+            continue;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, PrefsError::Kind::Damaged);
+        EXPECT_NE(error->reason.find("levels deep"), std::string::npos) << error->reason;
+        ASSERT_FALSE(error->keptAs.empty());
+        EXPECT_EQ(Bytes(error->keptAs), c.text) << "the player's file is kept unchanged";
+        EXPECT_EQ(PlayerPrefs::GetInt("size", 15), 15);
+        PlayerPrefs::SetInt("size", 19);
+        EXPECT_TRUE(PlayerPrefs::Save());
+        PlayerPrefs::Reset();
+        EXPECT_EQ(PlayerPrefs::GetInt("size"), 19);
+        PlayerPrefs::Reset();
+        std::filesystem::remove(error->keptAs);
+        std::filesystem::remove(file);
+    }
+}
+
+// A file the player made read-only is read as usual but never replaced: a save fails,
+// says why, and leaves the file, its mode and the folder as they were; once the file is
+// writable again the next save goes through.
+TEST_F(PlayerPrefsTest, AReadOnlyFileIsReadButNeverReplaced) {
+    std::filesystem::create_directories(file.parent_path());
+    const std::string original = "{\"size\": 25}";
+    Write(original);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    PlayerPrefs::SetPath(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("size"), 25);
+    PlayerPrefs::SetInt("size", 19);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(PlayerPrefs::LastSaveFoundReadOnly());
+    EXPECT_NE(PlayerPrefs::LastSaveError().find("read-only"), std::string::npos) << PlayerPrefs::LastSaveError();
+    EXPECT_EQ(PlayerPrefs::GetInt("size"), 19) << "the value holds for this run";
+    EXPECT_EQ(Bytes(file), original);
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"prefs.json"}) << "no copy, no temporary";
+
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(PlayerPrefs::LastSaveFoundReadOnly());
+    PlayerPrefs::Reset();
+    EXPECT_EQ(PlayerPrefs::GetInt("size"), 19);
+}
+
 // A file that is there but cannot be read is not "no settings yet": it is reported, and
 // no save of this run renames a fresh file over it.
 TEST_F(PlayerPrefsTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {

@@ -209,6 +209,11 @@ TEST_F(GameSceneTest, MenuButtonSavesTheGameText) {
 }
 
 #ifdef QEL_PROGRAM
+// From the start menu into a new game against the computer and back to its menu.
+constexpr const char* kOneGameAndBack =
+    "press BtnOnePlaer\nframes 2\npress BtnNewGame\nframes 3\nexpect-scene Game01\npress BtnBack\nframes 2\n"
+    "expect-scene OnePlayer\n";
+
 // The saved game a run of the program left in its preference file.
 std::string SavedGameIn(const test::ProgramRun& run) {
     const auto prefs = run.StoredOptions();
@@ -267,22 +272,73 @@ TEST_F(GameSceneTest, AnUnreadableStoreIsReportedAndLeftByteIdenticalAfterTheRun
         run.commandPrefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
     }
     ASSERT_EQ(run.Run("play",
-                      "frames 2\n"
-                      "press BtnOnePlaer\n"
-                      "frames 2\n"
-                      "press BtnNewGame\n"
-                      "frames 3\n"
-                      "expect-scene Game01\n"
-                      "press BtnBack\n"
-                      "frames 2\n"
-                      "expect-scene OnePlayer\n"
-                      "quit\n"),
+                      std::string("frames 2\n") + kOneGameAndBack + "quit\n"),
               0)
         << run.output();
     EXPECT_NE(run.output().find("cannot be read"), std::string::npos) << run.output();
     std::filesystem::permissions(folder / "prefs.json", std::filesystem::perms::owner_read);
     std::ifstream in(folder / "prefs.json", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"prefs.json"}) << "no copy, no temporary file";
+}
+
+// Stores nested tens of thousands deep hung every start (65,000 levels) or crashed it
+// (100,000): the program now starts at once, says the file was damaged, keeps it aside
+// unchanged, plays and saves a fresh store.
+TEST_F(GameSceneTest, AStoreNestedTensOfThousandsDeepIsSetAsideAndThePlayGoesOn) {
+    for (const int levels : {65000, 100000}) {
+        SCOPED_TRACE(levels);
+        test::ProgramRun run(QEL_PROGRAM, "deep-store");
+        const auto folder = run.home() / "data" / "qel";
+        std::filesystem::create_directories(folder);
+        std::string deep = "{\"CurTema\": 3, \"x\": ";
+        for (int i = 0; i < levels; ++i) deep += "{\"a\":";
+        deep += "0" + std::string(static_cast<std::size_t>(levels), '}') + "}";
+        std::ofstream(folder / "prefs.json") << deep;
+        ASSERT_EQ(run.Run("play",
+                          std::string("frames 2\nanswer OK 30\n") + kOneGameAndBack + "quit\n"),
+                  0)
+            << run.output().substr(0, 2000);
+        EXPECT_NE(run.output().find("levels deep"), std::string::npos) << run.output().substr(0, 2000);
+        std::vector<std::filesystem::path> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("prefs.json.damaged-", 0) == 0) kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u);
+        std::ifstream in(kept[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), deep) << "the player's file, byte for byte";
+        EXPECT_TRUE(run.StoredOptions().is_object()) << "a fresh store was saved";
+        EXPECT_FALSE(run.StoredOptions().contains("x"));
+    }
+}
+
+// A store the player made read-only is read, and the game plays with its settings; the
+// first save that would replace it says so instead, and the file stays byte for byte.
+TEST_F(GameSceneTest, AReadOnlyStoreIsUsedButNeverReplaced) {
+    test::ProgramRun run(QEL_PROGRAM, "read-only-store");
+    const auto folder = run.home() / "data" / "qel";
+    std::filesystem::create_directories(folder);
+    const std::string original = "{\"GameList\": \"1,8,7,7,7,X, \", \"isUseAI\": 0, \"BoardSize\": 225}\n";
+    std::ofstream(folder / "prefs.json") << original;
+    std::filesystem::permissions(folder / "prefs.json", std::filesystem::perms::owner_read);
+    ASSERT_EQ(run.Run("play",
+                      "frames 2\n"
+                      "expect TxtScore text 1\n"   // the stored game was read
+                      "press BtnDomino1\npress Cell0\npress BtnOk\n"
+                      "press BtnBack\n"
+                      "frames 2\n"
+                      "expect-scene OnePlayer\n"
+                      "answer OK 10\n"
+                      "frames 2\n"
+                      "quit\n",
+                      "--scene Game01"),
+              0)
+        << run.output();
+    EXPECT_NE(run.output().find("read-only"), std::string::npos) << run.output();
+    std::ifstream in(folder / "prefs.json", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
+    EXPECT_EQ(std::filesystem::status(folder / "prefs.json").permissions(), std::filesystem::perms::owner_read);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"prefs.json"}) << "no copy, no temporary file";

@@ -33,6 +33,7 @@ TEST(StoreMessages, EveryLanguageNamesWhatThePlayerNeeds) {
          {"/srv/games/qel/prefs.json"}},
         {"save failed", [] { return StoreMessages::SaveFailure("/srv/games/qel/prefs.json", "No space left on device"); },
          {"/srv/games/qel/prefs.json", "No space left on device"}},
+        {"read-only", [] { return StoreMessages::ReadOnlyStore("/srv/games/qel/prefs.json"); }, {"/srv/games/qel/prefs.json"}},
         {"saved game damaged", [] { return StoreMessages::DamagedSavedGame(12, "GameListDamaged3"); },
          {"12", "GameListDamaged3"}},
     };
