@@ -93,7 +93,7 @@ public:
                 ssl::stream_base::server, buffer_.data(),
                 [self = this->shared_from_this()](beast::error_code error, std::size_t used) {
                     if (self->finished_) return;
-                    if (error) return self->Refuse(fmt::format("TLS handshake failed: {}", error.message()));
+                    if (error) return self->Fail(fmt::format("TLS handshake failed: {}", error.message()));
                     self->buffer_.consume(used);
                     self->ReadRequest();
                 });
@@ -113,7 +113,7 @@ private:
 
     void OnRequest(beast::error_code error) {
         if (this->finished_) return;
-        if (error) return Refuse(fmt::format("handshake failed: {}", error.message()));
+        if (error) return this->Fail(fmt::format("handshake failed: {}", error.message()));
         const auto& request = parser_.get();
         if (PathOf(request.target()) != server_.options.path)
             return Answer(http::status::not_found, fmt::format("no such path '{}'", PathOf(request.target())));
@@ -127,7 +127,7 @@ private:
         this->ApplyLimits(server_.options.handshakeTimeout, server_.options.idleTimeout);
         this->ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
             if (self->finished_) return;
-            if (error) return self->Refuse(fmt::format("handshake failed: {}", error.message()));
+            if (error) return self->Fail(fmt::format("handshake failed: {}", error.message()));
             self->StartPumping(self->peer_, kTls);
         });
     }
@@ -144,6 +144,8 @@ private:
                           [self = this->shared_from_this(), why](beast::error_code, std::size_t) { self->Refuse(why); });
     }
 
+    // A refusal of ours (path, Origin) is told to the owner; a handshake that broke is not:
+    // a flood of broken ones would only fill the log.
     void Refuse(std::string why) {
         if (this->finished_) return;
         server_.Refused(this->id_, this->peer_, why);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sched.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -210,6 +211,53 @@ TEST_F(OnlineTls, SighupSwapsTheCertificateWhileAMatchIsOpenAndTheMatchPlaysOn) 
     EXPECT_TRUE(server->LogHas("the TLS files were not taken up again: cannot use the certificate")) << server->Log();
     const std::string still = Onlooker("tls-after-damage", Wss(server->port()));
     EXPECT_NE(still.find("the server offers 0 open matches"), std::string::npos) << still;
+}
+
+// ---- A server outside the local network ----------------------------------------------
+
+// This test process (and what it starts) in a network of its own, where the loopback
+// interface also carries 198.51.100.7: an address outside every private range, so the
+// programs meet a server "on the internet" without leaving the machine. False when the
+// system does not allow it (no privilege for namespaces).
+bool InAPrivateNetworkWithAPublicAddress() {
+    if (::unshare(CLONE_NEWNET) != 0) return false;
+    return std::system("ip link set lo up && ip addr add 198.51.100.7/32 dev lo") == 0;
+}
+
+TEST_F(OnlineTls, APasswordIsNeverSentInTheClearToAnAddressOutsideTheLocalNetwork) {
+    if (!InAPrivateNetworkWithAPublicAddress()) GTEST_SKIP() << "no network namespace for this test (needs root)";
+    server = std::make_unique<ServerProcess>(QEL_SERVER_BINARY, std::vector<std::string>{"--bind", "198.51.100.7"});
+    const std::vector<std::string> plain{"--server", "198.51.100.7:" + std::to_string(server->port())};
+    QelProcess player(QEL_BINARY, "tls-public");
+    // With a password: not sent, and the box says why (the match is not opened) ...
+    player.Start(std::string(kToOnlineMenu) + "press BtnBoard15\ntype FieldMatchName guarded\n"
+                     "type FieldMatchPswrd hunter2-secret\npress BtnNetMatch\nanswer OK 60\n"
+                     "expect TextHostInfo active false\nquit\n",
+                 plain);
+    EXPECT_EQ(player.Wait(120s), 0) << player.AllOutput();
+    EXPECT_NE(player.Output().find("the password is not sent: the connection to 198.51.100.7 (198.51.100.7) is not encrypted"),
+              std::string::npos) << player.Output();
+    // ... without one, the match opens on the same server.
+    player.Start(std::string(kToOnlineMenu) + Create("open") + "quit\n", plain);
+    EXPECT_EQ(player.Wait(120s), 0) << player.AllOutput();
+    EXPECT_TRUE(server->LogHas("match 'open' created")) << server->Log();
+    EXPECT_EQ(server->Log().find("'guarded'"), std::string::npos) << server->Log();
+
+    // The same server with a certificate for that address: over wss:// the password goes,
+    // and a plain connection from outside is refused by the server itself.
+    const auto forAddress = pki.Server(ca, "public", {"IP:198.51.100.7"});
+    server = std::make_unique<ServerProcess>(
+        QEL_SERVER_BINARY, std::vector<std::string>{"--bind", "198.51.100.7", "--tls-cert", forAddress.cert.string(),
+                                                    "--tls-key", forAddress.key.string()});
+    QelProcess secure(QEL_BINARY, "tls-public-wss");
+    secure.Start(std::string(kToOnlineMenu) + Create("guarded", "hunter2-secret") + "quit\n",
+                 {"--server", "wss://198.51.100.7:" + std::to_string(server->port())});
+    EXPECT_EQ(secure.Wait(120s), 0) << secure.AllOutput();
+    EXPECT_TRUE(server->LogHas("match 'guarded' created by connection 1 (15x15, 300 s, creator x, with password)"))
+        << server->Log();
+    const std::string refused = Onlooker("tls-public-plain", {"--server", "198.51.100.7:" + std::to_string(server->port())});
+    EXPECT_TRUE(server->LogHas("refused a connection from 198.51.100.7: a plain connection from outside the local network"))
+        << server->Log() << refused;
 }
 
 // ---- Through nginx --------------------------------------------------------------------
