@@ -137,7 +137,7 @@ bool Ln_Ai::LoadGame() {
 }
 
 void Ln_Ai::OnUndo() {
-    const auto takeBackNewest = [this]() -> bool {
+    const auto takeBackNewest = []() -> bool {
         const auto domino = QELUIDominos::GetLastDomino();
         if (!domino) return false;
         QELUIDominos::RmvLastDomino();

@@ -12,7 +12,8 @@ run_suite() {
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
-run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The plain suite runs on the build players get.
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release
 # What a player installs: the installed files, the Debian package (installed when root).
 "$root/scripts/install-check.sh" "$root/build-test"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

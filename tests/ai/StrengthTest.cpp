@@ -44,7 +44,8 @@ TEST(QelAiLevelTest, TheFactoryMakesEachKind) {
     EXPECT_NE(dynamic_cast<QELEasyAI*>(MakeQelAi(QelAiLevel::Easy, true, cells).get()), nullptr);
     EXPECT_NE(dynamic_cast<QELHardAI*>(MakeQelAi(QelAiLevel::Hard, false, cells).get()), nullptr);
     const auto normal = MakeQelAi(QelAiLevel::Normal, true, cells);
-    EXPECT_EQ(typeid(*normal), typeid(QELAI));
+    const QELAI& made = *normal;  // a plain reference: typeid of it has no side effect to warn of
+    EXPECT_EQ(typeid(made), typeid(QELAI));
     EXPECT_FALSE(MakeQelAi(QelAiLevel::Hard, false, cells)->IsX());
 }
 

@@ -6,6 +6,7 @@
 #include "rules/QELDomino.h"
 #include "state/Ln_GlMbr.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace qel {
@@ -95,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Orientations, RegistryPlacement,
                                            PlacementCase{14, 14, 14, 13, 14, 13, 1}),
                          [](const auto& info) {
                              const PlacementCase& c = info.param;
-                             return "X" + std::to_string(c.rowX) + "_" + std::to_string(c.colX) + "O" +
-                                    std::to_string(c.row0) + "_" + std::to_string(c.col0);
+                             // Through fmt: GCC 12 at -O3 sees a false overlap (-Wrestrict) in
+                             // "text" + std::string.
+                             return fmt::format("X{}_{}O{}_{}", c.rowX, c.colX, c.row0, c.col0);
                          });
 
 TEST(RegistryPlacement, RebuildsEveryTappedDomino) {

@@ -2,6 +2,7 @@
 // a growing pause only once every server failed in turn.
 #include "net/ServerList.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +44,8 @@ TEST(ServerList, RefusesAnyBadAddressAndSaysWhich) {
         EXPECT_NE(error.find("is not a server address"), std::string::npos) << text << ": " << error;
     }
     std::string many;
-    for (int i = 0; i <= 16; ++i) many += (i ? "," : "") + std::string("h") + std::to_string(i);
+    // Through fmt: GCC 12 at -O3 sees a false overlap (-Wrestrict) in "text" + std::string.
+    for (int i = 0; i <= 16; ++i) many += fmt::format("{}h{}", i ? "," : "", i);
     std::string error;
     EXPECT_FALSE(ServerList::Parse(many, 8770, &error));
     EXPECT_NE(error.find("more than 16"), std::string::npos) << error;

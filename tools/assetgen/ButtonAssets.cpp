@@ -23,9 +23,9 @@ void AddIconButton(AssetCatalog& catalog, const std::string& name, TileColour co
                    double scale = 0.55) {
     const std::pair<const char*, TileState> states[] = {
         {"", TileState::Normal}, {"_Pressed", TileState::Pressed}, {"_Disabled", TileState::Disabled}};
-    for (const auto& [suffix, state] : states)
+    for (const auto& [suffix, tileState] : states)
         catalog.AddPicture(name + suffix, kIcon, kIcon, "Icon buttons",
-                           [=](Canvas& c) { PaintTile(c.Cr(), kIcon, colour, state, glyph, scale); });
+                           [=, state = tileState](Canvas& c) { PaintTile(c.Cr(), kIcon, colour, state, glyph, scale); });
 }
 
 // An option button, plain and chosen ("_Sel": gold with a glowing ring).
@@ -58,9 +58,9 @@ void AddCaptionBackgrounds(AssetCatalog& catalog) {
                                                         {"Pressed", TileState::Pressed},
                                                         {"Selected", TileState::Chosen},
                                                         {"Disabled", TileState::Disabled}};
-    for (const auto& [suffix, state] : states) {
+    for (const auto& [suffix, tileState] : states) {
         const bool highlight = std::string(suffix) == "Highlighted";
-        catalog.AddPicture(std::string("Btn_Caption_") + suffix, 512, 160, "Caption buttons", [=](Canvas& c) {
+        catalog.AddPicture(std::string("Btn_Caption_") + suffix, 512, 160, "Caption buttons", [=, state = tileState](Canvas& c) {
             PaintTileBody(c.Cr(), 14, 12, 512 - 28, 160 - 30, 52, highlight ? TileColour::Sky : TileColour::Blue, state);
         });
     }
