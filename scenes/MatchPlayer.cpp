@@ -42,28 +42,16 @@ void BuildMatchPlayer() {
     LnNetConnection::Ensure();
     auto [canvas, c] = twoplayer::BuildCommon();
 
-    const auto name = twoplayer::MakeTitledField(*canvas, "FieldMatchName", "TitleNetMatchName", 205);
-    c->FieldMatchName = name.field;
-    c->TitleNetMatchName = name.title;
-    const auto password = twoplayer::MakeTitledField(*canvas, "FieldMatchPswrd", "TitleNetMatchPswrd", 318);
-    c->FieldMatchPswrd = password.field;
-    c->TitleNetMatchPswrd = password.title;
+    twoplayer::MakeTitledField(*canvas, *c, "FieldMatchName", "TitleNetMatchName", 205, &LNNetMan::FieldMatchName,
+                               &LNNetMan::TitleNetMatchName);
+    twoplayer::MakeTitledField(*canvas, *c, "FieldMatchPswrd", "TitleNetMatchPswrd", 318, &LNNetMan::FieldMatchPswrd,
+                               &LNNetMan::TitleNetMatchPswrd);
 
     // Shown once a match is created, where the name and password fields were.
     c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, 262}, {1000, 200},
                                             OnlineLobby::MatchInfoText(Ln_GlMbr::curMatchName), 42);
 
-    const auto create = twoplayer::MakeArrowButton(*canvas, "BtnNetMatch", "BtnIconNetMatch", "TextNetMatch",
-                                                   {285, 458}, [c] { c->onButtonCreateMatch(); });
-    c->BtnNetMatch = create.button;
-    c->BtnIconNetMatch = create.icon;
-    c->TextNetMatch = create.label;
-
-    const auto list = twoplayer::MakeArrowButton(*canvas, "BtnListMatchs", "BtnIconListMatchs", "TextListMatchs",
-                                                 {795, 458}, [c] { c->onButtonListMatchs(); });
-    c->BtnListMatchs = list.button;
-    c->BtnIconListMatchs = list.icon;
-    c->TextListMatchs = list.label;
+    twoplayer::MakeArrowButtons(*canvas, *c, 458, "NetMatch", "ListMatchs");
 
     BuildMatchList(*canvas, *c);
 }

@@ -8,7 +8,11 @@
 #include "menus/MenuWidgets.h"
 #include "state/Ln_GlMbr.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
+#include <stdexcept>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -142,31 +146,68 @@ engine::Text& MakeLabel(engine::GameObject& parent, std::string name, engine::Ve
     return label;
 }
 
-ArrowButton MakeArrowButton(engine::GameObject& parent, std::string name, std::string iconName,
-                            std::string labelName, engine::Vec2 topLeftCentre, std::function<void()> onClick) {
+namespace {
+
+// Every connection button of the two scenes: the controller's fields it fills and the
+// handler it calls.
+struct ArrowButtonWiring {
+    std::string_view key;
+    engine::GameObject* LNNetMan::*button;
+    engine::GameObject* LNNetMan::*icon;
+    engine::Text* LNNetMan::*label;
+    void (LNNetMan::*onClick)();
+};
+constexpr ArrowButtonWiring kArrowButtons[] = {
+    {"NetHost", &LNNetMan::BtnNetHost, &LNNetMan::BtnIconNetHost, &LNNetMan::TextNetHost, &LNNetMan::onButtonStartHost},
+    {"NetClient", &LNNetMan::BtnNetClient, &LNNetMan::BtnIconNetClient, &LNNetMan::TextNetClient,
+     &LNNetMan::onButtonStartClient},
+    {"NetMatch", &LNNetMan::BtnNetMatch, &LNNetMan::BtnIconNetMatch, &LNNetMan::TextNetMatch,
+     &LNNetMan::onButtonCreateMatch},
+    {"ListMatchs", &LNNetMan::BtnListMatchs, &LNNetMan::BtnIconListMatchs, &LNNetMan::TextListMatchs,
+     &LNNetMan::onButtonListMatchs},
+};
+
+void MakeArrowButton(engine::GameObject& parent, LNNetMan& controller, std::string_view key, engine::Vec2 topLeftCentre) {
+    const auto wiring = std::find_if(std::begin(kArrowButtons), std::end(kArrowButtons),
+                                     [&](const ArrowButtonWiring& w) { return w.key == key; });
+    if (wiring == std::end(kArrowButtons)) throw std::invalid_argument(fmt::format("no arrow button '{}'", key));
+    const std::string name(key);
     constexpr engine::Vec2 kSize{490, 140};
-    auto& button = menu::CreateMenuButton(parent, std::move(name), kCentre, At(topLeftCentre.x, topLeftCentre.y), kSize,
-                                          menu::Face::Wide, std::move(onClick));
+    auto& button = menu::CreateMenuButton(parent, "Btn" + name, kCentre, At(topLeftCentre.x, topLeftCentre.y), kSize,
+                                          menu::Face::Wide,
+                                          [&controller, onClick = wiring->onClick] { (controller.*onClick)(); });
     // The icon's turn tells the state: 180 idle, 0 connected, 270 list open.
-    auto& icon = engine::ui::CreateImage(button, std::move(iconName), {0, 0.5f}, {56, 0}, {60, 60}, ArrowSprite());
+    auto& icon = engine::ui::CreateImage(button, "BtnIcon" + name, {0, 0.5f}, {56, 0}, {60, 60}, ArrowSprite());
     icon.GetComponent<engine::RectTransform>()->rotation = 180;
     // Sized for the longest captions ("Присоединиться", "Schließen Sie\ndie Liste") on one or two lines,
     // between the icon and a clear margin inside the button's rounded rim.
-    auto& labelObject = engine::ui::CreateText(button, std::move(labelName), kCentre, {40, 0}, {350, 126}, "", 34);
+    auto& labelObject = engine::ui::CreateText(button, "Text" + name, kCentre, {40, 0}, {350, 126}, "", 34);
     auto* label = labelObject.GetComponent<engine::Text>();
     label->color = menu::kCaptionColor;
     label->bold = true;
-    return {&button, &icon, label};
+    controller.*wiring->button = &button;
+    controller.*wiring->icon = &icon;
+    controller.*wiring->label = label;
 }
 
-TitledField MakeTitledField(engine::GameObject& parent, std::string name, std::string titleName, float y) {
+}  // namespace
+
+void MakeArrowButtons(engine::GameObject& parent, LNNetMan& controller, float y, std::string_view leftKey,
+                      std::string_view rightKey) {
+    MakeArrowButton(parent, controller, leftKey, {285, y});
+    MakeArrowButton(parent, controller, rightKey, {795, y});
+}
+
+void MakeTitledField(engine::GameObject& parent, LNNetMan& controller, std::string name, std::string titleName,
+                     float y, engine::InputField* LNNetMan::*field, engine::Text* LNNetMan::*title) {
     auto& object = engine::ui::CreateInputField(parent, std::move(name), kCentre, At(700, y), {620, 100});
-    auto& field = *object.GetComponent<engine::InputField>();
-    field.fontSize = 46;
+    auto* input = object.GetComponent<engine::InputField>();
+    input->fontSize = 46;
     // Anchored at the field's left edge and standing outside it, so it hides with the field.
-    auto& title = menu::CreateLabel(object, std::move(titleName), {0, 0.5f}, {-170, 0}, {320, 116}, "", 40);
-    title.alignment = engine::TextAnchor::MiddleRight;
-    return {&field, &title};
+    auto& label = menu::CreateLabel(object, std::move(titleName), {0, 0.5f}, {-170, 0}, {320, 116}, "", 40);
+    label.alignment = engine::TextAnchor::MiddleRight;
+    controller.*field = input;
+    controller.*title = &label;
 }
 
 Menu BuildCommon() {

@@ -4,9 +4,9 @@
 // message box, and the controller bound to them. Each scene adds its connection controls.
 #include "engine/Math.h"
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class GameObject;
@@ -38,22 +38,16 @@ Menu BuildCommon();
 // measured from the top-left of the reference frame.
 engine::Text& MakeLabel(engine::GameObject& parent, std::string name, engine::Vec2 topLeftCentre, engine::Vec2 size,
                         std::string text, float fontSize);
-// A button with an arrow icon at its left and a label beside it (host, join, create, list).
-struct ArrowButton {
-    engine::GameObject* button;
-    engine::GameObject* icon;
-    engine::Text* label;
-};
-ArrowButton MakeArrowButton(engine::GameObject& parent, std::string name, std::string iconName,
-                                    std::string labelName, engine::Vec2 topLeftCentre, std::function<void()> onClick);
-// A text field with its title standing to its left; the title is the field's child so it
-// shows and hides with it.
-struct TitledField {
-    engine::InputField* field;
-    engine::Text* title;
-};
-TitledField MakeTitledField(engine::GameObject& parent, std::string name, std::string titleName,
-                                    float y);
+// The scene's two connection buttons side by side, their centres `y` from the top: each a
+// button with an arrow icon at its left and a label beside it, named "Btn" + key, "BtnIcon"
+// + key and "Text" + key ("NetHost", "NetClient", "NetMatch", "ListMatchs"), kept in the
+// controller's fields and clicking into its handler.
+void MakeArrowButtons(engine::GameObject& parent, LNNetMan& controller, float y, std::string_view leftKey,
+                      std::string_view rightKey);
+// A text field with its title standing to its left, kept in the controller's fields; the
+// title is the field's child so it shows and hides with it.
+void MakeTitledField(engine::GameObject& parent, LNNetMan& controller, std::string name, std::string titleName,
+                     float y, engine::InputField* LNNetMan::*field, engine::Text* LNNetMan::*title);
 
 }  // namespace twoplayer
 }  // namespace qel
