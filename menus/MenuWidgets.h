@@ -84,4 +84,26 @@ public:
     void Fit();
 };
 
+// A menu scene's start: the canvas with the background, and the menu's controller on an
+// object of its own, told the canvas (whose audio source plays its clicks). The canvas is
+// the controller's MenuCanvas.
+template <class Controller>
+Controller& CreateMenuController(std::string objectName) {
+    engine::GameObject& canvas = CreateMenuCanvas();
+    CreateMenuBackground(canvas);
+    auto& controller = engine::CreateObject(std::move(objectName)).AddComponent<Controller>();
+    controller.MenuCanvas = &canvas;
+    return controller;
+}
+
+// The same with the game's title at the top (`top` px down, `width` wide): a button that
+// opens the home page through the controller's onButtonTitle, kept where it has BtnUTitle.
+template <class Controller>
+Controller& CreateTitledMenuController(std::string objectName, float top, float width) {
+    auto& controller = CreateMenuController<Controller>(std::move(objectName));
+    auto& title = CreateTitleButton(*controller.MenuCanvas, top, width, [&controller] { controller.onButtonTitle(); });
+    if constexpr (requires { controller.BtnUTitle; }) controller.BtnUTitle = ButtonOf(title);
+    return controller;
+}
+
 }  // namespace qel::menu

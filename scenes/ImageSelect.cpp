@@ -33,10 +33,8 @@ engine::GameObject& CreateBar(engine::GameObject& canvas, const char* name, bool
 }  // namespace
 
 void BuildImageSelect() {
-    engine::GameObject& canvas = menu::CreateMenuCanvas();
-    menu::CreateMenuBackground(canvas);
-    auto& picker = engine::CreateObject("PicturePicker").AddComponent<ImageSelectMenu>();
-    picker.MenuCanvas = &canvas;
+    auto& picker = menu::CreateMenuController<ImageSelectMenu>("PicturePicker");
+    engine::GameObject& canvas = *picker.MenuCanvas;
 
     auto& list = engine::ui::CreateImage(canvas, "ListLayer", {0.5f, 0.5f}, {0, 0}, engine::Canvas::FrameSize(), nullptr);
     list.GetComponent<engine::Image>()->color = {0, 0, 0, 0};

@@ -116,12 +116,8 @@ void BuildWait(engine::GameObject& canvas, LmMenuMain& menu) {
 }  // namespace
 
 void BuildMenu01() {
-    engine::GameObject& canvas = menu::CreateMenuCanvas();
-    menu::CreateMenuBackground(canvas);
-    auto& menu = engine::CreateObject("SettingsMenu").AddComponent<LmMenuMain>();
-    menu.MenuCanvas = &canvas;
-
-    menu.BtnUTitle = menu::ButtonOf(menu::CreateTitleButton(canvas, 45, 420, [&menu] { menu.onButtonTitle(); }));
+    auto& menu = menu::CreateTitledMenuController<LmMenuMain>("SettingsMenu", 45, 420);
+    engine::GameObject& canvas = *menu.MenuCanvas;
     BuildLooks(canvas, menu);
     BuildThemes(canvas, menu);
     BuildSoundAndLanguage(canvas, menu);

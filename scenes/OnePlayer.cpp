@@ -21,12 +21,8 @@ constexpr float kStrengthFont = 46;
 }  // namespace
 
 void BuildOnePlayer() {
-    engine::GameObject& canvas = menu::CreateMenuCanvas();
-    menu::CreateMenuBackground(canvas);
-    auto& menu = engine::CreateObject("OnePlayerMenu").AddComponent<LnOnePayerMenu>();
-    menu.MenuCanvas = &canvas;
-
-    menu::CreateTitleButton(canvas, 70, 520, [&menu] { menu.onButtonTitle(); });
+    auto& menu = menu::CreateTitledMenuController<LnOnePayerMenu>("OnePlayerMenu", 70, 520);
+    engine::GameObject& canvas = *menu.MenuCanvas;
 
     menu.TextBoardSize = &menu::CreateLabel(canvas, "TextBoardSize", {0.5f, 0.5f}, {0, -615}, kTitleSize, "", kTitleFont);
     menu.BtnBoard15 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnBoard15", {0.5f, 0.5f}, {-150, -430}, kTileSize,

@@ -17,12 +17,8 @@ constexpr float kCaptionFont = 60;
 }  // namespace
 
 void BuildStartMenu() {
-    engine::GameObject& canvas = menu::CreateMenuCanvas();
-    menu::CreateMenuBackground(canvas);
-    auto& menu = engine::CreateObject("StartMenu").AddComponent<LnSartMenu>();
-    menu.MenuCanvas = &canvas;
-
-    menu::CreateTitleButton(canvas, 100, 640, [&menu] { menu.onButtonTitle(); });
+    auto& menu = menu::CreateTitledMenuController<LnSartMenu>("StartMenu", 100, 640);
+    engine::GameObject& canvas = *menu.MenuCanvas;
 
     struct Entry {
         const char* button;

@@ -54,10 +54,8 @@ void BuildBlock(engine::GameObject& canvas, QelStatsMenu& page, int size) {
 }  // namespace
 
 void BuildStats() {
-    engine::GameObject& canvas = menu::CreateMenuCanvas();
-    menu::CreateMenuBackground(canvas);
-    auto& page = engine::CreateObject("StatsMenu").AddComponent<QelStatsMenu>();
-    page.MenuCanvas = &canvas;
+    auto& page = menu::CreateMenuController<QelStatsMenu>("StatsMenu");
+    engine::GameObject& canvas = *page.MenuCanvas;
 
     page.TextTitle = &menu::CreateLabel(canvas, "TextTitle", {0.5f, 0}, {0, 130}, {940, 130}, "", 84);
     page.TextTitle->bold = true;
