@@ -125,10 +125,7 @@ void ImageSelectMenu::onButtonUp() {
     if (HasParentFolder(folder)) OpenFolder(folder.parent_path());
 }
 
-void ImageSelectMenu::onButtonBack() {
-    PlayButton(true);
-    engine::SceneManager::LoadScene("Menu01");
-}
+void ImageSelectMenu::onButtonBack() { LeaveMenuFor(MenuCanvas, "Menu01"); }
 
 void ImageSelectMenu::onRow(int slot) {
     if (dragged_ || slot < 0 || slot >= static_cast<int>(rows_.size())) return;

@@ -137,15 +137,9 @@ void LmMenuMain::onButtonContGame() {
     engine::SceneManager::LoadScene(PrevScene.empty() ? std::string("Game01") : PrevScene);
 }
 
-void LmMenuMain::onButtonHelp() {
-    PlayButton(true);
-    engine::SceneManager::LoadScene("Help01");
-}
+void LmMenuMain::onButtonHelp() { LeaveMenuFor(MenuCanvas, "Help01"); }
 
-void LmMenuMain::onButtonFeedBack() {
-    PlayButton(true);
-    engine::SceneManager::LoadScene("FeedBack01");
-}
+void LmMenuMain::onButtonFeedBack() { LeaveMenuFor(MenuCanvas, "FeedBack01"); }
 
 void LmMenuMain::onButtonShop() {
     PlayButton(false);

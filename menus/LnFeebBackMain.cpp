@@ -1,9 +1,9 @@
 #include "menus/LnFeebBackMain.h"
 
 #include "engine/Platform.h"
-#include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "menus/MenuWidgets.h"
+#include "state/ClickSound.h"
 #include "state/Ln_GlMbr.h"
 
 namespace qel {
@@ -15,10 +15,7 @@ void LnFeebBackMain::share(engine::Button* button, ShareService service) {
     engine::OpenURL(ShareAddress(service, Ln_GlMbr::Txt(Ln_GlMbr::TITLE), Ln_GlMbr::UrlHome));
 }
 
-void LnFeebBackMain::onButtonMainMenu() {
-    Ln_GlMbr::PlayButton(menu::ObjectOf(BtnMMenu));
-    engine::SceneManager::LoadScene("Menu01");
-}
+void LnFeebBackMain::onButtonMainMenu() { LeaveByButtonFor(menu::ObjectOf(BtnMMenu), "Menu01"); }
 
 void LnFeebBackMain::onButtonTitle() {
     Ln_GlMbr::PlayButton(menu::ObjectOf(BtnUTitle));

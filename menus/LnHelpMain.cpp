@@ -2,10 +2,10 @@
 
 #include "engine/Platform.h"
 #include "engine/Resources.h"
-#include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "menus/KeyboardHelpText.h"
 #include "menus/MenuWidgets.h"
+#include "state/ClickSound.h"
 #include "state/Ln_GlMbr.h"
 #include "state/QelTexts.h"
 
@@ -106,10 +106,7 @@ void LnHelpMain::onButtonNext() {
     }
 }
 
-void LnHelpMain::onButtonMainMenu() {
-    Ln_GlMbr::PlayButton(menu::ObjectOf(BtnMMenu));
-    engine::SceneManager::LoadScene("StartMenu");
-}
+void LnHelpMain::onButtonMainMenu() { LeaveByButtonFor(menu::ObjectOf(BtnMMenu), "StartMenu"); }
 
 void LnHelpMain::onButtonTitle() {
     Ln_GlMbr::PlayButton(menu::ObjectOf(BtnUTitle));

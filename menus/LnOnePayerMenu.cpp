@@ -48,10 +48,7 @@ void LnOnePayerMenu::onButtonStrength(std::int32_t level) {
     setStrength();
 }
 
-void LnOnePayerMenu::onButtonStats() {
-    PlayButton(true);
-    engine::SceneManager::LoadScene("Stats");
-}
+void LnOnePayerMenu::onButtonStats() { LeaveMenuFor(MenuCanvas, "Stats"); }
 
 void LnOnePayerMenu::setBoardSize() {
     const bool big = Ln_GlMbr::BoardSizeX == 25;
@@ -131,10 +128,7 @@ void LnOnePayerMenu::onButtonNewGame() { startGame(true); }
 
 void LnOnePayerMenu::onButtonContGame() { startGame(false); }
 
-void LnOnePayerMenu::onButtonMainMenu() {
-    PlayButton(true);
-    engine::SceneManager::LoadScene("StartMenu");
-}
+void LnOnePayerMenu::onButtonMainMenu() { LeaveMenuFor(MenuCanvas, "StartMenu"); }
 
 void LnOnePayerMenu::onButtonTitle() {
     PlayButton(false);

@@ -38,20 +38,15 @@ void LnSartMenu::onButtonOnePlayer() {
     engine::SceneManager::LoadScene("OnePlayer");
 }
 
-void LnSartMenu::onButtonNetPlayer() {
-    PlayButton(true);
-    Ln_GlMbr::isUseNet = true;
-    Ln_GlMbr::isUseMatch = false;
-    Ln_Ai::LoadOptionsTwoPlayer();
-    engine::SceneManager::LoadScene("NetPlayer");
-}
+void LnSartMenu::onButtonNetPlayer() { openTwoPlayer(false); }
+void LnSartMenu::onButtonNetMatchPlayer() { openTwoPlayer(true); }
 
-void LnSartMenu::onButtonNetMatchPlayer() {
-    PlayButton(true);
+// The LAN menu or the online one, with the options two-player games keep apart.
+void LnSartMenu::openTwoPlayer(bool online) {
     Ln_GlMbr::isUseNet = true;
-    Ln_GlMbr::isUseMatch = true;
+    Ln_GlMbr::isUseMatch = online;
     Ln_Ai::LoadOptionsTwoPlayer();
-    engine::SceneManager::LoadScene("MatchPlayer");
+    LeaveMenuFor(MenuCanvas, online ? "MatchPlayer" : "NetPlayer");
 }
 
 void LnSartMenu::onButtonOptions() {
@@ -63,10 +58,7 @@ void LnSartMenu::onButtonOptions() {
     engine::SceneManager::LoadScene("Menu01");
 }
 
-void LnSartMenu::onButtonHelp() {
-    PlayButton(true);
-    engine::SceneManager::LoadScene("Help01");
-}
+void LnSartMenu::onButtonHelp() { LeaveMenuFor(MenuCanvas, "Help01"); }
 
 void LnSartMenu::onButtonExit() {
     PlayButton(true);

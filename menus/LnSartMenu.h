@@ -38,6 +38,7 @@ public:
 
 private:
     void PlayButton(bool IsSleap);
+    void openTwoPlayer(bool online);
     void setLabels();
 };
 

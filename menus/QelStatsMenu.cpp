@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "menus/MenuWidgets.h"
 #include "state/ClickSound.h"
@@ -56,9 +55,6 @@ void QelStatsMenu::onButtonReset() {
     Ln_msg::msgBox(Ln_GlMbr::Txt(QelTexts::INF_QRESET), Ln_msg::kResetStats, Ln_msg::kYesNo);
 }
 
-void QelStatsMenu::onButtonBack() {
-    PlayMenuClick(MenuCanvas, true);
-    engine::SceneManager::LoadScene("OnePlayer");
-}
+void QelStatsMenu::onButtonBack() { LeaveMenuFor(MenuCanvas, "OnePlayer"); }
 
 }  // namespace qel

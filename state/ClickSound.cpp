@@ -4,6 +4,7 @@
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
 
@@ -23,6 +24,16 @@ void PlayClick(engine::AudioSource* source, int pauseMs) {
 void PlayMenuClick(engine::GameObject* menuCanvas, bool IsSleap) {
     engine::AudioSource* source = menuCanvas ? menuCanvas->GetComponent<engine::AudioSource>() : nullptr;
     PlayClick(source, IsSleap ? kMenuClickPauseMs : 0);
+}
+
+void LeaveMenuFor(engine::GameObject* menuCanvas, const std::string& scene) {
+    PlayMenuClick(menuCanvas, true);
+    engine::SceneManager::LoadScene(scene);
+}
+
+void LeaveByButtonFor(engine::GameObject* button, const std::string& scene) {
+    PlayClick(button ? button->GetComponent<engine::AudioSource>() : nullptr, kButtonClickPauseMs);
+    engine::SceneManager::LoadScene(scene);
 }
 
 }  // namespace qel

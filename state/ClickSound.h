@@ -5,6 +5,8 @@
 //
 // The pause blocks the main thread so the click is heard before the next screen
 // replaces this one; it goes through engine::Sleep, so tests with a manual clock never wait.
+#include <string>
+
 namespace engine {
 class AudioSource;
 class GameObject;
@@ -23,5 +25,10 @@ void PlayClick(engine::AudioSource* source, int pauseMs);
 // The menus' click: the audio source on the menu's canvas object, with the menu pause
 // when IsSleap is true. A null canvas counts as a missing source.
 void PlayMenuClick(engine::GameObject* menuCanvas, bool IsSleap);
+
+// A button that leaves this screen for `scene`: its click is heard first (the menus' click
+// with its pause, or a page button's own), then the scene loads at the end of the frame.
+void LeaveMenuFor(engine::GameObject* menuCanvas, const std::string& scene);
+void LeaveByButtonFor(engine::GameObject* button, const std::string& scene);
 
 }  // namespace qel

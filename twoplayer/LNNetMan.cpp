@@ -157,10 +157,7 @@ void LNNetMan::onButtonNewGame() {
     engine::SceneManager::LoadScene("Game01");
 }
 
-void LNNetMan::onButtonMainMenu() {
-    PlayButton(true);
-    engine::SceneManager::LoadScene("StartMenu");
-}
+void LNNetMan::onButtonMainMenu() { LeaveMenuFor(MenuCanvas, "StartMenu"); }
 
 void LNNetMan::onButtonBoard25() {
     PlayButton(false);
