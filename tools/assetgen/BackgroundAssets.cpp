@@ -43,14 +43,7 @@ void Cloud(cairo_t* cr, Rng& rng, double cx, double cy, double size) {
 }  // namespace
 
 void PaintSky(cairo_t* cr, double w, double h) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    AddStop(g, 0, Hex(0x1B5FC4));
-    AddStop(g, 0.45, Hex(0x4E9DEA));
-    AddStop(g, 0.8, Hex(0x9CD2F7));
-    AddStop(g, 1, Hex(0xD8EEFB));
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    PaintLinearGradient(cr, 0, 0, 0, h, {{0, Hex(0x1B5FC4)}, {0.45, Hex(0x4E9DEA)}, {0.8, Hex(0x9CD2F7)}, {1, Hex(0xD8EEFB)}});
     cairo_pattern_t* sun = cairo_pattern_create_radial(w * 0.82, h * 0.08, 0, w * 0.82, h * 0.08, w * 0.7);
     AddStop(sun, 0, Rgba{1, 0.98, 0.85, 0.95});
     AddStop(sun, 0.08, Rgba{1, 0.96, 0.8, 0.75});
@@ -97,13 +90,7 @@ void PaintBlueBackground(cairo_t* cr, double w, double h) {
 }
 
 void PaintMenuBackground(cairo_t* cr, double w, double h) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w * 0.3, h);
-    AddStop(g, 0, Hex(0x1C1750));
-    AddStop(g, 0.5, Hex(0x2D2C86));
-    AddStop(g, 1, Hex(0x0D3F78));
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    PaintLinearGradient(cr, 0, 0, w * 0.3, h, {{0, Hex(0x1C1750)}, {0.5, Hex(0x2D2C86)}, {1, Hex(0x0D3F78)}});
     // A faint drift of dominoes behind the menu.
     Rng rng(7);
     const double u = w / 1080.0;
@@ -128,14 +115,7 @@ void PaintMenuBackground(cairo_t* cr, double w, double h) {
 }
 
 void PaintSamplePhoto(cairo_t* cr, double w, double h) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    AddStop(g, 0, Hex(0x2B1B5A));
-    AddStop(g, 0.45, Hex(0xC4477A));
-    AddStop(g, 0.7, Hex(0xFFA24C));
-    AddStop(g, 1, Hex(0xFFD27A));
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    PaintLinearGradient(cr, 0, 0, 0, h, {{0, Hex(0x2B1B5A)}, {0.45, Hex(0xC4477A)}, {0.7, Hex(0xFFA24C)}, {1, Hex(0xFFD27A)}});
     cairo_new_path(cr);
     cairo_arc(cr, w * 0.62, h * 0.62, w * 0.14, 0, 2 * M_PI);
     SetColor(cr, Rgba{1, 0.93, 0.7, 0.95});

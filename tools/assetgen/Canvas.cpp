@@ -62,6 +62,15 @@ void AddStop(cairo_pattern_t* p, double offset, Rgba c) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
 }
 
+void PaintLinearGradient(cairo_t* cr, double x0, double y0, double x1, double y1,
+                         std::initializer_list<ColourStop> stops) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    for (const ColourStop& stop : stops) AddStop(g, stop.offset, stop.colour);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
 cairo_pattern_t* VerticalGradient(double y0, double y1, Rgba top, Rgba bottom) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
     AddStop(p, 0, top);
@@ -175,6 +184,22 @@ void SoftShadow(cairo_t* cr, const ShapeFn& shape, double dx, double dy, int blu
 
 void Glow(cairo_t* cr, const ShapeFn& shape, int blurRadius, Rgba color) {
     BlurredShape(cr, shape, 0, 0, blurRadius, color);
+}
+
+void PaintGoldBeam(cairo_t* cr, double x0, double y0, double x1, double y1, const BeamLook& look) {
+    const auto stroke = [&](cairo_t* c, double width) {
+        cairo_new_path(c);
+        cairo_move_to(c, x0, y0);
+        cairo_line_to(c, x1, y1);
+        cairo_set_line_width(c, width);
+        cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(c);
+    };
+    Glow(cr, [&](cairo_t* c) { stroke(c, look.glowWidth); }, look.glowBlur, Hex(0xFF9500, look.glowAlpha));
+    SetColor(cr, Hex(0xFFD23F));
+    stroke(cr, look.beamWidth);
+    SetColor(cr, Hex(0xFFF6C8));
+    stroke(cr, look.coreWidth);
 }
 
 void DrawText(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style) {

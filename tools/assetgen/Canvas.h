@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace qel::assetgen {
@@ -51,6 +52,13 @@ void SetColor(cairo_t* cr, Rgba c);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void AddStop(cairo_pattern_t* p, double offset, Rgba c);
 cairo_pattern_t* VerticalGradient(double y0, double y1, Rgba top, Rgba bottom);
+struct ColourStop {
+    double offset;
+    Rgba colour;
+};
+// Paints the whole clip with a linear gradient from (x0, y0) to (x1, y1) through the stops.
+void PaintLinearGradient(cairo_t* cr, double x0, double y0, double x1, double y1,
+                         std::initializer_list<ColourStop> stops);
 
 // Box blur (three passes approximate a Gaussian) of an ARGB32 surface in place.
 void BlurSurface(cairo_surface_t* surface, int radius);
@@ -60,6 +68,17 @@ void BlurSurface(cairo_surface_t* surface, int radius);
 void SoftShadow(cairo_t* cr, const ShapeFn& shape, double dx, double dy, int blurRadius, Rgba color);
 // The same blurred shape as a glow (no offset).
 void Glow(cairo_t* cr, const ShapeFn& shape, int blurRadius, Rgba color);
+
+// The winning line's look: a gold beam with a pale core over an orange glow, from (x0, y0)
+// to (x1, y1) with round ends.
+struct BeamLook {
+    double glowWidth;
+    int glowBlur;
+    double glowAlpha;
+    double beamWidth;
+    double coreWidth;
+};
+void PaintGoldBeam(cairo_t* cr, double x0, double y0, double x1, double y1, const BeamLook& look);
 
 struct TextStyle {
     double pixelSize = 40;

@@ -156,14 +156,11 @@ void Gloss(cairo_t* cr, Box body, double strength) {
     cairo_new_path(cr);
     TraceBodyOutline(cr, body);
     cairo_clip(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(body.x, body.y, body.x, body.y + body.h);
-    AddStop(g, 0, Rgba{1, 1, 1, 0.55 * strength});
-    AddStop(g, 0.45, Rgba{1, 1, 1, 0.08 * strength});
-    AddStop(g, 0.5, Rgba{1, 1, 1, 0});
-    AddStop(g, 1, Rgba{0, 0, 0, 0.12 * strength});
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    PaintLinearGradient(cr, body.x, body.y, body.x, body.y + body.h,
+                        {{0, Rgba{1, 1, 1, 0.55 * strength}},
+                         {0.45, Rgba{1, 1, 1, 0.08 * strength}},
+                         {0.5, Rgba{1, 1, 1, 0}},
+                         {1, Rgba{0, 0, 0, 0.12 * strength}}});
     cairo_restore(cr);
 }
 

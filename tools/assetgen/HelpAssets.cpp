@@ -152,19 +152,8 @@ struct Diagram {
         const double x0 = Cx(c0), y0 = Cy(r0), x1 = Cx(c1), y1 = Cy(r1);
         const double len = std::hypot(x1 - x0, y1 - y0), ux = (x1 - x0) / len, uy = (y1 - y0) / len;
         const double e = s * 0.35;
-        auto beam = [&](cairo_t* c, double w) {
-            cairo_new_path(c);
-            cairo_move_to(c, x0 - ux * e, y0 - uy * e);
-            cairo_line_to(c, x1 + ux * e, y1 + uy * e);
-            cairo_set_line_width(c, w);
-            cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(c);
-        };
-        Glow(cr, [&](cairo_t* c) { beam(c, s * 0.18); }, static_cast<int>(s * 0.1), Hex(0xFF9500, 0.9));
-        SetColor(cr, Hex(0xFFD23F));
-        beam(cr, s * 0.12);
-        SetColor(cr, Hex(0xFFF6C8));
-        beam(cr, s * 0.05);
+        PaintGoldBeam(cr, x0 - ux * e, y0 - uy * e, x1 + ux * e, y1 + uy * e,
+                      {s * 0.18, static_cast<int>(s * 0.1), 0.9, s * 0.12, s * 0.05});
     }
     void Outline(int row, int col, int k) const {
         const bool lying = k <= 2;

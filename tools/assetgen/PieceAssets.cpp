@@ -112,19 +112,7 @@ void PaintNoPlaceMarker(Canvas& c) {
 void PaintWinLine(Canvas& c) {
     cairo_t* cr = c.Cr();
     const double h = c.Height(), w = c.Width(), cy = h / 2;
-    auto beam = [&](cairo_t* k, double width) {
-        cairo_new_path(k);
-        cairo_move_to(k, h * 0.5, cy);
-        cairo_line_to(k, w - h * 0.5, cy);
-        cairo_set_line_cap(k, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(k, width);
-        cairo_stroke(k);
-    };
-    Glow(cr, [&](cairo_t* k) { beam(k, h * 0.45); }, static_cast<int>(h * 0.18), Hex(0xFF9500, 0.95));
-    SetColor(cr, Hex(0xFFD23F));
-    beam(cr, h * 0.36);
-    SetColor(cr, Hex(0xFFF6C8));
-    beam(cr, h * 0.16);
+    PaintGoldBeam(cr, h * 0.5, cy, w - h * 0.5, cy, {h * 0.45, static_cast<int>(h * 0.18), 0.95, h * 0.36, h * 0.16});
 }
 
 // The keyboard's cell cursor: a thick square ring, a dark band outside a white one (as the
