@@ -18,11 +18,12 @@ constexpr std::size_t kSweepPerLookOut = 100;  // matches looked at per look-out
 
 }  // namespace
 
-MatchRouter::MatchRouter(MatchStore& store, Outbox& network, Log log)
-    : store_(store), network_(network), log_(std::move(log)), process_(net::MakeToken()),
-      nextVisitorId_(kFirstVisitorId) {
-    store_.OnRelay([this](const std::string& name, const std::string& text) { Relayed(name, text); });
+MatchRouter::MatchRouter(MatchStore& store, Outbox& network, ServerLimits limits, net::MatchClock clock, Log log)
+    : store_(store), network_(network), clock_(clock), log_(log), process_(net::MakeToken()),
+      nextVisitorId_(kFirstVisitorId), server_(store, *this, limits, std::move(clock), std::move(log)) {
     store_.HoldClock(LifeName(process_));
+    // Heard from now on, on the store's thread: everything the handler reaches is made.
+    store_.OnRelay([this](const std::string& name, const std::string& text) { Relayed(name, text); });
 }
 
 // Each process holds a clock of its own while it lives, so a home can tell that the process
@@ -35,10 +36,14 @@ bool MatchRouter::IsAlive(const std::string& process) {
     return false;
 }
 
-// The store lives on after the router: it must not call into it any more.
+// The relay is the one source that calls in on a thread of its own: it is stopped first.
+// Once OnRelay returns no handler runs or will run, so nothing reaches the server as it goes.
 MatchRouter::~MatchRouter() { store_.OnRelay(nullptr); }
 
-void MatchRouter::Attach(MatchServer& server) { server_ = &server; }
+bool MatchRouter::Holds(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    return server_.Holds(name);
+}
 
 // --- This process's connections ---------------------------------------------------------
 
@@ -49,6 +54,7 @@ template <class Work>
 void MatchRouter::Serialized(Work work) {
     {
         std::lock_guard lock(mutex_);
+        if (stopped_) return;
         work();
         RunRelayed();
     }
@@ -67,11 +73,13 @@ void MatchRouter::RunRelayedIfFree() {
     }
 }
 
+// Under the lock. After the stop what arrives is dropped, so the queue never grows.
 void MatchRouter::RunRelayed() {
     for (;;) {
         std::pair<std::string, std::string> next;
         {
             std::lock_guard queue(relayedMutex_);
+            if (stopped_) relayed_.clear();
             if (relayed_.empty()) return;
             next = std::move(relayed_.front());
             relayed_.pop_front();
@@ -91,7 +99,7 @@ void MatchRouter::Relayed(const std::string& name, const std::string& text) {
 void MatchRouter::Opened(ConnectionId id, const std::string& peer) {
     Serialized([&] {
         peers_[id] = peer;
-        server_->Opened(id, peer);
+        server_.Opened(id, peer);
     });
 }
 
@@ -107,7 +115,7 @@ void MatchRouter::ReceivedHere(ConnectionId id, std::string_view text) {
         if (const auto* create = std::get_if<net::CreateMsg>(&decoded.message())) return Create(id, create->name, text);
         if (const auto name = MatchOf(decoded.message()); name && !MakeHome(*name)) return PassOn(id, *name, text);
     }
-    server_->Received(id, text);
+    server_.Received(id, text);
 }
 
 void MatchRouter::Closed(ConnectionId id, const std::string& reason) {
@@ -118,7 +126,7 @@ void MatchRouter::ClosedHere(ConnectionId id, const std::string& reason) {
     peers_.erase(id);
     tokens_.erase(id);
     const auto passed = passedOn_.find(id);
-    if (passed == passedOn_.end()) return server_->Closed(id, reason);
+    if (passed == passedOn_.end()) return server_.Closed(id, reason);
     const std::string name = passed->second.name;
     TellHome(name, "close", id, reason);
     passedOn_.erase(passed);
@@ -138,8 +146,8 @@ std::optional<std::string> MatchRouter::MatchOf(const net::Message& message) {
 void MatchRouter::Create(ConnectionId id, const std::string& name, std::string_view text) {
     const bool held = store_.HoldClock(name);
     if (held) store_.Follow(name);
-    server_->Received(id, text);
-    if (server_->Holds(name)) {
+    server_.Received(id, text);
+    if (server_.Holds(name)) {
         homes_.insert(name);
     } else if (held) {  // refused: the name is taken, a limit was reached, ...
         store_.ReleaseClock(name);
@@ -150,7 +158,7 @@ void MatchRouter::Create(ConnectionId id, const std::string& name, std::string_v
 // True when the match is played out here: it was already, or its home died and this process
 // took it over now (or there is no such match, and the server here says so).
 bool MatchRouter::MakeHome(const std::string& name) {
-    if (server_->Holds(name)) return true;
+    if (server_.Holds(name)) return true;
     if (!store_.HoldClock(name)) return false;
     const auto record = store_.Load(name);
     if (!record) {
@@ -158,7 +166,7 @@ bool MatchRouter::MakeHome(const std::string& name) {
         return true;
     }
     store_.Follow(name);
-    if (!server_->Adopt(*record)) {
+    if (!server_.Adopt(*record)) {
         log_(fmt::format("match '{}': its stored record does not hold; it is not taken over", name));
         store_.ReleaseClock(name);
         store_.Unfollow(name);
@@ -171,7 +179,7 @@ bool MatchRouter::MakeHome(const std::string& name) {
 
 void MatchRouter::PassOn(ConnectionId id, const std::string& name, std::string_view text) {
     store_.Follow(name);  // before the home can answer
-    server_->Closed(id, "served by the match's home, another process");
+    server_.Closed(id, "served by the match's home, another process");
     passedOn_[id] = PassedOn{name, std::string(text)};
     log_(fmt::format("connection {} passed on to the home of match '{}'", id, name));
     TellHome(name, "open", id, text);
@@ -226,7 +234,7 @@ void MatchRouter::HandleRelayed(const std::string& name, const std::string& text
         if (message["to"] == process_) FromTheHome(kind, id, payload);
         return;
     }
-    if (message.contains("from") && message["from"].is_string() && server_->Holds(name))
+    if (message.contains("from") && message["from"].is_string() && server_.Holds(name))
         FromAProxy(name, kind, message["from"].get<std::string>(), id, message.value("p", std::string()), payload);
 }
 
@@ -237,15 +245,15 @@ void MatchRouter::FromAProxy(const std::string& name, const std::string& kind, c
         const ConnectionId visitor = nextVisitorId_++;
         visitorIds_[key] = visitor;
         visitors_[visitor] = Visitor{from, id, name};
-        server_->Opened(visitor, peer.empty() ? "another process" : peer);
-        return server_->Received(visitor, text);
+        server_.Opened(visitor, peer.empty() ? "another process" : peer);
+        return server_.Received(visitor, text);
     }
     const auto known = visitorIds_.find(key);
     if (known == visitorIds_.end()) return;
     const ConnectionId visitor = known->second;
-    if (kind == "text") return server_->Received(visitor, text);
+    if (kind == "text") return server_.Received(visitor, text);
     if (kind == "close") {
-        server_->Closed(visitor, text);
+        server_.Closed(visitor, text);
         visitors_.erase(visitor);
         visitorIds_.erase(known);
     }
@@ -265,10 +273,10 @@ void MatchRouter::FromTheHome(const std::string& kind, ConnectionId id, const st
 
 void MatchRouter::Tick() {
     Serialized([&] {
-        server_->Tick();
-        const auto now = std::chrono::steady_clock::now();
-        if (now < nextLookOut_) return;
-        nextLookOut_ = now + kLookOutEvery;
+        server_.Tick();
+        const std::int64_t now = clock_();
+        if (now < nextLookOutMs_) return;
+        nextLookOutMs_ = now + kLookOutEvery.count();
         ForgetClosedRooms();
         TakeOverDeadHomes();
         LetGoOfDeadVisitors();
@@ -280,7 +288,7 @@ void MatchRouter::Tick() {
 // server to see one takes it up, its seats away from now, so the abandonment rule ends it.
 void MatchRouter::TakeUpUnheldMatches() {
     for (const auto& name : store_.Unheld(kSweepPerLookOut))
-        if (!server_->Holds(name) && MakeHome(name) && server_->Holds(name))
+        if (!server_.Holds(name) && MakeHome(name) && server_.Holds(name))
             log_(fmt::format("match '{}': its server is gone and so are its players; they may still come back", name));
 }
 
@@ -300,7 +308,7 @@ void MatchRouter::LetGoOfDeadVisitors() {
             visitorIds_.erase({it->second.process, it->second.id});
             const ConnectionId visitor = it->first;
             it = visitors_.erase(it);
-            server_->Closed(visitor, "its server is gone");
+            server_.Closed(visitor, "its server is gone");
         }
     }
 }
@@ -322,8 +330,8 @@ void MatchRouter::TakeOverDeadHomes() {
             const std::string entry =
                 token != tokens_.end() ? net::Encode(net::ResumeMsg{token->second}) : it->second.entry;
             it = passedOn_.erase(it);
-            server_->Opened(id, peers_[id]);
-            server_->Received(id, entry);
+            server_.Opened(id, peers_[id]);
+            server_.Received(id, entry);
         }
     }
 }
@@ -332,13 +340,13 @@ void MatchRouter::TakeOverDeadHomes() {
 // stalled past its lease) means the match lives there now, and its players here resume there.
 void MatchRouter::ForgetClosedRooms() {
     for (auto it = homes_.begin(); it != homes_.end();) {
-        if (server_->Holds(*it) && store_.HoldClock(*it)) {
+        if (server_.Holds(*it) && store_.HoldClock(*it)) {
             ++it;
             continue;
         }
-        if (server_->Holds(*it)) {
+        if (server_.Holds(*it)) {
             log_(fmt::format("match '{}': another server has taken it over; its players here resume there", *it));
-            for (const ConnectionId id : server_->Forget(*it)) Close(id, "the match moved to another server; resume");
+            for (const ConnectionId id : server_.Forget(*it)) Close(id, "the match moved to another server; resume");
         }
         store_.ReleaseClock(*it);
         const std::string name = *it;
@@ -358,6 +366,8 @@ void MatchRouter::StopFollowingIfUnused(const std::string& name) {
 // with their tokens on another server, which takes the clocks handed back here.
 void MatchRouter::Shutdown() {
     std::lock_guard lock(mutex_);
+    if (stopped_) return;
+    stopped_ = true;
     {
         std::lock_guard queue(relayedMutex_);
         relayed_.clear();

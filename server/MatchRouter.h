@@ -12,6 +12,7 @@
 #include "server/MatchStore.h"
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -25,12 +26,12 @@ namespace qel::server {
 
 class MatchRouter final : public Outbox {
 public:
-    using Log = MatchServer::Log;
-    // `network` reaches this process's own connections.
-    MatchRouter(MatchStore& store, Outbox& network, Log log);
+    // `network` reaches this process's own connections. The router owns the server it
+    // serves, which answers through it, so neither can outlive the other.
+    MatchRouter(MatchStore& store, Outbox& network, ServerLimits limits, net::MatchClock clock, Log log);
     ~MatchRouter() override;
-    // The server answers through this router (it is the server's outbox).
-    void Attach(MatchServer& server);
+    MatchRouter(const MatchRouter&) = delete;
+    MatchRouter& operator=(const MatchRouter&) = delete;
 
     // This process's own connections, from the network loop.
     void Opened(ConnectionId id, const std::string& peer);
@@ -38,11 +39,16 @@ public:
     void Closed(ConnectionId id, const std::string& reason);
     // The server's time, and the look-out for homes that died.
     void Tick();
+    // Lets this process's players go and hands its clocks back. From then on whatever still
+    // arrives, from the network loop or the relay, is left aside.
     void Shutdown();
 
     // The server's answers: to a connection here, or through the relay to another process.
     void Send(ConnectionId id, std::string text) override;
     void Close(ConnectionId id, std::string reason) override;
+
+    // Whether a match is played out in this process.
+    bool Holds(std::string_view name);
 
 private:
     struct PassedOn {  // a connection here whose match lives in another process
@@ -82,12 +88,13 @@ private:
 
     MatchStore& store_;
     Outbox& network_;
+    net::MatchClock clock_;
     Log log_;
-    MatchServer* server_ = nullptr;
     const std::string process_;  // this process's name on the relay
     // The network loop and the relay's thread take turns: the server is never called twice
     // at once. Send and Close run inside a server call, so under it already.
     std::mutex mutex_;
+    bool stopped_ = false;  // under mutex_
     std::mutex relayedMutex_;
     std::deque<std::pair<std::string, std::string>> relayed_;  // match, text: waiting for the lock
 
@@ -98,7 +105,10 @@ private:
     std::map<std::pair<std::string, ConnectionId>, ConnectionId> visitorIds_;  // (process, its id) -> ours
     ConnectionId nextVisitorId_;
     std::set<std::string, std::less<>> homes_;  // matches whose clock this process holds
-    std::chrono::steady_clock::time_point nextLookOut_{};
+    std::int64_t nextLookOutMs_ = 0;
+    // Last, so it is made when everything it may reach through this outbox is there, and
+    // goes first.
+    MatchServer server_;
 };
 
 }  // namespace qel::server

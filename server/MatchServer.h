@@ -9,6 +9,7 @@
 #include "server/MatchStore.h"
 #include "server/PasswordWorker.h"
 #include "server/Passwords.h"
+#include "server/ServerLog.h"
 
 #include <chrono>
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
 
 class MatchServer {
 public:
-    using Log = std::function<void(const std::string&)>;
+    // Nothing is sent through `outbox` before the first call.
     MatchServer(MatchStore& store, Outbox& outbox, ServerLimits limits, net::MatchClock clock, Log log);
     ~MatchServer();
 

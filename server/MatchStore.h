@@ -97,7 +97,9 @@ public:
     // move applied, a player gone or back, a new game), as a text of the sender's choice.
     // The handler runs on a thread of the store; it hears the matches followed, never what
     // this store itself relayed. An empty text says relayed texts may have been lost (the
-    // store's link to the others broke and is back): load the match again.
+    // store's link to the others broke and is back): load the match again. Once OnRelay
+    // returns, the handler it replaced is not running and is never called again, so its
+    // owner may go after OnRelay(nullptr).
     using RelayHandler = std::function<void(const std::string& name, const std::string& text)>;
     virtual void OnRelay(RelayHandler /*handler*/) {}
     // From its return on, the match's relayed texts are heard.

@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <iostream>
 
 namespace qel::server {
 
@@ -220,9 +219,9 @@ Result RedisMatchStore::Guarded(const char* what, Result fallback, Step step) {
         auto redis = Borrow();
         return step(*redis);
     } catch (const RedisError& error) {
-        std::cerr << "qel-server: match store: " << what << ": " << error.what() << "\n";
+        Say(fmt::format("{}: {}", what, error.what()));
     } catch (const std::exception& error) {  // a damaged record: never half a match
-        std::cerr << "qel-server: match store: " << what << ": damaged record: " << error.what() << "\n";
+        Say(fmt::format("{}: damaged record: {}", what, error.what()));
     }
     return fallback;
 }
@@ -437,7 +436,7 @@ void RedisMatchStore::RenewClocks() {
                 lost = lease.RenewAll(keys);
         } catch (const RedisError& error) {
             reached = false;
-            std::cerr << "qel-server: match store: clocks: " << error.what() << "\n";
+            Say(fmt::format("clocks: {}", error.what()));
         }
         lock.lock();
         if (reached && redisWasOut_) takeNoneUntil_ = std::chrono::steady_clock::now() + options_.clockLease;
@@ -446,7 +445,7 @@ void RedisMatchStore::RenewClocks() {
         for (const auto& key : lost)
             for (auto it = heldClocks_.begin(); it != heldClocks_.end(); ++it)
                 if (ClockKey(*it) == key) {
-                    std::cerr << "qel-server: match store: lost the clock of a match to another server\n";
+                    Say("lost the clock of a match to another server");
                     heldClocks_.erase(it);
                     break;
                 }
@@ -477,7 +476,7 @@ void RedisMatchStore::Follow(std::string_view name) {
     }
     // From here on the match's texts are heard (the subscriber's own thread cannot wait for itself).
     if (!subscriber->OnItsThread() && !subscriber->WaitSubscribed(RelayChannel(name), options_.timeout))
-        std::cerr << "qel-server: match store: relay: Redis did not confirm a follow in time\n";
+        Say("relay: Redis did not confirm a follow in time");
 }
 
 void RedisMatchStore::Unfollow(std::string_view name) {

@@ -17,6 +17,7 @@
 //   qel:matches              set    every match name, for Count
 #include "server/MatchStore.h"
 #include "server/RedisConnection.h"
+#include "server/ServerLog.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +39,7 @@ public:
         RedisAddress address;
         std::chrono::milliseconds clockLease{3000};  // a dead holder's clocks pass on after this
         std::chrono::milliseconds timeout{2000};     // per Redis command
+        Log log = LogLine;                           // called from the store's threads too
     };
     explicit RedisMatchStore(Options options);
     ~RedisMatchStore() override;
@@ -81,6 +83,7 @@ private:
     void RenewClocks();
     void Heard(const std::string& channel, const std::string& message);
     void Resubscribed();
+    void Say(const std::string& line) const { options_.log("match store: " + line); }
 
     Options options_;
     std::string instance_;

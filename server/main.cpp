@@ -8,8 +8,8 @@
 #include "server/MemoryMatchStore.h"
 #include "server/RedisMatchStore.h"
 #include "server/ServerCommandLine.h"
+#include "server/ServerLog.h"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -31,10 +31,7 @@ void RequestStop(int) { stopRequested = 1; }
 volatile std::sig_atomic_t reloadRequested = 0;
 void RequestReload(int) { reloadRequested = 1; }
 
-void LogLine(const std::string& text) {
-    const auto now = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
-    fmt::print(stderr, "{:%Y-%m-%dT%H:%M:%S}Z qel-server: {}\n", now, text);
-}
+using qel::server::LogLine;
 
 class TransportOutbox final : public qel::server::Outbox {
 public:
@@ -46,6 +43,9 @@ private:
     qel::net::WsServer& server_;
 };
 
+// Everything below outlives what it is handed to: the transport and its outbox outlive the
+// store, the store outlives the router, and the router owns its server. Only this thread
+// calls into the server; the store's relay thread is stopped by the router before it goes.
 int Serve(const qel::server::ServerCommandLine& c) {
     qel::net::ServerOptions options;
     options.bindAddress = c.bind;
@@ -138,9 +138,7 @@ int Serve(const qel::server::ServerCommandLine& c) {
             return kExitFailed;
         }
         LogLine(fmt::format("matches are kept in Redis at {}, shared with other servers", c.redis));
-        qel::server::MatchRouter router(store, outbox, LogLine);
-        qel::server::MatchServer server(store, router, c.limits, qel::net::SteadyMatchClock(), LogLine);
-        router.Attach(server);
+        qel::server::MatchRouter router(store, outbox, c.limits, qel::net::SteadyMatchClock(), LogLine);
         serve(router, [] {});
         router.Shutdown();
     }
