@@ -123,6 +123,10 @@ TEST_F(TwoRouters, AServerStoppedAndGoneUnderAFloodOfRelayedTextsLeavesThemAside
     EXPECT_TRUE(a_.network.ClosedWith(kCreator)) << "a stop lets this process's players go";
     const std::size_t afterStop = a_.network.Events();
     const std::size_t heardBeforeStop = a_.log.Count("from ghost");
+    // What the network loop still hands over after the stop is left aside as well.
+    a_.Say(kCreator, XWinsInNine()[2]);
+    a_.router->Closed(kCreator, "gone");
+    a_.router->Tick();
     EXPECT_TRUE(sentSoFar(200));
     a_.router.reset();
     EXPECT_TRUE(sentSoFar(200));
