@@ -93,6 +93,7 @@ struct Application::Impl {
     void SetPaused(bool value);
     void HandleKey(const SDL_KeyboardEvent& key);
     void NoteWindowedPlace();
+    void BackToWindowedSize();
     void Draw(const WorldScene& world, const std::vector<UISystem::Node>& ui);
     bool DrawIfChanged();
     void Present();
@@ -158,6 +159,16 @@ Vec2 Application::Impl::WindowToPixels(float x, float y) const {
     SDL_GetWindowSize(window, &ww, &wh);
     auto s = screen::size();
     return {x * s.width / std::max(ww, 1), y * s.height / std::max(wh, 1)};
+}
+
+// Leaving full screen, SDL may go on believing in the full-screen size when no window manager
+// answered (the X window never grew, so no resize comes back to correct it): the frame would
+// be drawn for a screen the window does not have. The windowed size is asked for once more.
+void Application::Impl::BackToWindowedSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (windowed.width <= 0 || windowed.height <= 0 || (w == windowed.width && h == windowed.height)) return;
+    SDL_SetWindowSize(window, windowed.width, windowed.height);
 }
 
 void Application::Impl::NoteWindowedPlace() {
@@ -457,6 +468,8 @@ void Application::SetFullscreen(bool on) {
     m.fullscreen = on;
     if (m.window && SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log("cannot change to {}: {}", on ? "full screen" : "a window", SDL_GetError());
+    if (m.window && !on) m.BackToWindowedSize();
+    m.UpdateScreenSize();
     m.forceRedraw = true;
 }
 

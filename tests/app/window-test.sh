@@ -89,4 +89,29 @@ printf 'Xft.dpi: 144\n' | xrdb -nocpp -merge
 first_start xft-1.5x "window 810x1440 (scale 1.5, smallest 540x540)"
 xrdb -remove
 first_start plain "window 540x960 (scale 1, smallest 360x360)"
+
+# 4. What the X server shows after full screen on and off and Back from the board is the
+# next scene as the game drew it, at the window's size (the X server's picture, not only the
+# engine's own). Xvfb runs no window manager, so full screen is never granted: the harder case.
+home="$work/home-toggles"
+mkdir -p "$home"
+qel_command 'frames 3\npress BtnOnePlaer\nframes 3\npress BtnNewGame\nframes 10\nexpect-scene Game01\n'\
+'key F11\nframes 10\nkey F11\nframes 10\nkey Escape\nframes 20\nexpect-scene OnePlayer\n'\
+'shot '"$work"'/engine.png\nframes 100000\n' --size 540x960
+"${command[@]}" > "$work/toggles.out" 2>&1 &
+game=$!
+until_true '[ -s "$work/engine.png" ]' || fail "toggles: no frame: $(cat "$work/toggles.out")"
+wid=$(xdotool search --name "^QEL$" | head -1)
+sleep 0.5   # the frame that was saved reaches the X server with its present
+import -window "$wid" "$work/xserver.png"
+size_of() { identify -format '%wx%h' "$1"; }
+[ "$(size_of "$work/xserver.png")" = "$(size_of "$work/engine.png")" ] ||
+  fail "toggles: the window is $(size_of "$work/xserver.png"), the game drew $(size_of "$work/engine.png")"
+differing=$(compare -metric AE -fuzz 8% "$work/xserver.png" "$work/engine.png" null: 2>&1 || true)
+[ "${differing%% *}" -lt 5000 ] 2>/dev/null ||
+  fail "toggles: the X server shows another picture than the game drew ($differing of 518400 pixels differ)"
+colours=$(convert "$work/xserver.png" -format '%k' info:)
+[ "$colours" -gt 200 ] || fail "toggles: the window is blank ($colours colours)"
+kill "$game"; wait "$game" 2>/dev/null || true
+game=""
 echo "window-test: passed"
