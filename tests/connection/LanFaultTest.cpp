@@ -74,12 +74,8 @@ private:
 
 // Raw bytes on a plain TCP connection; true when the host closes it.
 bool RawGarbageIsClosed(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
+    const int fd = test::ConnectToLoopback(port);
+    if (fd < 0) return false;
     const char garbage[] = "\x16\x03\x01\xff\xff garbage that is no HTTP request\r\n\r\n";
     [[maybe_unused]] auto sent = ::send(fd, garbage, sizeof garbage, MSG_NOSIGNAL);
     pollfd p{fd, POLLIN, 0};

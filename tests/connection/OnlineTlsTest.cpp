@@ -292,14 +292,9 @@ std::string DeployedNginxConfig(const std::filesystem::path& dir, std::uint16_t 
 }
 
 bool Accepts(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
+    const int fd = ConnectToLoopback(port);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
 }
 
 TEST_F(OnlineTls, AFullMatchPlaysOverWssThroughNginxWithTheDeployedConfiguration) {

@@ -31,6 +31,18 @@ using test::TestCertificates;
 // connection: each client below is made after the trust it needs is set.
 void Trust(const std::filesystem::path& bundle) { ::setenv("SSL_CERT_FILE", bundle.c_str(), 1); }
 
+// One wss:// attempt by a fresh client (which reads the trust store anew): its Opened or
+// its Failed event.
+std::optional<NetEvent> Attempt(std::uint16_t port, const std::string& host = "localhost") {
+    WsClient client;
+    client.Connect(host, port, Security::Tls);
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end)
+        for (NetEvent& e : client.Wait(50ms))
+            if (e.kind == Kind::Opened || e.kind == Kind::Failed) return e;
+    return std::nullopt;
+}
+
 struct TlsTransport : ::testing::Test {
     TlsTransport() : ca(pki.Authority("qel-test-ca")), good(pki.Server(ca, "good", {"DNS:localhost", "IP:127.0.0.1"})) {
         Trust(ca.cert);
@@ -100,11 +112,8 @@ TEST_F(TlsTransport, EachCertificateFaultIsRefusedWithItsReason) {
     for (const Case& c : cases) {
         WsServer server(WithTls(c.issued));
         server.Start();
-        WsClient client;
-        client.Connect(c.host, server.Port(), Security::Tls);
-        std::vector<NetEvent> seen;
-        const auto failed = WaitFor(client, seen, Kind::Failed);
-        ASSERT_TRUE(failed) << c.what;
+        const auto failed = Attempt(server.Port(), c.host);
+        ASSERT_TRUE(failed && failed->kind == Kind::Failed) << c.what;
         EXPECT_EQ(failed->failure, c.failure) << c.what << ": " << failed->text;
         EXPECT_NE(failed->text.find(c.words), std::string::npos) << c.what << ": " << failed->text;
     }
@@ -114,11 +123,8 @@ TEST_F(TlsTransport, NoTrustStoreAtAllRefusesEveryCertificate) {
     Trust(pki.dir() / "no-such-bundle.pem");
     WsServer server(WithTls(good));
     server.Start();
-    WsClient client;
-    client.Connect("localhost", server.Port(), Security::Tls);
-    std::vector<NetEvent> seen;
-    const auto failed = WaitFor(client, seen, Kind::Failed);
-    ASSERT_TRUE(failed);
+    const auto failed = Attempt(server.Port());
+    ASSERT_TRUE(failed && failed->kind == Kind::Failed);
     EXPECT_EQ(failed->failure, Failure::TlsUnknownIssuer) << failed->text;
 }
 
@@ -141,34 +147,21 @@ TEST_F(TlsTransport, ReloadedFilesServeNewHandshakesWhileStandingConnectionsGoOn
     const auto refused = server.ReloadTls();
     ASSERT_TRUE(refused);
     EXPECT_NE(refused->find("live.pem"), std::string::npos) << *refused;
-    {
-        WsClient again;
-        again.Connect("localhost", server.Port(), Security::Tls);
-        std::vector<NetEvent> seen;
-        EXPECT_TRUE(WaitFor(again, seen, Kind::Opened)) << "the old certificate is still served";
-    }
+    const auto again = Attempt(server.Port());
+    EXPECT_TRUE(again && again->kind == Kind::Opened) << "the old certificate is still served";
 
     const auto renewed = pki.Server(next, "renewed", {"DNS:localhost"});
     TestCertificates::Concatenate({renewed.cert}, live.string() + ".pem");
     TestCertificates::Concatenate({renewed.key}, live.string() + ".key");
     EXPECT_FALSE(server.ReloadTls());
-    {
-        // Trusting the old authority only: the new certificate is refused ...
-        WsClient oldTrust;
-        oldTrust.Connect("localhost", server.Port(), Security::Tls);
-        std::vector<NetEvent> seen;
-        const auto failed = WaitFor(oldTrust, seen, Kind::Failed);
-        ASSERT_TRUE(failed);
-        EXPECT_EQ(failed->failure, Failure::TlsUnknownIssuer) << failed->text;
-    }
-    {
-        // ... and the new authority's clients are served.
-        Trust(next.cert);
-        WsClient newTrust;
-        newTrust.Connect("localhost", server.Port(), Security::Tls);
-        std::vector<NetEvent> seen;
-        EXPECT_TRUE(WaitFor(newTrust, seen, Kind::Opened));
-    }
+    // Trusting the old authority only: the new certificate is refused ...
+    const auto oldTrust = Attempt(server.Port());
+    ASSERT_TRUE(oldTrust && oldTrust->kind == Kind::Failed);
+    EXPECT_EQ(oldTrust->failure, Failure::TlsUnknownIssuer) << oldTrust->text;
+    // ... and the new authority's clients are served.
+    Trust(next.cert);
+    const auto newTrust = Attempt(server.Port());
+    EXPECT_TRUE(newTrust && newTrust->kind == Kind::Opened);
     // The connection made before both reloads still carries messages.
     standing.Send("still here");
     const auto got = WaitFor(server, serverSeen, Kind::Message);
@@ -204,12 +197,8 @@ TEST_F(TlsTransport, MissingOrMismatchedFilesStopTheStartWithAReason) {
 // Raw bytes to the server's port, as a hostile peer sends them: what the server answered
 // before it closed the connection, nothing when it did not close it within 20 s.
 std::optional<std::string> SendRaw(std::uint16_t port, const std::string& bytes) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return std::nullopt;
+    const int fd = test::ConnectToLoopback(port);
+    if (fd < 0) return std::nullopt;
     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     timeval limit{20, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -235,10 +224,8 @@ TEST_F(TlsTransport, HostileFirstBytesAreRefusedAndTheServerGoesOn) {
         std::string(64, '\0'),
     };
     for (const auto& bytes : kinds) EXPECT_TRUE(SendRaw(server.Port(), bytes)) << "the server closes it";
-    WsClient client;
-    client.Connect("localhost", server.Port(), Security::Tls);
-    std::vector<NetEvent> seen;
-    EXPECT_TRUE(WaitFor(client, seen, Kind::Opened));
+    const auto after = Attempt(server.Port());
+    EXPECT_TRUE(after && after->kind == Kind::Opened);
 }
 
 // ---- Path and Origin ------------------------------------------------------------------

@@ -29,6 +29,18 @@ struct SilentListener {
     SilentListener& operator=(const SilentListener&) = delete;
 };
 
+// A TCP connection to 127.0.0.1:port: its socket, or -1 when nothing accepts there.
+inline int ConnectToLoopback(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
 // A loopback port that was free a moment ago (the system chose it) and has no listener now.
 inline std::uint16_t FreeLoopbackPort() {
     SilentListener listener;

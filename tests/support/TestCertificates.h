@@ -2,10 +2,11 @@
 // Certificates for TLS tests, made with the real `openssl` command in a private folder:
 // authorities of our own, and server certificates they sign for chosen names, valid now or
 // already expired. A program trusts an authority when SSL_CERT_FILE names its file.
+#include "tests/state/TempDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,23 +20,11 @@ public:
         std::filesystem::path cert, key;
     };
 
-    TestCertificates() {
-        std::random_device seed;
-        dir_ = std::filesystem::temp_directory_path() / ("qel-pki-" + std::to_string(seed()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~TestCertificates() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    TestCertificates(const TestCertificates&) = delete;
-    TestCertificates& operator=(const TestCertificates&) = delete;
-
-    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& dir() const { return dir_.path(); }
 
     // A self-signed authority; its certificate is the file to trust.
     Issued Authority(const std::string& name) {
-        Issued ca{dir_ / (name + ".pem"), dir_ / (name + ".key")};
+        Issued ca{dir() / (name + ".pem"), dir() / (name + ".key")};
         Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj '/CN=" + name +
             "' -keyout " + ca.key.string() + " -out " + ca.cert.string());
         return ca;
@@ -45,8 +34,8 @@ public:
     // "IP:127.0.0.1"; days -1 makes one that expired yesterday. The certificate file holds
     // the chain: the server's own first, then the authority's.
     Issued Server(const Issued& ca, const std::string& file, const std::vector<std::string>& names, int days = 2) {
-        Issued out{dir_ / (file + ".pem"), dir_ / (file + ".key")};
-        const auto request = dir_ / (file + ".csr"), extensions = dir_ / (file + ".ext"), own = dir_ / (file + ".own");
+        Issued out{dir() / (file + ".pem"), dir() / (file + ".key")};
+        const auto request = dir() / (file + ".csr"), extensions = dir() / (file + ".ext"), own = dir() / (file + ".own");
         std::string altNames;
         for (const auto& n : names) altNames += (altNames.empty() ? "" : ",") + n;
         std::ofstream(extensions) << "subjectAltName=" << altNames << "\nextendedKeyUsage=serverAuth\n";
@@ -60,7 +49,7 @@ public:
 
     // A certificate that signs itself, trusted by nobody.
     Issued SelfSigned(const std::string& file, const std::string& names) {
-        Issued out{dir_ / (file + ".pem"), dir_ / (file + ".key")};
+        Issued out{dir() / (file + ".pem"), dir() / (file + ".key")};
         Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj '/CN=" + file +
             "' -addext subjectAltName=" + names + " -keyout " + out.key.string() + " -out " + out.cert.string());
         return out;
@@ -77,7 +66,7 @@ public:
 
 private:
     void Run(const std::string& command) {
-        const auto log = dir_ / "openssl.log";
+        const auto log = dir() / "openssl.log";
         if (std::system((command + " >>" + log.string() + " 2>&1").c_str()) != 0) {
             std::stringstream text;
             text << std::ifstream(log).rdbuf();
@@ -85,7 +74,7 @@ private:
         }
     }
 
-    std::filesystem::path dir_;
+    TempDir dir_;
 };
 
 }  // namespace qel::test
