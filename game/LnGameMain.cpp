@@ -24,6 +24,8 @@
 #include "rules/QELCells.h"
 #include "rules/QELDomino.h"
 #include "rules/QELLine.h"
+#include "session/ComputerOpponent.h"
+#include "session/GameSession.h"
 #include "state/LmMenuMainState.h"
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
@@ -243,11 +245,11 @@ void LnGameMain::OnLButtonDown(std::int32_t iCell) {
     // The camera's flag from the last frame: clicks come before the frame's Update.
     if (MainCameraBehaviour::isDragOrZoom) return;
     if (iCell < 0 || iCell >= Ln_GlMbr::BoardSize || static_cast<std::size_t>(iCell) >= kMaxCells) return;
-    if (Ln_GlMbr::OrienDomino == 0 || Ln_Ai::isGameOver || !Ln_Ai::curCells) return;
+    if (Ln_GlMbr::OrienDomino == 0 || Ln_Ai::isGameOver || !Ln_Ai::curSession) return;
 
     auto domino = std::make_shared<QELDomino>(0, QelDominoType::None);
     domino->SetDominoByiCell(iCell, Ln_GlMbr::OrienDomino);
-    if (!Ln_Ai::curCells->IsSetDomino(domino)) {
+    if (!Ln_Ai::curSession->CanLay(*domino)) {
         ShowCannotPlace(iCell);
         return;
     }
@@ -282,29 +284,80 @@ void LnGameMain::ChooseOrientation(int k) {
     setDominoBtn();
 }
 
-void LnGameMain::JudgeLastDomino(const std::shared_ptr<QELDomino>& domino) {
+// The session's word on the domino just laid. A won game remembers who the computer (or
+// the other side) was, so the next game can swap the sides.
+void LnGameMain::ShowJudgement() {
     EndLine.reset();
-    if (domino) Ln_Ai::isGameOver = Ln_Ai::curCells->CheckForWin(*domino, EndLine, Ln_Ai::isWinX, Ln_Ai::isWin0);
-    JudgeRoomLeft();
+    const auto& result = Ln_Ai::curSession->Result();
+    const bool line = result && result->end == GameEnd::Line;
+    const bool drawn = result && result->end == GameEnd::Draw;
+    Ln_Ai::isGameOver = line || drawn;
+    Ln_Ai::isGameDrawn = drawn;
+    Ln_Ai::isWinX = line && result->winner == Side::X;
+    Ln_Ai::isWin0 = line && result->winner == Side::O;
+    if (line) EndLine = result->line;
+    if (line || drawn) Ln_GlMbr::isAI_XPrev = Ln_GlMbr::isAI_X;
     SetXorO();
 }
 
-// Without two free neighbouring cells the side to move has no move: the game is drawn.
+void LnGameMain::ShowNewGame() {
+    if (EndLineObj) EndLineObj->SetActive(false);
+    QELUIDominos::SetSize(Ln_GlMbr::BoardSize / 2 + 1);
+    shownDominoes_ = 0;
+}
+
+// The registry shows the session's dominoes in order: the pieces it already has stay,
+// the rest are laid again. A candidate on show stays while the laid pieces stand.
+void LnGameMain::ShowSession() {
+    if (!Ln_Ai::curSession) return;
+    const auto& laid = Ln_Ai::curSession->Dominoes();
+    const auto onScreen = [this] {
+        const auto pieces = static_cast<std::size_t>(std::max(QELUIDominos::LastNum, 0));
+        return iSelCell >= 0 && pieces > 0 ? pieces - 1 : pieces;
+    };
+    const auto common = [&] {
+        std::size_t keep = 0;
+        while (keep < onScreen() && keep < laid.size() &&
+               QELUIDominos::GetDominoByNum(static_cast<std::int32_t>(keep)) == laid[keep])
+            ++keep;
+        return keep;
+    };
+    std::size_t keep = common();
+    const bool changed = keep != onScreen() || keep != laid.size() || keep != shownDominoes_;
+    if (changed && iSelCell >= 0 && keep != onScreen()) {
+        WithdrawCandidate();
+        keep = common();
+    }
+    while (onScreen() > keep) QELUIDominos::RmvLastDomino();
+    for (std::size_t i = keep; i < laid.size(); ++i) {
+        QELUIDominos::isNextDominoX = i % 2 == 0;
+        QELUIDominos::AddDomino(laid[i], -1);
+        QELUIDominos::SetIsSelLastDomino(false);
+    }
+    QELUIDominos::isNextDominoX = Ln_Ai::curSession->ToMove() == Side::X;
+    if (changed) QELUIDominos::SetSelDomino();
+    shownDominoes_ = laid.size();
+    SetXorO();
+}
+
+// A restored board is not judged as it is laid again: one without room for a domino ends
+// now as the draw it is.
 void LnGameMain::JudgeRoomLeft() {
-    if (Ln_Ai::isGameOver || !Ln_Ai::curCells || Ln_Ai::curCells->HasRoomForDomino()) return;
-    Ln_Ai::isGameOver = true;
-    Ln_Ai::isGameDrawn = true;
-    Ln_GlMbr::isAI_XPrev = Ln_GlMbr::isAI_X;   // the next game swaps the sides, as after a win
+    GameSession* session = Ln_Ai::curSession.get();
+    if (Ln_Ai::isGameOver || !session || session->IsOver() || session->Board().HasRoomForDomino()) return;
+    session->Conclude({GameEnd::Draw, std::nullopt, nullptr});
+    ShowJudgement();
 }
 
 void LnGameMain::onButtonOk() {
     Click(BtnMMenu);
-    if (iSelCell < 0 || !Ln_Ai::curCells) return;   // nothing on show: the button is hidden then
+    if (iSelCell < 0 || !Ln_Ai::curSession) return;   // nothing on show: the button is hidden then
     QELUIDominos::SetIsSelLastDomino(false);
-    QELUIDominos::SetSelDomino();
     const auto domino = QELUIDominos::GetLastDomino();
-    Ln_Ai::curCells->AddDomino(domino);
-    JudgeLastDomino(domino);
+    iSelCell = -1;   // the candidate is a laid piece now, or goes if the session refuses it
+    Ln_Ai::curSession->Lay(domino);
+    ShowSession();
+    ShowJudgement();
     setBtnDomino4Visible(true);
     SetShown(BtnCancel, false);
     SetShown(BtnOk, false);
@@ -315,7 +368,6 @@ void LnGameMain::onButtonOk() {
         isAIStep = true;
         isAIStepNextFrame_ = true;
     }
-    iSelCell = -1;
     if (Ln_GlMbr::isUseNet && MatchConnection::current && domino) MatchConnection::current->SendMove(*domino);
 }
 
@@ -335,12 +387,14 @@ void LnGameMain::onButtonCancel() {
 }
 
 void LnGameMain::SetNewDomino(const std::shared_ptr<QELDomino>& dd) {
-    if (dd && dd->Owner != QelDominoType::Empty && Ln_Ai::curCells) {
-        QELUIDominos::AddDomino(dd, -1);
-        Ln_Ai::curCells->AddDomino(dd);
-        QELUIDominos::SetIsSelLastDomino(false);
-        QELUIDominos::SetSelDomino();
-        JudgeLastDomino(QELUIDominos::GetLastDomino());
+    const bool laid = dd && dd->Owner != QelDominoType::Empty && Ln_Ai::curSession && Ln_Ai::curSession->Lay(dd);
+    AfterOpponentDomino(laid ? dd : nullptr);
+}
+
+void LnGameMain::AfterOpponentDomino(const std::shared_ptr<QELDomino>& laid) {
+    if (laid) {
+        ShowSession();
+        ShowJudgement();
     }
     Ln_GlMbr::OrienDomino = 0;
     isAIStep = false;
@@ -425,7 +479,7 @@ void LnGameMain::Update() {
         setBtnDomino4Visible(false);
         if (isAIStepNextFrame_) {
             isAIStepNextFrame_ = false;
-        } else if (Ln_GlMbr::isUseAI && Ln_Ai::curAI) {
+        } else if (Ln_GlMbr::isUseAI && Ln_Ai::curAI && Ln_Ai::curSession) {
             AskComputer();
         }
         if (Ln_GlMbr::isUseNet && Ln_GlMbr::LocalNetPlaerHelper && !Ln_GlMbr::OpponentNetPlaerHelper)
@@ -443,11 +497,32 @@ void LnGameMain::Update() {
 
 // The strong opponent thinks on a worker thread: the frame loop goes on and the turn
 // indicator breathes until the answer is there.
+namespace {
+// The computer the session asks: Ln_Ai::curAI, whoever last set it.
+const ComputerOpponent* SessionComputer() {
+    GameSession& session = *Ln_Ai::curSession;
+    const auto* computer = dynamic_cast<const ComputerOpponent*>(session.TheOpponent());
+    if (!computer || computer->Ai() != Ln_Ai::curAI) {
+        auto fresh = std::make_unique<ComputerOpponent>(Ln_Ai::curAI);
+        computer = fresh.get();
+        session.SetOpponent(std::move(fresh), Ln_Ai::curAI->IsX() ? Side::X : Side::O);
+    }
+    return computer;
+}
+}  // namespace
+
+bool LnGameMain::IsComputerThinking() const {
+    if (!Ln_Ai::curSession) return false;
+    const auto* opponent = Ln_Ai::curSession->TheOpponent();
+    return opponent && opponent->IsThinking();
+}
+
 void LnGameMain::AskComputer() {
-    const auto answer = computerTurn_.Poll(*Ln_Ai::curAI, QELUIDominos::GetLastDomino());
+    SessionComputer();
+    const auto answer = Ln_Ai::curSession->AskOpponent();
     ShowThinking(!answer);
     if (!answer) return;
-    SetNewDomino(*answer);
+    AfterOpponentDomino(*answer);   // laid by the session already, or none to lay
 }
 
 void LnGameMain::ShowThinking(bool thinking) {
@@ -459,7 +534,7 @@ void LnGameMain::ShowThinking(bool thinking) {
 
 void LnGameMain::onButtonHint() {
     Click(BtnHint);
-    if (Ln_GlMbr::isUseNet || Ln_Ai::isGameOver || isAIStep || !Ln_Ai::curCells) return;
+    if (Ln_GlMbr::isUseNet || Ln_Ai::isGameOver || isAIStep || !Ln_Ai::curCells || !Ln_Ai::curSession) return;
     const bool sideIsX = QELUIDominos::isNextDominoX;
     QELAI adviser(sideIsX, Ln_Ai::curCells);
     const auto advice = adviser.SelectBestCell(sideIsX ? QelDominoType::X : QelDominoType::O);
@@ -498,7 +573,7 @@ void LnGameMain::StartNextGame(bool localGame) {
     if (iSelCell >= 0) WithdrawCandidate();
     const bool playerWasX = !Ln_GlMbr::isAI_X;
     EndShow.Hide();
-    computerTurn_.Abandon();
+    if (Ln_Ai::curSession) Ln_Ai::curSession->ForgetOpponentMove();
     resultRecorded_ = false;
     isGameOverSet = false;
     if (localGame && Ln_GlMbr::isAuto_X_O) {
@@ -519,7 +594,7 @@ void LnGameMain::onButtonUnDo() {
     // A candidate on show is withdrawn first, so undo takes back laid dominoes only and
     // the registry, the board and the side to move stay in step.
     if (iSelCell >= 0) WithdrawCandidate();
-    computerTurn_.Abandon();
+    if (Ln_Ai::curSession) Ln_Ai::curSession->ForgetOpponentMove();
     ShowThinking(false);
     EndShow.Hide();
     Ln_Ai::isGameOver = false;

@@ -1,10 +1,11 @@
 #pragma once
 // The play screen's controller: start-up, the turn flow of a person laying a domino,
-// the other side's domino, the frame step with the end of a game, and the buttons.
+// the other side's domino, the frame step with the end of a game, and the buttons. It
+// draws the game session (Ln_Ai::curSession) and sends it the player's intents.
 #include "engine/GameObject.h"
 #include "engine/Math.h"
-#include "game/ComputerTurn.h"
 #include "game/GameEndShow.h"
+#include "state/GameView.h"
 #include "state/Ln_Ai.h"
 #include "state/LnGameMainState.h"
 
@@ -24,7 +25,7 @@ namespace qel {
 class QELDomino;
 class QELLine;
 
-class LnGameMain : public engine::ComponentOf<LnGameMain, engine::Behaviour>, public LnGameMainState {
+class LnGameMain : public engine::ComponentOf<LnGameMain, engine::Behaviour>, public LnGameMainState, public GameView {
 public:
     static constexpr std::size_t kMaxCells = 625;
 
@@ -77,7 +78,11 @@ public:
     void onButtonDomino4() { onButtonDomino(4); }
     void onButtonOk();
     void onButtonCancel();
+    // The other side's domino, laid in the session and drawn.
     void SetNewDomino(const std::shared_ptr<QELDomino>& dd);
+    // GameView: the registry follows the session's dominoes, the turn indicator its side.
+    void ShowNewGame() override;
+    void ShowSession() override;
     // A new game of a network match, on the connection layer's word: an empty board, with
     // Ln_GlMbr::isAI_X already saying who plays X.
     void StartNetGame();
@@ -92,7 +97,7 @@ public:
     // Shows, as a candidate, the domino the usual computer opponent would lay for the
     // side to move (H key too). Not in network games, nor while the other side moves.
     void onButtonHint();
-    bool IsComputerThinking() const { return computerTurn_.IsThinking(); }
+    bool IsComputerThinking() const;
 
     // Board theme: reading gives Ln_Ai::CurTema; setting applies background and cells.
     std::int32_t curTema() const { return Ln_Ai::CurTema; }
@@ -130,8 +135,9 @@ private:
     void ShowCannotPlace(std::int32_t iCell);
     void WithdrawCandidate();
     void ShowEndOfGame();
-    void JudgeLastDomino(const std::shared_ptr<QELDomino>& domino);
+    void ShowJudgement();
     void JudgeRoomLeft();
+    void AfterOpponentDomino(const std::shared_ptr<QELDomino>& laid);
     void ChooseOrientation(int k);
     void AskComputer();
     void ShowThinking(bool thinking);
@@ -144,7 +150,8 @@ private:
     // Set by OK: the frame of the press still shows the person's piece alone, and the
     // other side answers in the next frame.
     bool isAIStepNextFrame_ = false;
-    ComputerTurn computerTurn_;
+    // Laid pieces the registry showed at the last drawing of the session.
+    std::size_t shownDominoes_ = 0;
     float thinkingPulse_ = 0;
     // A game's result goes into the statistics once, whatever undo does afterwards.
     bool resultRecorded_ = false;

@@ -28,7 +28,7 @@ inline const std::vector<std::function<void()>> kFirstValues = {
 
     Keep(Ln_Ai::BgrFileStr), Keep(Ln_Ai::CurTema), Keep(Ln_Ai::UnitType), Keep(Ln_Ai::AudioVol),
     Keep(Ln_Ai::firstclick), Keep(Ln_Ai::isGameOver), Keep(Ln_Ai::isGameOverTime), Keep(Ln_Ai::isWinX),
-    Keep(Ln_Ai::isWin0), Keep(Ln_Ai::isGameDrawn), Keep(Ln_Ai::curCells), Keep(Ln_Ai::curAI),
+    Keep(Ln_Ai::isWin0), Keep(Ln_Ai::isGameDrawn), Keep(Ln_Ai::curSession), Keep(Ln_Ai::curCells), Keep(Ln_Ai::curAI),
 
     Keep(LnGameMainState::isLoadApp), Keep(LnGameMainState::isNewGame), Keep(LnGameMainState::isAudioPlay),
     Keep(LnGameMainState::curScale), Keep(LnGameMainState::isAIStep), Keep(LnGameMainState::curImgDominoX),

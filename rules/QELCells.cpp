@@ -5,8 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "state/Ln_GlMbr.h"
-
 namespace qel {
 
 namespace {
@@ -44,10 +42,7 @@ void QELCells::ResetCells() {
 
 bool QELCells::IsSetDomino(const DominoPtr& domino) const {
     if (!domino) return false;
-    const std::int32_t n = Ln_GlMbr::BoardSizeX;
-    for (std::int32_t v : {domino->Col0, domino->ColX, domino->Row0, domino->RowX}) {
-        if (v < 0 || v >= n) return false;
-    }
+    if (!CheckIndex(domino->Row0, domino->Col0) || !CheckIndex(domino->RowX, domino->ColX)) return false;
     return GetCellValue(domino->Row0, domino->Col0) == QelDominoType::Empty &&
            GetCellValue(domino->RowX, domino->ColX) == QelDominoType::Empty;
 }

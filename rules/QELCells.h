@@ -119,8 +119,8 @@ public:
     // drawn. Cells on opposite edges are not neighbours: the board does not wrap.
     bool HasRoomForDomino() const;
 
-    // Whether the player may lay this domino: both halves within 0..Ln_GlMbr::BoardSizeX-1
-    // and both cells free. Adjacency is the caller's (SetDominoByiCell gives it).
+    // Whether the player may lay this domino: both halves on this board and both cells
+    // free. Adjacency is the caller's (SetDominoByiCell gives it).
     bool IsSetDomino(const DominoPtr& domino) const;
 
     // Appends the domino, writes O and X to its cells whatever the owner, and takes its
@@ -172,7 +172,7 @@ public:
 
     // Judges a domino just laid: true when it made gameSize or more in a row for either
     // kind. When it did for both, the side that did not lay it wins. line is the winner's
-    // line (nullptr when there is none). A win copies Ln_GlMbr::isAI_X to isAI_XPrev.
+    // line (nullptr when there is none). Who played which side is the caller's to remember.
     bool CheckForWin(const QELDomino& domino, std::shared_ptr<QELLine>& line, bool& isWinX, bool& isWin0) const;
 
 private:

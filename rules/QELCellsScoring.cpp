@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "rules/QELCells.h"
-#include "state/Ln_GlMbr.h"
 
 namespace qel {
 
@@ -127,7 +126,6 @@ bool QELCells::CheckForWin(const QELDomino& domino, std::shared_ptr<QELLine>& li
     if (isWin0 && domino.Owner == QelDominoType::X) isWinX = false;
     if (isWinX && domino.Owner == QelDominoType::O) isWin0 = false;
     line = isWinX ? GetwinLine(QelDominoType::X, pX) : GetwinLine(QelDominoType::O, p0);
-    Ln_GlMbr::isAI_XPrev = Ln_GlMbr::isAI_X;
     return true;
 }
 

@@ -3,9 +3,9 @@
 // appearance and sound settings, with the operations that store options, start, undo,
 // save and restore games and apply the board theme.
 //
-// Options and themes are defined in the state library (Ln_AiOptions.cpp, Ln_AiTheme.cpp).
-// The game operations work on the play screen's piece registry and controller, so they
-// are defined next to them in the game library (game/Ln_AiGame.cpp).
+// Options, themes and the game operations are defined here in the state library
+// (Ln_AiOptions.cpp, Ln_AiTheme.cpp, Ln_AiGame.cpp). The game itself is curSession; the game
+// operations are its face, and tell the screen (LnGm) to draw it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +20,8 @@ namespace qel {
 
 class QELCells;
 class QELAI;
-class LnGameMain;
+class GameSession;
+class GameView;
 
 class Ln_Ai {
 public:
@@ -36,7 +37,9 @@ public:
     static inline bool isWin0 = false;
     // The game ended because the side to move had no two free neighbouring cells.
     static inline bool isGameDrawn = false;
-    LnGameMain* LnGm = nullptr;
+    GameView* LnGm = nullptr;
+    // The game on the board; curCells is its board, curAI the computer it asks.
+    static inline std::shared_ptr<GameSession> curSession;
     static inline std::shared_ptr<QELCells> curCells;
     static inline std::shared_ptr<QELAI> curAI;
 

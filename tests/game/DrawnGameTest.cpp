@@ -7,7 +7,7 @@
 #include "game/GameEndShow.h"
 #include "game/LnGameMain.h"
 #include "game/QELUIDominos.h"
-#include "game/SavedGameText.h"
+#include "session/SavedGameText.h"
 #include "rules/QELCells.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"

@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "game/SavedGameText.h"
+#include "session/SavedGameText.h"
 #include "tests/support/ProgramRun.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "game/SavedGameText.h"
+#include "session/SavedGameText.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

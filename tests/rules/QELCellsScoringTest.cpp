@@ -184,7 +184,7 @@ TEST_F(WinTest, FourStonesAroundTheXHalfWinForX) {
     EXPECT_TRUE(out.isWinX);
     EXPECT_FALSE(out.isWin0);
     ExpectLine(out.line, X, 7, 7, 7, 3);
-    EXPECT_FALSE(Ln_GlMbr::isAI_XPrev);
+    EXPECT_TRUE(Ln_GlMbr::isAI_XPrev) << "who played which side is the screen's to remember";
 }
 
 TEST_F(WinTest, ThreeStonesAreNoWinAndLeaveThePreviousSideAlone) {
@@ -283,10 +283,10 @@ TEST_F(WinTest, OutcomeTable) {
             EXPECT_TRUE(Ln_GlMbr::isAI_XPrev);
         } else if (r.lineOf == X) {
             ExpectLine(out.line, X, 7, 5, 7, 1);
-            EXPECT_FALSE(Ln_GlMbr::isAI_XPrev);
+            EXPECT_TRUE(Ln_GlMbr::isAI_XPrev) << "who played which side is the screen's to remember";
         } else {
             ExpectLine(out.line, O, 8, 9, 8, 5);
-            EXPECT_FALSE(Ln_GlMbr::isAI_XPrev);
+            EXPECT_TRUE(Ln_GlMbr::isAI_XPrev) << "who played which side is the screen's to remember";
         }
     }
 }

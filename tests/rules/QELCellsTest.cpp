@@ -138,13 +138,14 @@ TEST_F(CellsTest, IsSetDominoNeedsBothCellsFreeAndInsideTheSharedBoardSize) {
     EXPECT_FALSE(board.IsSetDomino(Domino(0, 6, 8, 7, 8)));  // X half on the X stone
     EXPECT_TRUE(board.IsSetDomino(Domino(0, 6, 7, 6, 8)));
 
-    // The bound is the shared size, not the board's own: a smaller shared size refuses
-    // cells this board has, a larger one still cannot reach past the grid.
+    // The bound is the board's own, whatever the shared size of the screens says: the
+    // rules read no screen state.
     Ln_GlMbr::BoardSizeX = 10;
-    EXPECT_FALSE(board.IsSetDomino(Domino(0, 0, 9, 0, 10)));
-    EXPECT_TRUE(board.IsSetDomino(Domino(0, 0, 8, 0, 9)));
+    EXPECT_TRUE(board.IsSetDomino(Domino(0, 0, 9, 0, 10)));
     Ln_GlMbr::BoardSizeX = 25;
     EXPECT_FALSE(board.IsSetDomino(Domino(0, 0, 14, 0, 15)));
+    EXPECT_TRUE(QELCells(25, 25, QelRuleType::Free).IsSetDomino(Domino(0, 0, 14, 0, 15)));
+    Ln_GlMbr::BoardSizeX = 15;
 }
 
 TEST_F(CellsTest, SingleCellHasNoFreeNeighbour) {

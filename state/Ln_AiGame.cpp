@@ -1,19 +1,20 @@
-// Game start, undo and the saved game of Ln_Ai. They drive the play screen's piece
-// registry and controller, so they live in the game library.
+// Game start, undo and the saved game of Ln_Ai: the face of the game session. Each
+// operation changes the session and tells the screen (LnGm) to draw it.
 #include "ai/QELAI.h"
 #include "ai/QelAiLevel.h"
-#include "state/QelPlayerRecord.h"
-#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
-#include "game/LnGameMain.h"
-#include "game/QELUIDominos.h"
-#include "game/SavedGameText.h"
 #include "rules/QELCells.h"
 #include "rules/QELDomino.h"
+#include "session/ComputerOpponent.h"
+#include "session/GameSession.h"
+#include "session/SavedGameText.h"
+#include "state/GameView.h"
+#include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
+#include "state/QelPlayerRecord.h"
 #include "state/StoreMessages.h"
 
 #include <fmt/format.h>
@@ -29,12 +30,12 @@ constexpr const char* kGameListKey = "GameList";
 
 // A restored domino must cover two neighbouring free cells of the board; anything else
 // can only come from a damaged text and would put the board and the pieces out of step.
-std::string WhyNotRestorable(const QELDomino& d, const std::shared_ptr<QELDomino>& domino) {
-    const int N = Ln_GlMbr::BoardSizeX;
+std::string WhyNotRestorable(const QELDomino& d) {
+    const int N = Ln_Ai::curSession->BoardSide();
     const auto inside = [N](int row, int col) { return row >= 0 && col >= 0 && row < N && col < N; };
     if (!inside(d.Row0, d.Col0) || !inside(d.RowX, d.ColX)) return "a half lies outside the board";
     if (std::abs(d.Row0 - d.RowX) + std::abs(d.Col0 - d.ColX) != 1) return "its halves are not neighbours";
-    if (!Ln_Ai::curCells->IsSetDomino(domino)) return "a cell is already taken";
+    if (!Ln_Ai::curSession->CanLay(d)) return "a cell is already taken";
     return {};
 }
 
@@ -53,14 +54,15 @@ std::string KeepDamagedSavedGame(const std::string& text) {
     }
 }
 
-void RefreshTurnIndicator(LnGameMain* game) {
-    if (game) game->SetXorO();
+void ShowSession(GameView* view) {
+    if (view) view->ShowSession();
 }
 
 }  // namespace
 
 void Ln_Ai::InitCurCells() {
-    curCells = std::make_shared<QELCells>(Ln_GlMbr::BoardSizeX, Ln_GlMbr::BoardSizeX, QelRuleType::Free);
+    curSession = std::make_shared<GameSession>(Ln_GlMbr::BoardSizeX);
+    curCells = curSession->OwnBoard();
 }
 
 void Ln_Ai::NewGame() {
@@ -69,14 +71,15 @@ void Ln_Ai::NewGame() {
     isWinX = false;
     isWin0 = false;
     isGameDrawn = false;
-    if (LnGm && LnGm->EndLineObj) LnGm->EndLineObj->SetActive(false);
-    if (!curCells) InitCurCells();
-    QELUIDominos::SetSize(Ln_GlMbr::BoardSize / 2 + 1);
-    curCells->ResetCells();
-    if (Ln_GlMbr::isUseAI)
+    if (!curSession) InitCurCells();
+    if (LnGm) LnGm->ShowNewGame();
+    curSession->NewGame();
+    if (Ln_GlMbr::isUseAI) {
         curAI = MakeQelAi(QelAiLevelFromNumber(QelPlayerRecord::Strength()), Ln_GlMbr::isAI_X, curCells);
-    LnGameMain::isAIStep = Ln_GlMbr::isAI_X;
-    RefreshTurnIndicator(LnGm);
+        curSession->SetOpponent(std::make_unique<ComputerOpponent>(curAI), Ln_GlMbr::isAI_X ? Side::X : Side::O);
+    }
+    LnGameMainState::isAIStep = Ln_GlMbr::isAI_X;
+    ShowSession(LnGm);
     Ln_GlMbr::OrienDomino = 0;
 }
 
@@ -86,8 +89,8 @@ void Ln_Ai::SaveGame() {
     SaveOption();
     if (Ln_GlMbr::isUseNet) return;
     std::string text;
-    if (curCells && !isGameOver) {
-        for (const auto& d : curCells->DominoList()) {
+    if (curSession && !isGameOver) {
+        for (const auto& d : curSession->Dominoes()) {
             if (!d) continue;
             text += FormatSavedDomino({d->NumMove, d->Col0, d->ColX, d->Row0, d->RowX, std::string(QelDominoTypeName(d->Owner))});
         }
@@ -107,20 +110,13 @@ bool Ln_Ai::LoadGame() {
     std::size_t damagedRecord = parsed.damagedRecord;
     for (const SavedDominoRecord& r : parsed.records) {
         auto domino = std::make_shared<QELDomino>(r.NumMove, r.Col0, r.Row0, r.Owner, r.ColX, r.RowX);
-        if (std::string why = WhyNotRestorable(*domino, domino); !why.empty()) {
+        std::string why = WhyNotRestorable(*domino);
+        if (why.empty() && !curSession->Restore(domino)) why = "the board refused it";
+        if (!why.empty()) {
             damage = why;
             damagedRecord = restored + 1;
             break;
         }
-        QELUIDominos::AddDomino(domino, -1);
-        if (!curCells->AddDomino(domino)) {   // refused by the board: take the piece back too
-            QELUIDominos::RmvLastDomino();
-            damage = "the board refused it";
-            damagedRecord = restored + 1;
-            break;
-        }
-        QELUIDominos::SetIsSelLastDomino(false);
-        QELUIDominos::SetSelDomino();
         isUnDo = true;
         ++restored;
     }
@@ -131,31 +127,21 @@ bool Ln_Ai::LoadGame() {
                     damagedRecord, damage, restored, keptUnder);
         Ln_msg::msgBox(StoreMessages::DamagedSavedGame(restored, keptUnder));
     }
-    RefreshTurnIndicator(LnGm);
-    LnGameMain::isAIStep = false;
+    ShowSession(LnGm);
+    LnGameMainState::isAIStep = false;
     return false;
 }
 
+// Against the computer its reply and the person's move before it both go; a lone domino
+// is never taken back.
 void Ln_Ai::OnUndo() {
-    const auto takeBackNewest = []() -> bool {
-        const auto domino = QELUIDominos::GetLastDomino();
-        if (!domino) return false;
-        QELUIDominos::RmvLastDomino();
-        curCells->RemoveDomino(domino);
-        QELUIDominos::SetIsSelLastDomino(false);
-        // With the registry emptied there is no piece whose deselection passes the turn;
-        // an empty board always has X to move.
-        if (QELUIDominos::LastNum == 0) QELUIDominos::isNextDominoX = true;
-        return true;
-    };
-    if (QELUIDominos::LastNum <= 1 || !QELUIDominos::GetLastDomino() || !curCells) {
+    if (!curSession || curSession->MoveCount() <= 1) {
         isUnDo = false;
         return;
     }
-    takeBackNewest();
-    if (Ln_GlMbr::isUseAI && !takeBackNewest()) isUnDo = false;
-    QELUIDominos::SetSelDomino();
-    RefreshTurnIndicator(LnGm);
+    curSession->TakeBack();
+    if (Ln_GlMbr::isUseAI && !curSession->TakeBack()) isUnDo = false;
+    ShowSession(LnGm);
 }
 
 }  // namespace qel

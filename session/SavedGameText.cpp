@@ -1,4 +1,4 @@
-#include "game/SavedGameText.h"
+#include "session/SavedGameText.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/ComputerTurn.h"
+#include "session/ComputerTurn.h"
 
 #include <algorithm>
 #include <chrono>
