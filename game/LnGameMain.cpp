@@ -667,6 +667,9 @@ void LnGameMain::OnDestroy() {
     if (!started_) return;
     Ln_GlMbr::isUseAI = isUseAIPrev;
     LAi.SaveGame();
+    // The computer thinks for this screen only: a search still running is left to finish
+    // on its own now, as the screen goes, never at the end of the program.
+    if (Ln_Ai::curSession) Ln_Ai::curSession->ClearOpponent();
 }
 
 }  // namespace qel

@@ -23,7 +23,11 @@ public:
         Abandon();
         return *this;
     }
-    ~ComputerTurn() { Abandon(); }
+    // Touches the list of abandoned workers only with a worker of its own, so a turn that
+    // outlives that list (a static's, at the end of the program) ends quietly.
+    ~ComputerTurn() {
+        if (pending_.valid()) Abandon();
+    }
 
     // The answer to `last` once it is known; nothing while the computer still thinks.
     // The first call starts the thinking; later calls only look.

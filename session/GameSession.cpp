@@ -105,6 +105,12 @@ void GameSession::SetOpponent(std::unique_ptr<Opponent> opponent, Side side) {
     opponentSide_ = side;
 }
 
+void GameSession::ClearOpponent() {
+    if (opponent_) opponent_->Forget();
+    opponent_.reset();
+    if (!match_) opponentSide_.reset();
+}
+
 GameSession::DominoPtr GameSession::Numbered(const DominoPtr& domino) const {
     domino->NumMove = MoveCount() + 1;
     domino->Owner = TypeOf(ToMove());

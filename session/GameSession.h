@@ -98,6 +98,8 @@ public:
     std::optional<Side> OpponentSide() const { return opponentSide_; }
 
     void SetOpponent(std::unique_ptr<Opponent> opponent, Side side);
+    // Both sides lay through the screen from now on; a move being thought about is forgotten.
+    void ClearOpponent();
     const Opponent* TheOpponent() const { return opponent_.get(); }
 
     // --- The player's intents -------------------------------------------------------------
