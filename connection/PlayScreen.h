@@ -24,11 +24,7 @@ public:
     void Frame(const net::Match& view, net::Side you, bool moveInFlight);
 
 private:
-    void ShowResult(const net::GameResult& result, net::Side you, bool announce);
-
     bool onBoard_ = false;
-    int boardGame_ = 0;           // the game the board shows
-    int turnResyncFrames_ = 0;    // frames in which a starting helper may still reset the turn
 };
 
 }  // namespace qel

@@ -52,6 +52,31 @@ LnNetPlaerHelperBehaviour* HelperOf(const engine::ObjectRef& ref) {
     return ref ? ref->GetComponent<LnNetPlaerHelperBehaviour>() : nullptr;
 }
 
+// A network game's intents go to the connection layer, which keeps the match.
+class ConnectionSide final : public RemoteSide {
+public:
+    void SendMove(const net::MoveMsg& move) override {
+        if (!MatchConnection::current) return;
+        QELDomino domino(move.n, QelDominoType::None);
+        domino.RowX = move.x.row, domino.ColX = move.x.col, domino.Row0 = move.o.row, domino.Col0 = move.o.col;
+        MatchConnection::current->SendMove(domino);
+    }
+    void AskNewGame() override {
+        if (MatchConnection::current) MatchConnection::current->AskNewGame();
+    }
+    void Resign() override {
+        if (MatchConnection::current) MatchConnection::current->Resign();
+    }
+};
+
+// Stateless, and there for the whole run: a session never outlives it.
+ConnectionSide& TheConnection() {
+    static ConnectionSide side;
+    return side;
+}
+
+bool NetworkSession() { return Ln_Ai::curSession && Ln_Ai::curSession->IsNetwork(); }
+
 }  // namespace
 
 // ---- Layout ---------------------------------------------------------------------------
@@ -291,10 +316,11 @@ void LnGameMain::ShowJudgement() {
     const auto& result = Ln_Ai::curSession->Result();
     const bool line = result && result->end == GameEnd::Line;
     const bool drawn = result && result->end == GameEnd::Draw;
-    Ln_Ai::isGameOver = line || drawn;
+    Ln_Ai::isGameOver = result.has_value();
     Ln_Ai::isGameDrawn = drawn;
-    Ln_Ai::isWinX = line && result->winner == Side::X;
-    Ln_Ai::isWin0 = line && result->winner == Side::O;
+    Ln_Ai::isGameOverTime = result && result->end == GameEnd::Time;
+    Ln_Ai::isWinX = result && result->winner == Side::X;
+    Ln_Ai::isWin0 = result && result->winner == Side::O;
     if (line) EndLine = result->line;
     if (line || drawn) Ln_GlMbr::isAI_XPrev = Ln_GlMbr::isAI_X;
     SetXorO();
@@ -368,7 +394,6 @@ void LnGameMain::onButtonOk() {
         isAIStep = true;
         isAIStepNextFrame_ = true;
     }
-    if (Ln_GlMbr::isUseNet && MatchConnection::current && domino) MatchConnection::current->SendMove(*domino);
 }
 
 void LnGameMain::WithdrawCandidate() {
@@ -475,6 +500,8 @@ void LnGameMain::Update() {
         return;
     }
     SetShown(BtnMMenu, !Ln_GlMbr::isUseNet);
+    // Over the network the match says whose turn it is, in every frame.
+    if (NetworkSession() && Ln_GlMbr::isNetGameStart) isAIStep = !Ln_Ai::curSession->IsScreenTurn();
     if (isAIStep) {
         setBtnDomino4Visible(false);
         if (isAIStepNextFrame_) {
@@ -566,6 +593,24 @@ void LnGameMain::onButtonNewGame() {
 // The connection layer has set the sides from the host's word: no alternation here, and
 // the orientation buttons wait for the frame step, which shows them when this side may move.
 void LnGameMain::StartNetGame() { StartNextGame(false); }
+
+void LnGameMain::FollowMatch(const net::Match& view, Side you) {
+    auto& session = Ln_Ai::curSession;
+    const int shownGame = NetworkSession() ? session->Game() : 0;
+    if (NetworkSession()) {
+        session->Follow(view, you);
+    } else {
+        session = std::make_shared<GameSession>(view, you, TheConnection());
+        Ln_Ai::curCells = nullptr;   // the board is the match's
+    }
+    if (session->Game() != shownGame) StartNetGame();
+    ShowSession();
+    ShowJudgement();
+}
+
+void LnGameMain::ForgetMatch() {
+    if (NetworkSession()) Ln_Ai::curSession->Detach();
+}
 
 void LnGameMain::StartNextGame(bool localGame) {
     // A candidate still on show (a time-out can end the game under it) belongs to the old
@@ -670,6 +715,7 @@ void LnGameMain::OnDestroy() {
     // The computer thinks for this screen only: a search still running is left to finish
     // on its own now, as the screen goes, never at the end of the program.
     if (Ln_Ai::curSession) Ln_Ai::curSession->ClearOpponent();
+    ForgetMatch();
 }
 
 }  // namespace qel

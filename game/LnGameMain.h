@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "game/GameEndShow.h"
+#include "net/Match.h"
 #include "state/GameView.h"
 #include "state/Ln_Ai.h"
 #include "state/LnGameMainState.h"
@@ -86,6 +87,11 @@ public:
     // A new game of a network match, on the connection layer's word: an empty board, with
     // Ln_GlMbr::isAI_X already saying who plays X.
     void StartNetGame();
+    // A network game: the session follows the connection's view of the match (made the
+    // first time), and the screen draws it; a new game number starts a new game here.
+    void FollowMatch(const net::Match& view, net::Side you);
+    // The connection is gone: the board keeps what it shows.
+    void ForgetMatch();
 
     // The other buttons.
     void onButtonNewGame();

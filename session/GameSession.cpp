@@ -61,7 +61,7 @@ GameSession::GameSession(std::int32_t boardSide)
 
 GameSession::GameSession(const net::Match& match, Side you, RemoteSide& remote)
     : boardSide_(match.Options().boardSize), remote_(&remote), you_(you), opponentSide_(net::Other(you)) {
-    Follow(match);
+    Follow(match, you);
 }
 
 const QELCells& GameSession::Board() const { return match_ ? match_->Board() : *board_; }
@@ -201,9 +201,12 @@ void GameSession::ForgetOpponentMove() {
     if (opponent_) opponent_->Forget();
 }
 
-void GameSession::Follow(const net::Match& match) {
-    const bool sameGame = match_ && match_->Game() == match.Game();
+void GameSession::Follow(const net::Match& match, Side you) {
+    const bool sameGame = match_ && game_ == match.Game();
     match_ = &match;
+    game_ = match.Game();
+    you_ = you;
+    opponentSide_ = net::Other(you);
     boardSide_ = match.Options().boardSize;
     const auto& moves = match.Moves();
     std::size_t keep = 0;
@@ -223,6 +226,20 @@ void GameSession::Follow(const net::Match& match) {
     }
     result_.reset();
     if (match.Status() == net::GameStatus::Over && match.Result()) result_ = ResultOf(*match.Result());
+}
+
+// Reads only what the session holds itself: the match may be gone already.
+void GameSession::Detach() {
+    if (!match_) return;
+    if (inFlight_) {
+        dominoes_.pop_back();
+        inFlight_.reset();
+    }
+    board_ = std::make_shared<QELCells>(boardSide_, boardSide_, QelRuleType::Free);
+    for (const auto& domino : dominoes_) board_->AddDomino(domino);
+    match_ = nullptr;
+    remote_ = nullptr;
+    opponentSide_.reset();
 }
 
 }  // namespace qel

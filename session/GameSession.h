@@ -72,6 +72,7 @@ public:
     explicit GameSession(std::int32_t boardSide);
     // A network game on the match's board, this device playing `you`.
     GameSession(const net::Match& match, Side you, RemoteSide& remote);
+    Side You() const { return you_; }
 
     bool IsNetwork() const { return match_ != nullptr; }
     std::int32_t BoardSide() const { return boardSide_; }
@@ -127,11 +128,14 @@ public:
     void ForgetOpponentMove();
 
     // --- Network games: the connection calls this whenever the match changed (a state,
-    // a move, an end), with the match it now keeps. The dominoes already drawn stay the
-    // same objects as long as the match still has them.
-    void Follow(const net::Match& match);
+    // a move, an end), with the match it now keeps and the side this player has in its
+    // game. The dominoes already drawn stay the same objects as long as the match has them.
+    void Follow(const net::Match& match, Side you);
+    // The connection is gone (its match with it): the session keeps what it shows as a
+    // local game's board, and never reads the match again.
+    void Detach();
     const net::Match* FollowedMatch() const { return match_; }
-    int Game() const { return match_ ? match_->Game() : game_; }
+    int Game() const { return game_; }
 
 private:
     void Judge(const QELDomino& domino);

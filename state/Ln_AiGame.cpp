@@ -73,8 +73,9 @@ void Ln_Ai::NewGame() {
     isGameDrawn = false;
     if (!curSession) InitCurCells();
     if (LnGm) LnGm->ShowNewGame();
-    curSession->NewGame();
-    if (Ln_GlMbr::isUseAI) {
+    // A network game's next game is the host's: the session follows it when it comes.
+    if (!curSession->IsNetwork()) curSession->NewGame();
+    if (Ln_GlMbr::isUseAI && !curSession->IsNetwork()) {
         curAI = MakeQelAi(QelAiLevelFromNumber(QelPlayerRecord::Strength()), Ln_GlMbr::isAI_X, curCells);
         curSession->SetOpponent(std::make_unique<ComputerOpponent>(curAI), Ln_GlMbr::isAI_X ? Side::X : Side::O);
     }

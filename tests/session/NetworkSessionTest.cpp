@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace qel {
@@ -47,12 +48,12 @@ struct NetworkSession : ::testing::Test {
     void Confirm(GameSession& session) {
         const net::MoveMsg& sent = remote.moves.back();
         ASSERT_TRUE(std::holds_alternative<net::MoveRecord>(view.Move(Seat::Creator, sent)));
-        session.Follow(view);
+        session.Follow(view, Side::X);
     }
     void OpponentLays(GameSession& session, Cell x, Cell o) {
         ASSERT_TRUE(std::holds_alternative<net::MoveRecord>(
             view.Move(Seat::Joiner, net::MoveMsg{view.Game(), view.MoveCount() + 1, x, o})));
-        session.Follow(view);
+        session.Follow(view, Side::X);
     }
 };
 
@@ -78,7 +79,7 @@ TEST_F(NetworkSession, TheOwnDominoFliesToTheHostAndStaysTheSameObjectWhenConfir
     EXPECT_EQ(view.MoveCount(), 0);
 
     // A state that still shows our turn (sent before the move arrived) keeps it in flight.
-    session.Follow(view);
+    session.Follow(view, Side::X);
     EXPECT_TRUE(session.HasMoveInFlight());
     EXPECT_EQ(session.LastDomino(), mine);
 
@@ -110,7 +111,7 @@ TEST_F(NetworkSession, AnotherRecordOfTheSameGameKeepsTheCommonDominoesAndReplac
     moves.push_back({3, Side::X, {10, 10}, {10, 11}});
     moves.push_back({4, Side::O, {12, 12}, {12, 13}});
     ASSERT_TRUE(again.Restore(1, net::GameStatus::Playing, true, moves, view.ClocksNow(), std::nullopt, 0, 0));
-    session.Follow(again);
+    session.Follow(again, Side::X);
     ASSERT_EQ(session.MoveCount(), 4);
     EXPECT_EQ(session.Dominoes()[0], first);
     EXPECT_EQ(session.Dominoes()[1], second);
@@ -145,7 +146,7 @@ TEST_F(NetworkSession, TheResultAndTheNextGameAreTheHosts) {
     EXPECT_EQ(session.MoveCount(), 9) << "until it does, the old game stays";
     ASSERT_FALSE(std::holds_alternative<net::MatchRefusal>(view.AskNewGame(Seat::Creator)));
     ASSERT_EQ(std::get<bool>(view.AskNewGame(Seat::Joiner)), true);
-    session.Follow(view);
+    session.Follow(view, Side::X);
     EXPECT_EQ(session.Game(), 2);
     EXPECT_EQ(session.MoveCount(), 0);
     EXPECT_FALSE(session.IsOver());
@@ -165,7 +166,7 @@ TEST_F(NetworkSession, TheClocksRunOnTheMatchClockAndATimeOutEndsTheGame) {
     EXPECT_EQ(session.Clocks()->xUsedMs, 4000);
     nowMs += 60'000;
     ASSERT_TRUE(view.CheckTime());
-    session.Follow(view);
+    session.Follow(view, Side::X);
     ASSERT_TRUE(session.IsOver());
     EXPECT_EQ(session.Result()->end, GameEnd::Time);
     EXPECT_EQ(session.Result()->winner, Side::X);
@@ -178,7 +179,7 @@ TEST_F(NetworkSession, GivingUpGoesToTheHostAndItsWordEndsTheGame) {
     EXPECT_EQ(remote.resigns, 1);
     EXPECT_FALSE(session.IsOver());
     ASSERT_FALSE(view.Resign(Seat::Creator));
-    session.Follow(view);
+    session.Follow(view, Side::X);
     ASSERT_TRUE(session.IsOver());
     EXPECT_EQ(session.Result()->end, GameEnd::Resign);
     EXPECT_EQ(session.Result()->winner, Side::O);
@@ -187,10 +188,42 @@ TEST_F(NetworkSession, GivingUpGoesToTheHostAndItsWordEndsTheGame) {
 TEST_F(NetworkSession, AnAbandonedGameIsWonByTheSideThatStayed) {
     GameSession session(view, Side::X, remote);
     ASSERT_TRUE(view.Abandon(Seat::Joiner));
-    session.Follow(view);
+    session.Follow(view, Side::X);
     ASSERT_TRUE(session.IsOver());
     EXPECT_EQ(session.Result()->end, GameEnd::Abandon);
     EXPECT_EQ(session.Result()->winner, Side::X);
+}
+
+TEST_F(NetworkSession, WhenTheConnectionGoesTheBoardStaysAsALocalOneWithoutTheDominoInFlight) {
+    std::optional<GameSession> session;
+    {
+        net::Match gone(options, [this] { return nowMs; });
+        gone.SetReady(Seat::Creator);
+        gone.SetReady(Seat::Joiner);
+        session.emplace(gone, Side::X, remote);
+        ASSERT_TRUE(session->Lay(D(7, 7, 7, 8)));
+        ASSERT_TRUE(std::holds_alternative<net::MoveRecord>(gone.Move(Seat::Creator, remote.moves.back())));
+        session->Follow(gone, Side::X);
+        ASSERT_TRUE(std::holds_alternative<net::MoveRecord>(
+            gone.Move(Seat::Joiner, net::MoveMsg{1, 2, {3, 3}, {3, 4}})));
+        session->Follow(gone, Side::X);
+        ASSERT_TRUE(session->Lay(D(9, 9, 9, 10)));   // never confirmed
+        session->Detach();
+    }   // the match is gone; the session reads it no more
+    EXPECT_FALSE(session->IsNetwork());
+    EXPECT_EQ(session->MoveCount(), 2);
+    EXPECT_EQ(session->Board().GetCellValue(3, 4), QelDominoType::O);
+    EXPECT_EQ(session->Board().GetCellValue(9, 9), QelDominoType::Empty);
+    EXPECT_FALSE(session->Clocks());
+    EXPECT_EQ(session->Game(), 1);
+}
+
+TEST_F(NetworkSession, TheSidesOfTheNextGameAreTheOnesFollowed) {
+    GameSession session(view, Side::X, remote);
+    session.Follow(view, Side::O);
+    EXPECT_EQ(session.You(), Side::O);
+    EXPECT_EQ(session.OpponentSide(), Side::X);
+    EXPECT_FALSE(session.IsScreenTurn()) << "X, the other side, moves first";
 }
 
 TEST_F(NetworkSession, TheOpponentsTurnIsNotTheScreens) {
