@@ -64,10 +64,16 @@ TEST(QelLoadtest, AFewHundredPlayersOnTwoServersOverRedisFinishGamesWithoutAnErr
     EXPECT_TRUE(a.Running() && b.Running());
 }
 
-TEST(QelLoadtest, RefusesAServerThatIsNotThisMachine) {
-    const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 192.0.2.1:8770 --players 2 --seconds 1");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.text.find("loopback only"), std::string::npos) << run.text;
+TEST(QelLoadtest, RefusesAServerThatIsNotThisMachineOrSpeaksTls) {
+    const struct {
+        const char* server;
+        const char* words;
+    } cases[] = {{"192.0.2.1:8770", "loopback only"}, {"wss://127.0.0.1:8443", "not wss://"}};
+    for (const auto& c : cases) {
+        const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server " + c.server + " --players 2 --seconds 1");
+        EXPECT_EQ(run.status, 2) << c.server;
+        EXPECT_NE(run.text.find(c.words), std::string::npos) << run.text;
+    }
 }
 
 }  // namespace

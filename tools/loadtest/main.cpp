@@ -54,10 +54,14 @@ int main(int argc, char** argv) {
                 std::string error;
                 const auto servers = qel::net::ServerList::Parse(value(), 8770, &error);
                 if (!servers) throw std::invalid_argument("--server: " + error);
-                for (const auto& server : servers->servers())
+                for (const auto& server : servers->servers()) {
+                    // Its simulated players speak plain WebSocket only.
+                    if (server.security == qel::net::Security::Tls)
+                        throw std::invalid_argument("--server: qel-loadtest speaks plain WebSocket (host:port), not wss://");
                     if (!qel::loadtest::IsLoopbackHost(server.host))
                         throw std::invalid_argument(
                             fmt::format("'{}' is not this machine: qel-loadtest runs on loopback only", server.host));
+                }
                 o.servers = servers->servers();
             } else if (a == "--redis") {
                 o.redis = value();
