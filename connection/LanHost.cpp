@@ -83,7 +83,7 @@ void LanHost::OnClosed(net::ConnectionId id, const std::string& why) {
 void LanHost::JoinerGone() {
     joiner_.reset();
     joinerLostAt_ = now_();
-    if (room_) Dispatch(room_->Disconnected(net::Seat::Joiner));
+    if (room_) Dispatch(room_->Disconnected(net::Seat::Joiner, static_cast<int>(kSeatSeconds)));
 }
 
 void LanHost::RefuseAndClose(net::ConnectionId id, net::ErrorCode code, std::string detail) {
@@ -114,7 +114,14 @@ void LanHost::OnUnseatedMessage(net::ConnectionId id, const net::Message& messag
     }
     if (const auto* resume = std::get_if<net::ResumeMsg>(&message)) {
         const auto seat = room_ ? room_->SeatOfToken(resume->token) : std::nullopt;
-        if (seat != net::Seat::Joiner || joiner_) return RefuseAndClose(id, net::ErrorCode::BadToken, "no seat has this token");
+        if (seat != net::Seat::Joiner) return RefuseAndClose(id, net::ErrorCode::BadToken, "no seat has this token");
+        if (joiner_) {
+            // The old connection is still open (a half-dead link): the token wins the seat.
+            engine::Log("the opponent took its seat again on a new connection");
+            server_->Close(*joiner_, "the seat was taken again with its token");
+            joiner_.reset();
+            room_->Disconnected(net::Seat::Joiner);   // the other side hears only that it is back
+        }
         return SeatJoiner(id, true);
     }
     if (std::holds_alternative<net::JoinMsg>(message)) {

@@ -62,7 +62,9 @@ void LanJoiner::Poll() {
                 GiveUp(event.why);
                 break;
             case Kind::Retrying:
-                if (event.first) view_.Tell(PlayerScreen::Notice::ConnectionLost);
+                if (!event.first) break;
+                view_.Tell(PlayerScreen::Notice::ConnectionLost);
+                view_.Reconnecting();
                 break;
         }
         if (Ended()) return;

@@ -46,12 +46,20 @@ MatchView::Heard MatchView::ReceiveState(const net::StateMsg& state) {
     if (!match->Restore(state.game, state.status, state.you == Side::X, state.moves, state.clocks, state.result, state.yourWins,
                         state.opponentWins))
         return Broken("a match record whose moves do not hold");
+    // A match already under way (a program started again) had its arrival long ago.
+    if (!match_ && (state.status != net::GameStatus::Waiting || state.game > 1)) arrivedOnce_ = true;
     match_ = std::move(match);
     you_ = state.you;
     screen_.Settings(state.options, state.you);
     const bool arrived = state.opponent && !opponentPresent_;
+    const bool gone = !state.opponent && opponentPresent_;
     opponentPresent_ = state.opponent;
-    if (arrived || (state.opponent && !playersShown_)) OpponentArrived();
+    if (arrived || (state.opponent && !playersShown_)) OpponentHere();
+    if (gone) screen_.Tell(PlayerScreen::Notice::OpponentAway);   // it went while we were away ourselves
+    if (reconnecting_) {
+        reconnecting_ = false;
+        screen_.Tell(PlayerScreen::Notice::ConnectionBack);
+    }
     ShowWins();
     moveInFlight_ = false;
     screen_.Game(*match_, you_, moveInFlight_);
@@ -93,17 +101,20 @@ void MatchView::ReceiveOver(const net::OverMsg& over) {
 void MatchView::ReceiveOpponent(const net::OpponentMsg& opponent) {
     const bool wasPresent = opponentPresent_;
     opponentPresent_ = opponent.present;
-    if (opponent.present && match_) OpponentArrived();
-    if (!opponent.present && wasPresent) screen_.Tell(PlayerScreen::Notice::OpponentAway);
+    if (opponent.present && match_ && !wasPresent) OpponentHere();
+    if (!opponent.present && wasPresent) screen_.Tell(PlayerScreen::Notice::OpponentAway, opponent.keptSeconds);
 }
 
-void MatchView::OpponentArrived() {
+// The other player is at the table: said once, when it first arrives; afterwards it is
+// only back from a broken connection.
+void MatchView::OpponentHere() {
     if (!match_) return;
     if (!playersShown_) {
         playersShown_ = true;
         screen_.Players(*match_, you_);
     }
-    screen_.Tell(PlayerScreen::Notice::OpponentArrived);
+    screen_.Tell(arrivedOnce_ ? PlayerScreen::Notice::OpponentBack : PlayerScreen::Notice::OpponentArrived);
+    arrivedOnce_ = true;
 }
 
 void MatchView::ShowWins() {

@@ -35,6 +35,8 @@ public:
     void Tick();
     // A message about the connection, beside the match's own.
     void Tell(PlayerScreen::Notice notice) { screen_.Tell(notice); }
+    // Our connection was taken up again: the next state says so.
+    void Reconnecting() { reconnecting_ = true; }
 
     bool HasMatch() const { return match_ != nullptr; }
     const net::Match* Match() const { return match_.get(); }
@@ -47,7 +49,7 @@ private:
     Heard ReceiveMoved(const net::MovedMsg& moved);
     void ReceiveOver(const net::OverMsg& over);
     void ReceiveOpponent(const net::OpponentMsg& opponent);
-    void OpponentArrived();
+    void OpponentHere();
     void ShowWins();
     Heard Broken(std::string why);
 
@@ -56,6 +58,8 @@ private:
     net::Side you_ = net::Side::X;
     bool opponentPresent_ = false;
     bool playersShown_ = false;
+    bool arrivedOnce_ = false;    // "the other player is here" was said
+    bool reconnecting_ = false;
     bool moveInFlight_ = false;   // our move is on its way; the host has not confirmed it yet
     std::string brokenWhy_;
 };

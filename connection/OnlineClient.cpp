@@ -83,7 +83,12 @@ void OnlineClient::Poll() {
                 OnLobbyLost(event.why);
                 break;
             case Kind::Retrying:
-                if (event.first) view_.Tell(PlayerScreen::Notice::ConnectionLost);
+                if (event.first) {
+                    // A server that stops says so in its close: the next one takes the seat up.
+                    const bool moved = event.why.find(kServerStops) != std::string::npos;
+                    view_.Tell(moved ? PlayerScreen::Notice::ServerMoved : PlayerScreen::Notice::ConnectionLost);
+                    view_.Reconnecting();
+                }
                 OnRetrying();
                 break;
             case Kind::GaveUp:

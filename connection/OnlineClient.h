@@ -18,6 +18,8 @@ class OnlineClient final : public MatchClient {
 public:
     static constexpr std::uint16_t kDefaultServerPort = 8770;
     static constexpr const char* kTokenKey = "OnlineResume";
+    // What a stopping server's close says (docs/protocol.md).
+    static constexpr const char* kServerStops = "this server stops";
 
     OnlineClient(PlayerScreen& screen, LobbyScreen& lobby, ConnectionClient::MakeTransport make, ConnectionClient::Clock now);
     ~OnlineClient() override;

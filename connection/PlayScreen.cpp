@@ -1,6 +1,8 @@
 #include "connection/PlayScreen.h"
 
+#include "connection/ConnectionClient.h"
 #include "connection/MatchHelpers.h"
+#include "connection/MatchTexts.h"
 #include "engine/Log.h"
 #include "game/LnGameMain.h"
 #include "rules/QELDomino.h"
@@ -10,7 +12,10 @@
 #include "state/Ln_msg.h"
 #include "twoplayer/LnNetPlaerHelperBehaviour.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace qel {
 
@@ -84,8 +89,8 @@ void PlayScreen::Over(const net::Match& view, const net::GameResult& result, Sid
     Ln_GlMbr::LnGm->FollowMatch(view, you);
     if (alreadyOver) return;
     if (result.reason == net::EndReason::Time) Tell(Notice::TimeOver);
-    const bool opponentLeft = result.reason == net::EndReason::Resign || result.reason == net::EndReason::Abandon;
-    if (opponentLeft && result.winner == you) Tell(Notice::OpponentGaveUp);
+    if (result.reason == net::EndReason::Resign && result.winner == you) Tell(Notice::OpponentGaveUp);
+    if (result.reason == net::EndReason::Abandon) Tell(result.winner == you ? Notice::WonByAbandon : Notice::LostByAbandon);
 }
 
 // Each helper's elapsed time follows the host's clocks. While a game runs a helper never
@@ -109,26 +114,86 @@ void PlayScreen::Clocks(const net::Match& view, Side you) {
 void PlayScreen::Frame(const net::Match& view, Side you, bool) {
     Clocks(view, you);
     netplay::ShowMatchHelpers(onBoard_);
+    ShowAway(view);
     for (auto* helper : {LnNetPlaerHelperBehaviour::Local(), LnNetPlaerHelperBehaviour::Opponent()})
         if (helper) helper->isOnBoard = onBoard_;
 }
 
-void PlayScreen::Tell(Notice notice) {
+static const char* NoticeName(PlayerScreen::Notice notice) {
+    using Notice = PlayerScreen::Notice;
+    switch (notice) {
+        case Notice::OpponentArrived: return "opponent-arrived";
+        case Notice::OpponentAway: return "opponent-away";
+        case Notice::OpponentBack: return "opponent-back";
+        case Notice::ConnectionLost: return "connection-lost";
+        case Notice::ServerMoved: return "server-moved";
+        case Notice::ConnectionBack: return "connection-back";
+        case Notice::CannotConnect: return "cannot-connect";
+        case Notice::HostGone: return "host-gone";
+        case Notice::HostBroken: return "host-broken";
+        case Notice::TimeOver: return "time-over";
+        case Notice::OpponentGaveUp: return "opponent-gave-up";
+        case Notice::WonByAbandon: return "won-by-abandon";
+        case Notice::LostByAbandon: return "lost-by-abandon";
+    }
+    return "?";
+}
+
+// What stands while it lasts (a side away) shows over the board and goes by itself; what
+// ends something, or must be read before playing, is a box.
+void PlayScreen::Tell(Notice notice, int seconds) {
+    engine::Log("told the player: {}", NoticeName(notice));
     switch (notice) {
         case Notice::OpponentArrived: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_OPPONENTSET));
         case Notice::OpponentAway:
+            opponentAway_ = true;
+            awayUntil_ = seconds > 0 ? SteadySeconds() + seconds : -1;
+            return;
+        case Notice::OpponentBack:
+            opponentAway_ = false;
+            return ClearAway();
         case Notice::ConnectionLost:
+            ownTrouble_ = &MatchTexts::CONNECTION_LOST;
+            return;
+        case Notice::ServerMoved:
+            ownTrouble_ = &MatchTexts::SERVER_MOVED;
+            return;
+        case Notice::ConnectionBack:
+            ownTrouble_ = nullptr;
+            if (!opponentAway_) ClearAway();
+            return;
         case Notice::HostGone: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETBREAK));
         case Notice::CannotConnect:
         case Notice::HostBroken: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETCOM));
         case Notice::TimeOver: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_GAMEOVERTIME));
         case Notice::OpponentGaveUp: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_GAMEBREAK));
-        case Notice::OpponentBack:
-        case Notice::ConnectionBack: return;
+        case Notice::WonByAbandon: return Ln_msg::msgBox(Txt(MatchTexts::WON_BY_ABANDON));
+        case Notice::LostByAbandon: return Ln_msg::msgBox(Txt(MatchTexts::LOST_BY_ABANDON));
     }
 }
 
+void PlayScreen::ShowAway(const net::Match& view) {
+    if (!onBoard_ || !Ln_GlMbr::LnGm) return;
+    // An ended game keeps its banner; the line comes back with the next game.
+    if (view.Status() == net::GameStatus::Over) return;
+    std::string text;
+    if (ownTrouble_) {
+        text = Txt(*ownTrouble_);
+    } else if (opponentAway_) {
+        const int left = static_cast<int>(std::ceil(std::max(0.0, awayUntil_ - SteadySeconds())));
+        text = awayUntil_ < 0 ? Txt(MatchTexts::OPPONENT_AWAY_UNTIMED) : fmt::format(fmt::runtime(Txt(MatchTexts::OPPONENT_AWAY)), left);
+    }
+    if (!text.empty()) Ln_GlMbr::LnGm->EndShow.ShowNotice(text);
+}
+
+void PlayScreen::ClearAway() {
+    if (!onBoard_ || !Ln_GlMbr::LnGm || Ln_Ai::isGameOver) return;
+    Ln_GlMbr::LnGm->EndShow.ShowNotice("");
+}
+
 void PlayScreen::Ended() {
+    opponentAway_ = false;
+    ownTrouble_ = nullptr;
     if (onBoard_) Ln_GlMbr::LnGm->ForgetMatch();
     Ln_GlMbr::isNetGameStart = false;
     netplay::DestroyMatchHelpers();

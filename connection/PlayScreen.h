@@ -2,6 +2,7 @@
 // The player's screen of a network match in qel: the play screen's board and flags, the
 // two match helpers under it and the message box, driven by what the match client says.
 #include "connection/PlayerScreen.h"
+#include "state/Ln_GlMbr.h"
 
 namespace qel {
 
@@ -14,7 +15,7 @@ public:
     void Moved(const net::Match& view, const net::MoveRecord& move, net::Side you) override;
     void Over(const net::Match& view, const net::GameResult& result, net::Side you) override;
     void Clocks(const net::Match& view, net::Side you) override;
-    void Tell(Notice notice) override;
+    void Tell(Notice notice, int seconds = 0) override;
     void Ended() override;
 
     // The board is what the player sees (the play screen says so).
@@ -24,7 +25,15 @@ public:
     void Frame(const net::Match& view, net::Side you, bool moveInFlight);
 
 private:
+    // The line over the board while a side is away, refreshed each frame; it never
+    // stops the game (no box waits over the board).
+    void ShowAway(const net::Match& view);
+    void ClearAway();
+
     bool onBoard_ = false;
+    double awayUntil_ = -1;       // the other side's seat is kept until then (steady seconds)
+    bool opponentAway_ = false;
+    const TextTable* ownTrouble_ = nullptr;   // our own connection's state, while it lasts
 };
 
 }  // namespace qel

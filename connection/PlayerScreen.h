@@ -29,18 +29,22 @@ public:
 
     // One message to the player about the match or its connection.
     enum class Notice {
-        OpponentArrived,    // the other player took the seat for the first time
-        OpponentAway,       // the other player's connection is gone; its seat is kept
+        OpponentArrived,    // the other player took the seat, the first time only
+        OpponentAway,       // the other player's connection is gone; its seat is kept (seconds)
         OpponentBack,       // the other player took its seat up again
         ConnectionLost,     // our connection broke; it is being taken up again
+        ServerMoved,        // the server stopped; the seat is taken up on another
         ConnectionBack,     // our seat is ours again
         CannotConnect,      // no host answered, or it refused the seat
         HostGone,           // the host ended the match or did not come back
         HostBroken,         // the host sent what no match can be
         TimeOver,           // a flag fell
-        OpponentGaveUp,     // the other player resigned or left: this one wins
+        OpponentGaveUp,     // the other player resigned: this one wins
+        WonByAbandon,       // the other player stayed away past its seat's time
+        LostByAbandon,      // this player did
     };
-    virtual void Tell(Notice notice) = 0;
+    // seconds: OpponentAway's time left for the seat (0: not said).
+    virtual void Tell(Notice notice, int seconds = 0) = 0;
     // The match is over for this program: its panels go, the board is a board again.
     virtual void Ended() = 0;
 };

@@ -42,12 +42,12 @@ std::vector<Outgoing> MatchRoom::Retake(Seat seat) {
     return out;
 }
 
-std::vector<Outgoing> MatchRoom::Disconnected(Seat seat) {
+std::vector<Outgoing> MatchRoom::Disconnected(Seat seat, int keptSeconds) {
     if (!connected_[Index(seat)]) return {};
     connected_[Index(seat)] = false;
     match_.SetNotReady(seat);
     if (!connected_[Index(OtherSeat(seat))]) return {};
-    return {Outgoing{OtherSeat(seat), OpponentMsg{false}}};
+    return {Outgoing{OtherSeat(seat), OpponentMsg{false, keptSeconds}}};
 }
 
 std::vector<Outgoing> MatchRoom::Release(Seat seat) {

@@ -39,8 +39,9 @@ public:
     // The seat is taken by a player who is not here yet: a room built again from a stored
     // record (another server held it). The seat keeps its token and waits for a Retake.
     void Reserve(Seat seat, std::string token);
-    // The seat's connection dropped; it may come back with its token.
-    std::vector<Outgoing> Disconnected(Seat seat);
+    // The seat's connection dropped; it may come back with its token within keptSeconds,
+    // which the other seat is told (0: not said).
+    std::vector<Outgoing> Disconnected(Seat seat, int keptSeconds = 0);
     // The seat is gone for good (it left, or did not come back in time): a running game
     // is lost by it and the seat is free again.
     std::vector<Outgoing> Release(Seat seat);

@@ -262,7 +262,10 @@ void Put(json& j, const StateMsg& m) {
     j["opponentWins"] = m.opponentWins;
     if (m.result) j["result"] = ResultJson(*m.result);
 }
-void Put(json& j, const OpponentMsg& m) { j["present"] = m.present; }
+void Put(json& j, const OpponentMsg& m) {
+    j["present"] = m.present;
+    if (!m.present && m.keptSeconds > 0) j["kept"] = m.keptSeconds;
+}
 void Put(json& j, const MovedMsg& m) {
     j["game"] = m.game;
     j["move"] = MoveRecordJson(m.move);
@@ -359,7 +362,10 @@ constexpr std::array<TypeEntry, std::variant_size_v<Message>> kTypes{{
     {"created", ReadCreated},
     {"matches", ReadMatches},
     {"state", ReadState},
-    {"opponent", [](const json& j) -> Message { return OpponentMsg{ReadBool(j, "present")}; }},
+    {"opponent", [](const json& j) -> Message {
+         const bool present = ReadBool(j, "present");
+         return OpponentMsg{present, !present && j.contains("kept") ? ReadSmallInt(j, "kept", 0, 86400) : 0};
+     }},
     {"moved", ReadMoved},
     {"newgame-asked", [](const json&) -> Message { return NewGameAskedMsg{}; }},
     {"over", ReadOver},

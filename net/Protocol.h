@@ -180,6 +180,7 @@ struct StateMsg {
 };
 struct OpponentMsg {
     bool present = false;
+    int keptSeconds = 0;  // gone: how long its seat is kept (0: not said)
 };
 struct MovedMsg {
     int game = 1;

@@ -93,7 +93,8 @@ void MatchServer::Closed(ConnectionId id, const std::string& reason) {
         if (player == id) {
             player.reset();
             r.awaySinceMs[Room::Index(c.seat)] = Now();
-            Deliver(r, r.match->Disconnected(c.seat));
+            const auto kept = std::chrono::duration_cast<std::chrono::seconds>(limits_.abandonAfter).count();
+            Deliver(r, r.match->Disconnected(c.seat, static_cast<int>(kept)));
             log_(fmt::format("match '{}': the {} is away", r.match->Name(), c.seat == Seat::Creator ? "creator" : "joiner"));
         }
     }

@@ -47,7 +47,10 @@ public:
         status = view.Status();
     }
     void Clocks(const net::Match&, net::Side) override {}
-    void Tell(Notice notice) override { notices.push_back(notice); }
+    void Tell(Notice notice, int seconds) override {
+        notices.push_back(notice);
+        lastSeconds = seconds;
+    }
     void Ended() override { ++ended; }
 
     int Count(Notice notice) const { return static_cast<int>(std::count(notices.begin(), notices.end(), notice)); }
@@ -61,6 +64,7 @@ public:
     std::vector<net::MoveRecord> moved;
     std::vector<net::GameResult> over;
     std::vector<Notice> notices;
+    int lastSeconds = 0;
     int ended = 0;
 };
 

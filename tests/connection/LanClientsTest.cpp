@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qel::test {
@@ -84,15 +85,53 @@ TEST(LanClients, ACutConnectionIsTakenUpAgainWithItsTokenAndTheMatchGoesOn) {
     network.Cut();
     ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::ConnectionLost) == 1; }));
     ASSERT_TRUE(t.Pump([&] { return t.hostScreen.Count(Notice::OpponentAway) == 1; }));
+    EXPECT_EQ(t.hostScreen.lastSeconds, 30);   // how long the seat is kept, for the countdown
     // Back in its seat: the whole match again, and its move goes through.
-    ASSERT_TRUE(t.Pump([&] { return t.joiner.Connection().IsOpen() && t.joinerScreen.status == net::GameStatus::Playing &&
-                                    t.hostScreen.Count(Notice::OpponentArrived) == 2; }));
+    ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::ConnectionBack) == 1 &&
+                                    t.hostScreen.Count(Notice::OpponentBack) == 1; }));
     EXPECT_EQ(t.joinerScreen.shownMoves, 1);
     t.joiner.Lay({9, 9}, {10, 9});
     ASSERT_TRUE(t.Pump([&] { return t.hostScreen.moved.size() == 2; }));
-    EXPECT_EQ(t.joinerScreen.Count(Notice::ConnectionLost), 1);
+    // Each situation said once; the arrival only when the opponent first came.
+    EXPECT_EQ(t.joinerScreen.notices, (std::vector<Notice>{Notice::OpponentArrived, Notice::ConnectionLost, Notice::ConnectionBack}));
+    EXPECT_EQ(t.hostScreen.notices, (std::vector<Notice>{Notice::OpponentArrived, Notice::OpponentAway, Notice::OpponentBack}));
     EXPECT_FALSE(t.joiner.Ended());
     EXPECT_FALSE(t.host.Ended());
+}
+
+// The host still holds the joiner's old connection (a half-dead link) when the joiner comes
+// back on a new one with its token: the token wins the seat, the old connection is closed.
+TEST(LanClients, AResumeWhileTheOldConnectionIsStillOpenGetsTheSeatBack) {
+    Table t;
+    ASSERT_TRUE(t.host.Start(0, false));
+    t.Seat(t.host.Port());
+    t.host.Lay({7, 7}, {7, 8});
+    ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.moved.size() == 1; }));
+
+    net::WsClient comeback;
+    comeback.Connect("127.0.0.1", t.host.Port());
+    std::optional<net::StateMsg> state;
+    std::string refused;
+    bool sent = false;
+    ASSERT_TRUE(PumpUntil({&t.host}, [&] {
+        for (const net::NetEvent& e : comeback.Poll()) {
+            if (e.kind == net::NetEvent::Kind::Opened && !sent) {
+                comeback.Send(net::Encode(net::ResumeMsg{t.joiner.Connection().Token()}));
+                sent = true;
+            }
+            if (e.kind != net::NetEvent::Kind::Message) continue;
+            const net::Decoded d = net::Decode(e.text);
+            if (const auto* s = d.ok() ? std::get_if<net::StateMsg>(&d.message()) : nullptr) state = *s;
+            if (const auto* error = d.ok() ? std::get_if<net::ErrorMsg>(&d.message()) : nullptr) refused = error->message;
+        }
+        return state.has_value() || !refused.empty();
+    }));
+    ASSERT_TRUE(state) << refused;
+    EXPECT_EQ(state->you, Side::O);
+    EXPECT_EQ(state->moves.size(), 1u);
+    // The old connection was closed: the first client sees its link break.
+    ASSERT_TRUE(PumpUntil({&t.joiner}, [&] { return t.joinerScreen.Count(Notice::ConnectionLost) == 1; }));
+    EXPECT_EQ(t.hostScreen.Count(Notice::OpponentAway), 0);   // the seat never stood empty
 }
 
 TEST(LanClients, ASecondJoinerIsRefusedAndTheHostGoingEndsTheFirst) {
@@ -100,6 +139,8 @@ TEST(LanClients, ASecondJoinerIsRefusedAndTheHostGoingEndsTheFirst) {
     ASSERT_TRUE(t.host.Start(0, false));
     t.Seat(t.host.Port());
 
+    // Another device: it holds no token of this match.
+    engine::PlayerPrefs::DeleteKey("NetResume");
     RecordingScreen lateScreen;
     LanJoiner late(lateScreen, MakeWsTransport, SteadySeconds);
     ASSERT_TRUE(late.Join("127.0.0.1:" + std::to_string(t.host.Port()), 7777));

@@ -184,11 +184,11 @@ TEST(LanHost, RefusesBrokenAndHostilePeersAndServesTheNextJoiner) {
 
 TEST(LanHost, AJoinerKilledMidGameRejoinsAndTheMatchGoesOnWithItsMovesAndClocks) {
     const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" +
-                             Lay(4, 4, 0) + WaitPieces(2, 120) + Lay(3, 5, 1) + WaitPieces(4, 120) +
-                             "frames 10\nquit\n";
+                             Lay(4, 4, 0) + WaitPieces(2, 120) + Lay(3, 5, 1) + WaitPieces(4, 120) + "frames 10\nquit\n";
     const std::string firstJoiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" +
                                     WaitPieces(1) + Lay(2, 10, 0) + WaitPieces(3) + "wait TxtScore text never 300\n";
-    const std::string rejoin = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" +
+    // Started again, it finds the game under way: no arrival to announce.
+    const std::string rejoin = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "press BtnNewGame\n" +
                                WaitPieces(3) + Lay(2, 10, 2) + WaitPieces(4) + "frames 30\nquit\n";
     QelProcess hostRun(QEL_BINARY, "kill-host"), joinerRun(QEL_BINARY, "kill-join");
     const std::uint16_t port = StartLanHost(hostRun, host);
@@ -240,11 +240,12 @@ namespace qel::test {
 namespace {
 
 TEST(LanJoin, ALostConnectionIsToldAndTheJoinerReconnectsByItselfToTheSameGame) {
+    // The opponent's drop and return show over the board; no box stops the game.
     const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" +
                              Lay(4, 4, 0) + WaitPieces(2, 120) +
-                             "answer OK 60\n"   // LGS_ERR_NETBREAK: the opponent dropped
-                             "answer OK 60\n" + // LGS_INF_OPPONENTSET: it is back
-                             Lay(3, 5, 1) + WaitPieces(4, 120) + "frames 10\nquit\n";
+                             // It lays again once the opponent has dropped and come back.
+                             "wait Banner active true 60\nwait Banner active false 60\n" + Lay(3, 5, 1) +
+                             WaitPieces(4, 120) + "frames 10\nquit\n";
     QelProcess hostRun(QEL_BINARY, "drop-host"), joinerRun(QEL_BINARY, "drop-join");
     const std::uint16_t hostPort = StartLanHost(hostRun, host);
     ASSERT_NE(hostPort, 0) << hostRun.AllOutput();
@@ -252,8 +253,7 @@ TEST(LanJoin, ALostConnectionIsToldAndTheJoinerReconnectsByItselfToTheSameGame) 
     // The joiner connects through the network that will drop.
     const std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1:" + std::to_string(network.port())) +
                                "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) + Lay(2, 10, 0) +
-                               "answer OK 60\n" +  // LGS_ERR_NETBREAK
-                               "expect TxtScore text 2\n" +  // the board stays as it was
+                               "wait TxtScore text 2 30\n" +  // the board stays as it was
                                WaitPieces(3, 120) + Lay(2, 10, 2) + WaitPieces(4) + "frames 30\nquit\n";
     joinerRun.Start(joiner, {});
     ASSERT_TRUE(hostRun.WaitForOutput("board after move 2 of game 1", 120s)) << hostRun.AllOutput() << joinerRun.AllOutput();
@@ -264,6 +264,13 @@ TEST(LanJoin, ALostConnectionIsToldAndTheJoinerReconnectsByItselfToTheSameGame) 
     EXPECT_NE(out.find("the connection to the host was lost"), std::string::npos) << out;
     EXPECT_NE(out.find("match state: game 1, playing, 2 moves"), std::string::npos) << out;
     EXPECT_NE(hostRun.Output().find("board after move 4 of game 1"), std::string::npos);
+    // Each side is told what happened, once: our connection, the other side's.
+    for (const char* said : {"told the player: connection-lost", "told the player: connection-back"})
+        EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+    const std::string hostSaid = hostRun.Output();
+    for (const char* said : {"told the player: opponent-away", "told the player: opponent-back"})
+        EXPECT_NE(hostSaid.find(said), std::string::npos) << said << "\n" << hostSaid;
+    EXPECT_EQ(hostSaid.find("told the player: opponent-arrived"), hostSaid.rfind("told the player: opponent-arrived"));
 }
 
 }  // namespace

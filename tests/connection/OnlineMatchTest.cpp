@@ -89,9 +89,10 @@ TEST_F(OnlineMatch, AWrongPasswordIsRefusedTheRightOneJoinsAndAnEmptyNameIsRefus
 TEST_F(OnlineMatch, AClientKilledMidGameComesBackAndTheMatchGoesOn) {
     StartServer();
     QelProcess creator(QEL_BINARY, "online-kill-creator"), joiner(QEL_BINARY, "online-kill-joiner");
-    // The other player's connection breaks and comes back: a box says each.
+    // The other player's connection breaks and comes back: a line over the board says so
+    // while it lasts, and no box stops the game.
     creator.Start(std::string(kToOnlineMenu) + Create("phoenix") + "answer OK 120\npress BtnNewGame\n" + XPlays(0, 3) +
-                      "answer OK 120\nanswer OK 120\n" + XPlays(3, 5) + kWon + "quit\n",
+                      XPlays(3, 5) + kWon + "quit\n",
                   serverArgs);
     ASSERT_TRUE(server->LogHas("match 'phoenix' created")) << creator.AllOutput();
     // The joiner plays two moves and is killed while waiting for the third.
@@ -101,7 +102,6 @@ TEST_F(OnlineMatch, AClientKilledMidGameComesBackAndTheMatchGoesOn) {
     ASSERT_TRUE(joiner.WaitForOutput("board after move 5 of game 1", 120s)) << joiner.AllOutput() << creator.AllOutput();
     joiner.Kill();
     ASSERT_TRUE(server->LogHas("match 'phoenix': the joiner is away")) << server->Log();
-    std::this_thread::sleep_for(1s);   // the box of the broken connection is answered first
     // Started again on its own data: the online menu takes its seat back by itself.
     joiner.Start(std::string(kToOnlineMenu) + "wait TextListMatchs text Disconnect 30\npress BtnNewGame\n" + WaitPieces(5) +
                      OPlays(2, 4) + kLost + "quit\n",
@@ -111,6 +111,13 @@ TEST_F(OnlineMatch, AClientKilledMidGameComesBackAndTheMatchGoesOn) {
     ASSERT_EQ(joinerStatus, 0) << joiner.AllOutput() << "\ncreator:\n" << creator.AllOutput() << server->Log();
     ASSERT_EQ(creatorStatus, 0) << creator.AllOutput();
     EXPECT_TRUE(server->LogHas("resumed match 'phoenix'")) << server->Log();
+    // Each situation said once: the arrival, the absence, the return; the program started
+    // again is not told of an arrival in a game under way.
+    const std::string said = creator.Output();
+    EXPECT_EQ(Occurrences(said, "told the player: opponent-arrived"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: opponent-away"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: opponent-back"), 1) << said;
+    EXPECT_EQ(Occurrences(joiner.Output(), "told the player: opponent-arrived"), 0) << joiner.Output();
 }
 
 TEST_F(OnlineMatch, AClientAwayPastTheLimitLosesTheGame) {
@@ -157,9 +164,11 @@ TEST_F(OnlineMatch, AServerKilledMidGameStartsAgainAndBothPlayersGoOnWithEveryMo
     ASSERT_TRUE(created) << server->Log();
 
     QelProcess joiner(QEL_BINARY, "online-restart-joiner");
-    // Boxes: the opponent is there; the server's connection broke; the opponent is back.
+    // One box: the opponent is there. The broken connection and the other side's absence
+    // show over the board without stopping it; it plays on once both are back.
     joiner.Start(std::string(kToOnlineMenu) + ListAndChoose("phoenix") + "answer OK 60\npress BtnNewGame\n" + OPlays(0, 2) +
-                     WaitPieces(5) + "answer OK 120\nanswer OK 120\n" + OPlays(2, 4) + kLost + "quit\n",
+                     WaitPieces(5) + "wait Banner active true 120\nwait Banner active false 120\n" + OPlays(2, 4) + kLost +
+                     "quit\n",
                  serverArgs);
     ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << joiner.AllOutput();
     x.Send(net::ReadyMsg{});
@@ -191,6 +200,10 @@ TEST_F(OnlineMatch, AServerKilledMidGameStartsAgainAndBothPlayersGoOnWithEveryMo
     ASSERT_TRUE(XMovesAndOAnswers(again, 4, false)) << joiner.AllOutput();
     EXPECT_EQ(joiner.Wait(120s), 0) << joiner.AllOutput() << server->Log();
     EXPECT_TRUE(server->LogHas("match 'phoenix': game 1 won by x (line)")) << server->Log();
+    const std::string said = joiner.Output();
+    EXPECT_EQ(Occurrences(said, "told the player: connection-lost"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: connection-back"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: opponent-arrived"), 1) << said;
 }
 
 // The servers of one service given as a list: a server that cannot be reached is passed

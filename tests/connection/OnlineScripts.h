@@ -7,6 +7,12 @@
 
 namespace qel::test {
 
+inline int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 inline const char* kToOnlineMenu = "frames 3\npress BtnInternetPlaer\nframes 3\nexpect-scene MatchPlayer\n";
 
 // Create `name` (15x15, 5 minutes, this side X first) and wait until the server has it.

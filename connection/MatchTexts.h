@@ -1,0 +1,19 @@
+#pragma once
+// What a network match tells its player about the other side and the connection, one
+// entry per language in the order of Ln_GlMbr's tables: Russian, English, German,
+// Spanish, French. "{}" stands for a number of seconds. The first four show in the banner
+// over the board: two short lines each.
+#include "state/Ln_GlMbr.h"
+
+namespace qel::MatchTexts {
+
+// The other player's connection is gone; its seat is kept for {} more seconds (or for a
+// while, when the host does not say).
+extern const TextTable OPPONENT_AWAY, OPPONENT_AWAY_UNTIMED;
+// Our own connection broke and is being taken up again; the server stopped and the match
+// goes on on another one.
+extern const TextTable CONNECTION_LOST, SERVER_MOVED;
+// A game ended because a side stayed away past the seat's time.
+extern const TextTable WON_BY_ABANDON, LOST_BY_ABANDON;
+
+}  // namespace qel::MatchTexts
