@@ -19,7 +19,7 @@ struct ErrorEntry {
     std::string_view name;
     std::string_view text;
 };
-constexpr std::array<ErrorEntry, 20> kErrors{{
+constexpr std::array<ErrorEntry, 21> kErrors{{
     {ErrorCode::BadMessage, "bad-message", "the message is not a valid message of this protocol"},
     {ErrorCode::BadVersion, "bad-version", "the peer speaks another version of the protocol"},
     {ErrorCode::UnknownType, "unknown-type", "no message has this type"},
@@ -39,6 +39,7 @@ constexpr std::array<ErrorEntry, 20> kErrors{{
     {ErrorCode::BadToken, "bad-token", "the token belongs to no running match"},
     {ErrorCode::Unsupported, "unsupported", "this host does not offer that"},
     {ErrorCode::TooMany, "too-many", "too many connections or matches"},
+    {ErrorCode::Unavailable, "unavailable", "the server cannot keep matches now; try again shortly"},
     {ErrorCode::Internal, "internal", "the host failed"},
 }};
 
@@ -404,6 +405,7 @@ bool IsFatal(ErrorCode code) {
         case ErrorCode::Unsupported:
         case ErrorCode::NotExpected:
         case ErrorCode::GameNotRunning:  // a move racing the end of a game is no fault
+        case ErrorCode::Unavailable:     // the server's fault, not the peer's: it may try again
             return false;
         default:
             return true;

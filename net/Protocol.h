@@ -49,6 +49,7 @@ enum class ErrorCode {
     BadToken,
     Unsupported,      // the LAN host has no lobby: create and list are the server's
     TooMany,          // connection or match limits reached
+    Unavailable,      // the server cannot reach its match store now; nothing of the request was kept
     Internal,
 };
 std::string_view ErrorCodeName(ErrorCode code);

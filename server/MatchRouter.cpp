@@ -108,14 +108,27 @@ void MatchRouter::Received(ConnectionId id, std::string_view text) {
 }
 
 void MatchRouter::ReceivedHere(ConnectionId id, std::string_view text) {
-    if (const auto passed = passedOn_.find(id); passed != passedOn_.end())
-        return TellHome(passed->second.name, "text", id, text);
+    if (const auto passed = passedOn_.find(id); passed != passedOn_.end()) {
+        if (!TellHome(passed->second.name, "text", id, text)) Unavailable(id);   // the home never heard it
+        return;
+    }
     const net::Decoded decoded = net::Decode(text);
     if (decoded.ok()) {
         if (const auto* create = std::get_if<net::CreateMsg>(&decoded.message())) return Create(id, create->name, text);
-        if (const auto name = MatchOf(decoded.message()); name && !MakeHome(*name)) return PassOn(id, *name, text);
+        try {
+            if (const auto name = MatchOf(decoded.message()); name && !MakeHome(*name)) return PassOn(id, *name, text);
+        } catch (const StoreUnavailable&) {
+            // Whether the match lives here, elsewhere or nowhere is not known now: never
+            // "no such match" or "bad token" for a store that is out.
+            return Unavailable(id);
+        }
     }
     server_.Received(id, text);
+}
+
+void MatchRouter::Unavailable(ConnectionId id) {
+    network_.Send(id, net::Encode(net::ErrorMsg{net::ErrorCode::Unavailable,
+                                                "the server cannot reach its match store now; try again shortly"}));
 }
 
 void MatchRouter::Closed(ConnectionId id, const std::string& reason) {
@@ -159,8 +172,17 @@ void MatchRouter::Create(ConnectionId id, const std::string& name, std::string_v
 // took it over now (or there is no such match, and the server here says so).
 bool MatchRouter::MakeHome(const std::string& name) {
     if (server_.Holds(name)) return true;
-    if (!store_.HoldClock(name)) return false;
-    const auto record = store_.Load(name);
+    if (!store_.HoldClock(name)) {
+        if (!store_.Reachable()) throw StoreUnavailable("Redis cannot be reached");
+        return false;
+    }
+    std::optional<MatchRecord> record;
+    try {
+        record = store_.Load(name);
+    } catch (const StoreUnavailable&) {
+        store_.ReleaseClock(name);
+        throw;
+    }
     if (!record) {
         store_.ReleaseClock(name);
         return true;
@@ -177,18 +199,22 @@ bool MatchRouter::MakeHome(const std::string& name) {
     return true;
 }
 
+// The home's answer is handled under the same lock as this, so it finds the passed-on entry.
 void MatchRouter::PassOn(ConnectionId id, const std::string& name, std::string_view text) {
     store_.Follow(name);  // before the home can answer
+    if (!TellHome(name, "open", id, text)) {
+        StopFollowingIfUnused(name);
+        return Unavailable(id);
+    }
     server_.Closed(id, "served by the match's home, another process");
     passedOn_[id] = PassedOn{name, std::string(text)};
     log_(fmt::format("connection {} passed on to the home of match '{}'", id, name));
-    TellHome(name, "open", id, text);
 }
 
-void MatchRouter::TellHome(const std::string& name, const char* kind, ConnectionId id, std::string_view text) {
+bool MatchRouter::TellHome(const std::string& name, const char* kind, ConnectionId id, std::string_view text) {
     json message{{"k", kind}, {"from", process_}, {"c", id}, {"t", text}};
     if (std::string_view(kind) == "open") message["p"] = peers_[id];
-    store_.Relay(name, message.dump());
+    return store_.Relay(name, message.dump());
 }
 
 // --- The server's answers --------------------------------------------------------------
@@ -222,7 +248,10 @@ void MatchRouter::RememberToken(ConnectionId id, std::string_view text) {
 // --- The relay -------------------------------------------------------------------------
 
 void MatchRouter::HandleRelayed(const std::string& name, const std::string& text) {
-    if (text.empty()) return;  // texts may have been lost: the look-out finds a dead home
+    if (text.empty()) {  // texts may have been lost: the look-out finds a dead home, a home tells its state again
+        if (server_.Holds(name)) server_.Recheck(name);
+        return;
+    }
     const json message = json::parse(text, nullptr, false);
     if (!message.is_object() || !message.contains("k") || !message["k"].is_string() || !message.contains("c") ||
         !message["c"].is_number_unsigned() || !message.contains("t") || !message["t"].is_string())
@@ -277,10 +306,15 @@ void MatchRouter::Tick() {
         const std::int64_t now = clock_();
         if (now < nextLookOutMs_) return;
         nextLookOutMs_ = now + kLookOutEvery.count();
-        ForgetClosedRooms();
-        TakeOverDeadHomes();
-        LetGoOfDeadVisitors();
-        TakeUpUnheldMatches();
+        // With the store out nothing can be told about other servers: no home is taken for dead.
+        if (!store_.Reachable()) return;
+        try {
+            ForgetClosedRooms();
+            TakeOverDeadHomes();
+            LetGoOfDeadVisitors();
+            TakeUpUnheldMatches();
+        } catch (const StoreUnavailable&) {  // the rest waits for the next look-out
+        }
     });
 }
 

@@ -76,7 +76,8 @@ private:
     void Create(ConnectionId id, const std::string& name, std::string_view text);
     bool MakeHome(const std::string& name);
     void PassOn(ConnectionId id, const std::string& name, std::string_view text);
-    void TellHome(const std::string& name, const char* kind, ConnectionId id, std::string_view text);
+    bool TellHome(const std::string& name, const char* kind, ConnectionId id, std::string_view text);
+    void Unavailable(ConnectionId id);
     void TakeOverDeadHomes();
     void ForgetClosedRooms();
     void StopFollowingIfUnused(const std::string& name);

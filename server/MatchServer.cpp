@@ -31,12 +31,20 @@ struct MatchServer::Room {
     std::string joinerToken;   // kept once the seat was taken, so the match never lists again
     std::array<std::optional<ConnectionId>, 2> players;
     std::array<std::optional<std::int64_t>, 2> awaySinceMs;
+    // The store did not take a change: what this room holds is not what the store holds, so
+    // it is loaded again (not before nextReloadMs) before it takes another request.
+    bool reload = false;
+    std::int64_t nextReloadMs = 0;
+    bool reloaded = false;   // since the last move: a repeat of a stored move is forgiven
 
     bool Joined() const { return !joinerToken.empty(); }
     static std::size_t Index(Seat seat) { return static_cast<std::size_t>(seat); }
 };
 
 namespace {
+
+// How often a room the store failed, or a removal it did not take, is tried again.
+constexpr std::int64_t kRetryStoreMs = 500;
 
 bool IsPrintableName(std::string_view name) {
     return !name.empty() && std::none_of(name.begin(), name.end(), [](char ch) {
@@ -144,9 +152,8 @@ void MatchServer::OpenRoom(Connection& c, const net::CreateMsg& m, std::string p
     room->players[Room::Index(Seat::Creator)] = c.id;
     if (const StoreResult stored = store_.Create(RecordOf(*room)); stored != StoreResult::Ok) {
         log_(fmt::format("match '{}' not created: store says {}", m.name, StoreResultName(stored)));
-        return Refuse(c, stored == StoreResult::NameTaken ? net::ErrorCode::NameTaken : net::ErrorCode::Internal,
-                      stored == StoreResult::NameTaken ? std::string(net::ErrorText(net::ErrorCode::NameTaken))
-                                                       : "the server cannot keep the match now");
+        if (stored == StoreResult::NameTaken) return Refuse(c, net::ErrorCode::NameTaken);
+        return Unavailable(c);
     }
     const std::string token = room->match->Token(Seat::Creator);
     rooms_.emplace(m.name, std::move(room));
@@ -158,7 +165,11 @@ void MatchServer::OpenRoom(Connection& c, const net::CreateMsg& m, std::string p
 
 void MatchServer::List(Connection& c) {
     if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "the list is for players in no match");
-    Answer(c, net::MatchesMsg{store_.ListOpen(net::kMaxListedMatches)});
+    try {
+        Answer(c, net::MatchesMsg{store_.ListOpen(net::kMaxListedMatches)});
+    } catch (const StoreUnavailable&) {
+        Unavailable(c);   // never an empty lobby for a store that is out
+    }
 }
 
 void MatchServer::Join(Connection& c, const net::JoinMsg& m) {
@@ -198,6 +209,7 @@ void MatchServer::SeatJoiner(Connection& c, const net::JoinMsg& m) {
     const std::string token = r.match->Token(Seat::Joiner);
     if (const StoreResult seated = store_.Join(m.name, token); seated != StoreResult::Ok) {
         r.match->Release(Seat::Joiner);
+        if (seated == StoreResult::Unavailable) return Unavailable(c);
         return Refuse(c, seated == StoreResult::MatchFull ? net::ErrorCode::MatchFull : net::ErrorCode::NoSuchMatch,
                       std::string(StoreResultName(seated)));
     }
@@ -206,6 +218,7 @@ void MatchServer::SeatJoiner(Connection& c, const net::JoinMsg& m) {
     c.room = m.name;
     c.seat = Seat::Joiner;
     log_(fmt::format("connection {} joined match '{}'", c.id, m.name));
+    // The seat is stored: should the record's save fail, the reload tells the joiner its state.
     Deliver(r, std::move(out));
 }
 
@@ -248,8 +261,17 @@ void MatchServer::PasswordsDone() {
 
 void MatchServer::Resume(Connection& c, const net::ResumeMsg& m) {
     if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "this connection plays a match already");
-    const auto record = store_.LoadByToken(m.token);
+    std::optional<MatchRecord> record;
+    try {
+        record = store_.LoadByToken(m.token);
+    } catch (const StoreUnavailable&) {
+        return Unavailable(c);   // the token may well be good: the client keeps it and tries again
+    }
     auto it = record ? rooms_.find(record->name) : rooms_.end();
+    if (it != rooms_.end() && it->second->reload) {
+        if (const Reloaded reloaded = Reload(record->name); reloaded == Reloaded::Unavailable) return Unavailable(c);
+        it = rooms_.find(record->name);
+    }
     const auto seat = it != rooms_.end() ? it->second->match->SeatOfToken(m.token) : std::nullopt;
     if (!seat) return Refuse(c, net::ErrorCode::BadToken);
     Room& r = *it->second;
@@ -288,13 +310,46 @@ void MatchServer::InMatch(Connection& c, const net::Message& message) {
     auto it = rooms_.find(c.room);
     if (it == rooms_.end())
         return Refuse(c, net::ErrorCode::NotExpected, fmt::format("'{}' is for players in a match", net::TypeName(message)));
-    Deliver(*it->second, it->second->match->Handle(c.seat, message));
+    if (it->second->reload) {
+        const std::string name = c.room;
+        if (const Reloaded reloaded = Reload(name); reloaded != Reloaded::Ok) {
+            if (reloaded == Reloaded::Unavailable) Unavailable(c);
+            return;   // gone: its players were told
+        }
+        it = rooms_.find(name);
+    }
+    Room& r = *it->second;
+    if (r.reloaded && IsStoredRepeat(r, message)) return;
+    const bool move = std::holds_alternative<net::MoveMsg>(message);
+    if (!Deliver(r, r.match->Handle(c.seat, message))) return Unavailable(c);
+    if (move) r.reloaded = false;
+}
+
+// A move the match holds already, sent again by a player that heard 'unavailable' for it
+// while the store had in fact taken it: the state sent after the reload told it so.
+bool MatchServer::IsStoredRepeat(const Room& room, const net::Message& message) const {
+    const auto* move = std::get_if<net::MoveMsg>(&message);
+    if (!move) return false;
+    const net::Match& rules = room.match->Rules();
+    if (move->game != rules.Game() || move->n < 1 || move->n > rules.MoveCount()) return false;
+    const net::MoveRecord& stored = rules.Moves()[static_cast<std::size_t>(move->n - 1)];
+    return stored.x == move->x && stored.o == move->o;
 }
 
 // Stored first, told second: a player who has heard of a move or a result and then
-// reaches the match through another server (or this one restarted) finds it stored.
-void MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out) {
-    Persist(room, out);
+// reaches the match through another server (or this one restarted) finds it stored. What
+// the store did not take is told to nobody.
+bool MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out) {
+    if (Persist(room, out) != StoreResult::Ok) {
+        room.reload = true;
+        room.nextReloadMs = Now();
+        return false;
+    }
+    Send(room, out);
+    return true;
+}
+
+void MatchServer::Send(Room& room, const std::vector<net::Outgoing>& out) {
     for (const net::Outgoing& o : out) {
         const auto& player = room.players[Room::Index(o.to)];
         if (!player) continue;
@@ -306,8 +361,9 @@ void MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out) {
     }
 }
 
-// Every message goes to both seats alike; the store is told once.
-void MatchServer::Persist(Room& room, const std::vector<net::Outgoing>& out) {
+// Every message goes to both seats alike; the store is told once, in one atomic step: a move
+// that ends the game is saved with its result, never the one without the other.
+StoreResult MatchServer::Persist(Room& room, const std::vector<net::Outgoing>& out) {
     const net::MovedMsg* moved = nullptr;
     bool changed = false, over = false;
     for (const net::Outgoing& o : out) {
@@ -316,15 +372,20 @@ void MatchServer::Persist(Room& room, const std::vector<net::Outgoing>& out) {
         changed = changed || over || std::holds_alternative<net::StateMsg>(o.message);
     }
     const std::string& name = room.match->Name();
-    if (moved) {
-        const StoreResult r = store_.ApplyMove(name, moved->game, moved->move, moved->clocks);
-        if (r != StoreResult::Ok) log_(fmt::format("match '{}': the store did not take move {}: {}", name, moved->move.n, StoreResultName(r)));
-    }
+    StoreResult stored = StoreResult::Ok;
     if (changed) {
-        const StoreResult r = store_.Save(RecordOf(room));
-        if (r != StoreResult::Ok) log_(fmt::format("match '{}': the store did not take the record: {}", name, StoreResultName(r)));
+        stored = store_.Save(RecordOf(room));
+        if (stored != StoreResult::Ok)
+            log_(fmt::format("match '{}': the store did not take the record ({}); nothing of it is told", name,
+                             StoreResultName(stored)));
+    } else if (moved) {
+        stored = store_.ApplyMove(name, moved->game, moved->move, moved->clocks);
+        if (stored != StoreResult::Ok)
+            log_(fmt::format("match '{}': the store did not take move {} ({}); it is told to nobody", name, moved->move.n,
+                             StoreResultName(stored)));
     }
-    if (over) LogOver(room);
+    if (stored == StoreResult::Ok && over) LogOver(room);
+    return stored;
 }
 
 MatchRecord MatchServer::RecordOf(const Room& r) const {
@@ -357,9 +418,97 @@ void MatchServer::CloseRoomIfEmpty(const std::string& name) {
     if (it == rooms_.end()) return;
     const net::MatchRoom& m = *it->second->match;
     if (m.IsTaken(Seat::Creator) || m.IsTaken(Seat::Joiner)) return;
-    store_.Remove(name);
     rooms_.erase(it);
+    RemoveFromStore(name);
     log_(fmt::format("match '{}' closed", name));
+}
+
+// A removal the store did not take is tried again, so an ended match never stays listed.
+void MatchServer::RemoveFromStore(const std::string& name) {
+    if (store_.Remove(name) != StoreResult::Unavailable) {
+        removals_.erase(name);
+        return;
+    }
+    if (removals_.emplace(name, Now() + kRetryStoreMs).second)
+        log_(fmt::format("match '{}': the store did not take its removal; it is tried again", name));
+    else
+        removals_[name] = Now() + kRetryStoreMs;
+}
+
+void MatchServer::RetryRemovals() {
+    const std::int64_t now = Now();
+    std::vector<std::string> due;
+    for (const auto& [name, at] : removals_)
+        if (at <= now && !rooms_.contains(name)) due.push_back(name);
+    for (const std::string& name : due) RemoveFromStore(name);
+}
+
+// --- After the store failed ---------------------------------------------------------------
+
+// The room is built again from what the store holds; its players here keep their seats and
+// hear the stored state, so nobody goes on from a move or a result the store lacks.
+MatchServer::Reloaded MatchServer::Reload(const std::string& name) {
+    const auto it = rooms_.find(name);
+    if (it == rooms_.end()) return Reloaded::Gone;
+    Room& r = *it->second;
+    std::optional<MatchRecord> record;
+    try {
+        record = store_.Load(name);
+    } catch (const StoreUnavailable&) {
+        r.nextReloadMs = Now() + kRetryStoreMs;
+        return Reloaded::Unavailable;
+    }
+    std::unique_ptr<net::MatchRoom> match = record ? RoomOf(*record) : nullptr;
+    if (!match) {
+        log_(fmt::format("match '{}': the store holds no record of it that holds; it ends", name));
+        EndGoneRoom(name);
+        return Reloaded::Gone;
+    }
+    r.match = std::move(match);
+    r.reload = false;
+    r.reloaded = true;
+    r.passwordHash = record->passwordHash;
+    r.createdMs = record->createdMs;
+    r.joinerToken = record->joinerToken;
+    for (const Seat seat : {Seat::Creator, Seat::Joiner}) {
+        const std::size_t i = Room::Index(seat);
+        if (r.players[i] && r.match->Token(seat).empty()) {   // a seat the store never took
+            if (auto c = connections_.find(*r.players[i]); c != connections_.end()) {
+                c->second->room.clear();
+                Unavailable(*c->second);
+            }
+            r.players[i].reset();
+        }
+        if (r.players[i]) r.match->Retake(seat);
+        else if (!r.match->Token(seat).empty() && !r.awaySinceMs[i]) r.awaySinceMs[i] = Now();
+    }
+    for (const Seat seat : {Seat::Creator, Seat::Joiner})
+        if (const auto& player = r.players[Room::Index(seat)]) outbox_.Send(*player, net::Encode(r.match->StateFor(seat)));
+    log_(fmt::format("match '{}' loaded again from the store: game {}, {} moves", name, record->game, record->moves.size()));
+    return Reloaded::Ok;
+}
+
+void MatchServer::EndGoneRoom(const std::string& name) {
+    const auto it = rooms_.find(name);
+    if (it == rooms_.end()) return;
+    for (const auto& player : it->second->players) {
+        if (!player) continue;
+        if (auto c = connections_.find(*player); c != connections_.end()) c->second->room.clear();
+        outbox_.Send(*player, net::Encode(net::CancelledMsg{}));
+    }
+    rooms_.erase(it);
+}
+
+void MatchServer::ReloadDue() {
+    const std::int64_t now = Now();
+    std::vector<std::string> due;
+    for (const auto& [name, room] : rooms_)
+        if (room->reload && room->nextReloadMs <= now) due.push_back(name);
+    for (const std::string& name : due) Reload(name);
+}
+
+std::size_t MatchServer::Reloading() const {
+    return static_cast<std::size_t>(std::count_if(rooms_.begin(), rooms_.end(), [](const auto& r) { return r.second->reload; }));
 }
 
 void MatchServer::LogOver(const Room& room) {
@@ -375,9 +524,12 @@ void MatchServer::LogOver(const Room& room) {
 
 void MatchServer::Tick() {
     PasswordsDone();
+    RetryRemovals();
+    ReloadDue();
     const std::int64_t now = Now();
     std::vector<std::string> emptied;
     for (auto& [name, room] : rooms_) {
+        if (room->reload) continue;   // its time is decided once it is what the store holds
         Deliver(*room, room->match->Tick());
         for (Seat seat : {Seat::Creator, Seat::Joiner}) {
             const auto& away = room->awaySinceMs[Room::Index(seat)];
@@ -406,28 +558,42 @@ void MatchServer::Tick() {
 
 // --- Several servers ------------------------------------------------------------------
 
-bool MatchServer::Adopt(const MatchRecord& record) {
-    if (Holds(record.name)) return true;
-    auto room = std::make_unique<Room>();
-    room->match = std::make_unique<net::MatchRoom>(record.name, record.options, clock_);
+// The match of a stored record, both seats reserved for their tokens; nothing when the
+// record does not hold.
+std::unique_ptr<net::MatchRoom> MatchServer::RoomOf(const MatchRecord& record) const {
+    auto match = std::make_unique<net::MatchRoom>(record.name, record.options, clock_);
     // A first game with no move yet has not started, or its clocks are still at nought: the
     // room waits for both players to be ready, as a new one does.
     const bool started = record.game > 1 || !record.moves.empty() || record.result;
     const bool creatorIsX = record.options.creatorPlaysX != (record.options.alternate && record.game % 2 == 0);
     const auto status = record.result ? net::GameStatus::Over : net::GameStatus::Playing;
-    if (started && !room->match->Rules().Restore(record.game, status, creatorIsX, record.moves, record.clocks, record.result,
-                                                 record.creatorWins, record.joinerWins))
-        return false;
+    if (started && !match->Rules().Restore(record.game, status, creatorIsX, record.moves, record.clocks, record.result,
+                                           record.creatorWins, record.joinerWins))
+        return nullptr;
+    for (const auto& [seat, token] : {std::pair{Seat::Creator, record.creatorToken}, std::pair{Seat::Joiner, record.joinerToken}})
+        if (!token.empty()) match->Reserve(seat, token);
+    return match;
+}
+
+bool MatchServer::Adopt(const MatchRecord& record) {
+    if (Holds(record.name)) return true;
+    auto room = std::make_unique<Room>();
+    room->match = RoomOf(record);
+    if (!room->match) return false;
     room->passwordHash = record.passwordHash;
     room->createdMs = record.createdMs;
     room->joinerToken = record.joinerToken;
-    for (const auto& [seat, token] : {std::pair{Seat::Creator, record.creatorToken}, std::pair{Seat::Joiner, record.joinerToken}}) {
-        if (token.empty()) continue;
-        room->match->Reserve(seat, token);
-        room->awaySinceMs[Room::Index(seat)] = Now();
-    }
+    if (!record.creatorToken.empty()) room->awaySinceMs[Room::Index(Seat::Creator)] = Now();
+    if (!record.joinerToken.empty()) room->awaySinceMs[Room::Index(Seat::Joiner)] = Now();
     rooms_.emplace(record.name, std::move(room));
     return true;
+}
+
+void MatchServer::Recheck(std::string_view name) {
+    if (const auto it = rooms_.find(name); it != rooms_.end()) {
+        it->second->reload = true;
+        it->second->nextReloadMs = Now();
+    }
 }
 
 std::vector<ConnectionId> MatchServer::Forget(std::string_view name) {
@@ -470,6 +636,10 @@ void MatchServer::Suspend() {
 void MatchServer::Answer(Connection& c, const net::Message& message) { outbox_.Send(c.id, net::Encode(message)); }
 
 void MatchServer::Refuse(Connection& c, net::ErrorCode code) { Refuse(c, code, std::string(net::ErrorText(code))); }
+
+void MatchServer::Unavailable(Connection& c) {
+    Refuse(c, net::ErrorCode::Unavailable, "the server cannot reach its match store now; nothing was kept, try again shortly");
+}
 
 void MatchServer::Refuse(Connection& c, net::ErrorCode code, std::string text) {
     log_(fmt::format("connection {}: refused ({}): {}", c.id, net::ErrorCodeName(code), text));

@@ -68,9 +68,14 @@ public:
     // goes, the store is left alone. Returns the connections of its players, to be closed
     // so that they resume where the match is now.
     std::vector<ConnectionId> Forget(std::string_view name);
+    // What this server told of a match may not have reached everyone (the relay broke): it
+    // is loaded again from the store and its players hear the stored state.
+    void Recheck(std::string_view name);
 
     std::size_t Matches() const { return rooms_.size(); }
     std::size_t Connections() const { return connections_.size(); }
+    // Matches waiting to be loaded again after the store failed them.
+    std::size_t Reloading() const;
 
 private:
     struct Connection;
@@ -90,8 +95,19 @@ private:
     void Cancel(Connection& c);
     void InMatch(Connection& c, const net::Message& message);
 
-    void Deliver(Room& room, std::vector<net::Outgoing> out);
-    void Persist(Room& room, const std::vector<net::Outgoing>& out);
+    // Stores what `out` changes and then sends it; false, with nothing sent, when the store
+    // did not take it: the room is then loaded again from the store before its next request.
+    bool Deliver(Room& room, std::vector<net::Outgoing> out);
+    StoreResult Persist(Room& room, const std::vector<net::Outgoing>& out);
+    void Send(Room& room, const std::vector<net::Outgoing>& out);
+    enum class Reloaded { Ok, Unavailable, Gone };
+    Reloaded Reload(const std::string& name);
+    void ReloadDue();
+    void EndGoneRoom(const std::string& name);
+    void RemoveFromStore(const std::string& name);
+    void RetryRemovals();
+    bool IsStoredRepeat(const Room& room, const net::Message& message) const;
+    std::unique_ptr<net::MatchRoom> RoomOf(const MatchRecord& record) const;
     MatchRecord RecordOf(const Room& room) const;
     void LeaveRoom(Connection& c);
     void ReleaseSeat(Room& room, net::Seat seat, const char* why);
@@ -102,6 +118,7 @@ private:
     void Refuse(Connection& c, net::ErrorCode code, std::string text);
     // With the code's own text.
     void Refuse(Connection& c, net::ErrorCode code);
+    void Unavailable(Connection& c);
     std::int64_t Now() const { return clock_(); }
 
     MatchStore& store_;
@@ -118,6 +135,8 @@ private:
     };
     std::unordered_map<std::uint64_t, AwaitingPassword> awaitingPassword_;
     std::uint64_t nextTicket_ = 1;
+    // Matches ended here whose removal the store did not take yet: tried again from Tick.
+    std::map<std::string, std::int64_t, std::less<>> removals_;
     PasswordWorker passwords_;   // last: its threads stop before the rest goes
 };
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,14 @@ enum class StoreResult {
     MatchFull,        // Join: the second seat is taken
     StaleMove,        // ApplyMove: another game, or not the next move number
     GameOver,         // ApplyMove: the current game has a result
-    Unavailable,      // the store cannot be reached; the caller reports an internal error
+    Unavailable,      // the store cannot be reached, or did not confirm in time: nothing may be told
+};
+
+// Thrown by the reading calls (ListOpen, Load, LoadByToken) when the store cannot answer:
+// "no match" and "the store is out" must never look alike to a player.
+class StoreUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 std::string_view StoreResultName(StoreResult result);
 // Whether `stored` holds what a save of `record` would overwrite unseen (see Save).
@@ -55,9 +63,11 @@ public:
 
     // Opens a new match in the lobby; record.joinerToken must be empty.
     virtual StoreResult Create(const MatchRecord& record) = 0;
-    // Up to `limit` matches still waiting for a second player, oldest first.
+    // Up to `limit` matches still waiting for a second player, oldest first. Throws
+    // StoreUnavailable, as do both loads.
     virtual std::vector<net::MatchSummary> ListOpen(std::size_t limit) = 0;
-    // The whole record, by name or by either player's token.
+    // The whole record, by name or by either player's token; nothing when there is none
+    // (or the stored one is damaged).
     virtual std::optional<MatchRecord> Load(std::string_view name) = 0;
     virtual std::optional<MatchRecord> LoadByToken(std::string_view token) = 0;
     // Takes the second seat of an open match. The password is checked by the caller
@@ -77,6 +87,9 @@ public:
                                   const net::Clocks& clocks) = 0;
     // How many matches the store holds, open or running.
     virtual std::size_t Count() = 0;
+    // False while the store is known to be out of reach: calls then fail at once instead of
+    // waiting for a time-out each, until the store's own watch finds it back.
+    virtual bool Reachable() { return true; }
 
     // --- Several servers on one store -------------------------------------------------
     // A store of one process has no other servers: it always gives the clock and has no
@@ -105,7 +118,8 @@ public:
     // From its return on, the match's relayed texts are heard.
     virtual void Follow(std::string_view /*name*/) {}
     virtual void Unfollow(std::string_view /*name*/) {}
-    virtual void Relay(std::string_view /*name*/, std::string_view /*text*/) {}
+    // False when the text could not be handed to the others.
+    virtual bool Relay(std::string_view /*name*/, std::string_view /*text*/) { return true; }
 };
 
 }  // namespace qel::server

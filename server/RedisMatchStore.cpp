@@ -213,17 +213,69 @@ std::uint64_t RedisMatchStore::commandsSent() {
     return sum;
 }
 
+namespace {
+
+// Redis is out, not merely refusing one command: its link broke, or it is still loading its
+// data after a start, or a script runs too long.
+bool IsOutage(const RedisError& error) {
+    if (error.kind() == RedisError::Kind::Connection) return true;
+    const std::string_view text = error.what();
+    for (const std::string_view busy : {"LOADING", "BUSY", "MASTERDOWN", "TRYAGAIN", "CLUSTERDOWN"})
+        if (text.find(busy) != std::string_view::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 template <class Result, class Step>
 Result RedisMatchStore::Guarded(const char* what, Result fallback, Step step) {
+    if (out_) return fallback;
     try {
         auto redis = Borrow();
         return step(*redis);
     } catch (const RedisError& error) {
-        Say(fmt::format("{}: {}", what, error.what()));
+        if (IsOutage(error)) Lost(fmt::format("{}: {}", what, error.what()));
+        else Say(fmt::format("{}: {}", what, error.what()));
     } catch (const std::exception& error) {  // a damaged record: never half a match
         Say(fmt::format("{}: damaged record: {}", what, error.what()));
     }
     return fallback;
+}
+
+template <class Step>
+auto RedisMatchStore::Read(const char* what, Step step) {
+    if (out_) throw StoreUnavailable("Redis cannot be reached");
+    try {
+        auto redis = Borrow();
+        return step(*redis);
+    } catch (const RedisError& error) {
+        if (IsOutage(error)) Lost(fmt::format("{}: {}", what, error.what()));
+        else Say(fmt::format("{}: {}", what, error.what()));
+        throw StoreUnavailable(error.what());
+    }
+}
+
+bool RedisMatchStore::Reachable() { return !out_; }
+
+// Said once per outage, and the watch is woken to look for Redis more often.
+void RedisMatchStore::Lost(const std::string& why) {
+    {
+        std::lock_guard lock(clockMutex_);
+        if (out_.exchange(true)) return;
+        outSince_ = std::chrono::steady_clock::now();
+    }
+    Say(fmt::format("Redis cannot be reached ({}); every request that needs it is answered 'unavailable' until it is back", why));
+    clockStop_.notify_all();
+}
+
+void RedisMatchStore::Reached() {
+    std::chrono::steady_clock::duration out{};
+    {
+        std::lock_guard lock(clockMutex_);
+        if (!out_.exchange(false)) return;
+        out = std::chrono::steady_clock::now() - outSince_;
+    }
+    Say(fmt::format("Redis answers again, after {:.1f} s out", std::chrono::duration<double>(out).count()));
 }
 
 std::optional<std::string> RedisMatchStore::Reach() {
@@ -255,33 +307,40 @@ StoreResult RedisMatchStore::Create(const MatchRecord& record) {
 }
 
 std::vector<net::MatchSummary> RedisMatchStore::ListOpen(std::size_t limit) {
-    return Guarded("list", std::vector<net::MatchSummary>{}, [&](RedisConnection& redis) {
+    return Read("list", [&](RedisConnection& redis) {
         std::vector<net::MatchSummary> list;
         if (limit == 0) return list;
         const auto reply = redis.Run(kListOpen, {kOpenKey, kSummaryKey}, {std::to_string(limit)});
         for (std::size_t i = 0; i + 1 < reply.elements.size(); i += 2) {
             const auto summary = json::parse(reply.elements[i + 1].text, nullptr, false);
-            if (!summary.is_array() || summary.size() != 2) continue;  // a damaged entry is not offered
-            list.push_back({reply.elements[i].text, summary.at(0).get<bool>(), ReadOptions(summary.at(1))});
+            try {
+                list.push_back({reply.elements[i].text, summary.at(0).get<bool>(), ReadOptions(summary.at(1))});
+            } catch (const std::exception&) {  // a damaged entry is not offered
+            }
         }
         return list;
     });
 }
 
 std::optional<MatchRecord> RedisMatchStore::Load(std::string_view name) {
-    return Guarded(fmt::format("load of \"{}\"", name).c_str(), std::optional<MatchRecord>{}, [&](RedisConnection& redis) -> std::optional<MatchRecord> {
+    return Read("load", [&](RedisConnection& redis) -> std::optional<MatchRecord> {
         RedisConnection::Arguments hmget{"HMGET", MatchKey(name)};
         hmget.insert(hmget.end(), kRecordFields.begin(), kRecordFields.end());
         const auto replies = redis.Pipeline({hmget, {"LRANGE", MovesKey(name), "0", "-1"}});
         ThrowOnErrors(replies);
         if (replies[0].elements.empty() || replies[0].elements[0].IsNil()) return std::nullopt;
-        return ReadRecord(replies[0], replies[1]);
+        try {
+            return ReadRecord(replies[0], replies[1]);
+        } catch (const std::exception& error) {  // never half a match
+            Say(fmt::format("load of \"{}\": damaged record: {}", name, error.what()));
+            return std::nullopt;
+        }
     });
 }
 
 std::optional<MatchRecord> RedisMatchStore::LoadByToken(std::string_view token) {
     if (token.empty()) return std::nullopt;
-    const auto name = Guarded("token", std::optional<std::string>{}, [&](RedisConnection& redis) {
+    const auto name = Read("token", [&](RedisConnection& redis) {
         const auto reply = redis.Command({"GET", TokenKey(token)});
         return reply.IsNil() ? std::optional<std::string>{} : std::optional<std::string>{reply.text};
     });
@@ -423,7 +482,9 @@ void RedisMatchStore::RenewClocks() {
     RedisConnection redis(options_.address, options_.timeout);
     RedisLease lease(redis, instance_, options_.clockLease);
     std::unique_lock lock(clockMutex_);
-    while (!clockStop_.wait_for(lock, options_.clockLease / 3, [this] { return stopping_; })) {
+    // While Redis is out the watch looks for it five times a second, so service resumes soon after.
+    const auto interval = [this] { return out_ ? std::min<std::chrono::milliseconds>(options_.clockLease / 3, std::chrono::milliseconds(200)) : options_.clockLease / 3; };
+    while (!clockStop_.wait_for(lock, interval(), [this] { return stopping_; })) {
         std::vector<std::string> keys;
         for (const auto& name : heldClocks_) keys.push_back(ClockKey(name));
         lock.unlock();
@@ -436,8 +497,9 @@ void RedisMatchStore::RenewClocks() {
                 lost = lease.RenewAll(keys);
         } catch (const RedisError& error) {
             reached = false;
-            Say(fmt::format("clocks: {}", error.what()));
+            Lost(fmt::format("clocks: {}", error.what()));
         }
+        if (reached) Reached();
         lock.lock();
         if (reached && redisWasOut_) takeNoneUntil_ = std::chrono::steady_clock::now() + options_.clockLease;
         redisWasOut_ = !reached;
@@ -486,9 +548,10 @@ void RedisMatchStore::Unfollow(std::string_view name) {
 }
 
 // A relayed text goes out as "SENDER\nTEXT", so the sender can leave its own aside.
-void RedisMatchStore::Relay(std::string_view name, std::string_view text) {
-    Guarded("relay", 0LL, [&](RedisConnection& redis) {
-        return redis.Command({"PUBLISH", RelayChannel(name), instance_ + "\n" + std::string(text)}).integer;
+bool RedisMatchStore::Relay(std::string_view name, std::string_view text) {
+    return Guarded("relay", false, [&](RedisConnection& redis) {
+        redis.Command({"PUBLISH", RelayChannel(name), instance_ + "\n" + std::string(text)});
+        return true;
     });
 }
 

@@ -19,6 +19,7 @@
 #include "server/RedisConnection.h"
 #include "server/ServerLog.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -61,7 +62,8 @@ public:
     void OnRelay(RelayHandler handler) override;
     void Follow(std::string_view name) override;
     void Unfollow(std::string_view name) override;
-    void Relay(std::string_view name, std::string_view text) override;
+    bool Relay(std::string_view name, std::string_view text) override;
+    bool Reachable() override;
 
     // Why Redis cannot be reached now, or nothing when it answers.
     std::optional<std::string> Reach();
@@ -79,6 +81,12 @@ private:
     // Runs a step against Redis; a lost or failing Redis is logged and gives `fallback`.
     template <class Result, class Step>
     Result Guarded(const char* what, Result fallback, Step step);
+    // The same for the reading calls: a lost or failing Redis throws StoreUnavailable.
+    template <class Step>
+    auto Read(const char* what, Step step);
+    // The store's view of Redis: out after a lost link, back once the watch reaches it.
+    void Lost(const std::string& why);
+    void Reached();
     RedisSubscriber& Subscriber();
     void RenewClocks();
     void Heard(const std::string& channel, const std::string& message);
@@ -104,6 +112,9 @@ private:
     bool stopping_ = false;
     std::set<std::string> heldClocks_;
     bool redisWasOut_ = false;
+    // While out, every call fails at once: only the watch (the renewer) waits on Redis.
+    std::atomic<bool> out_{false};
+    std::chrono::steady_clock::time_point outSince_{};
     std::string sweepCursor_ = "0";  // where Unheld goes on through the set of matches
     std::chrono::steady_clock::time_point takeNoneUntil_{};
     std::thread renewer_;

@@ -94,8 +94,11 @@ bool RedisSubscriber::Connect() {
         for (const auto& channel : wanted_) everything.push_back({true, channel});
     }
     awaitingFirstConfirmations_ = everything.size();
+    // Nothing can have been missed before the first link: only a link made again is told.
+    again_ = everConnected_;
+    everConnected_ = true;
     SendChanges(everything);
-    if (context_ != nullptr && awaitingFirstConfirmations_ == 0 && handlers_.resubscribed) handlers_.resubscribed();
+    if (context_ != nullptr && awaitingFirstConfirmations_ == 0 && again_ && handlers_.resubscribed) handlers_.resubscribed();
     return context_ != nullptr;
 }
 
@@ -139,7 +142,7 @@ void RedisSubscriber::Handle(const RedisReply& reply) {
                 confirmed_.erase(channel);
         }
         confirmedChanged_.notify_all();
-        if (kind == "subscribe" && awaitingFirstConfirmations_ > 0 && --awaitingFirstConfirmations_ == 0 &&
+        if (kind == "subscribe" && awaitingFirstConfirmations_ > 0 && --awaitingFirstConfirmations_ == 0 && again_ &&
             handlers_.resubscribed)
             handlers_.resubscribed();
     }

@@ -21,7 +21,7 @@ public:
     struct Handlers {
         // Both run on the subscriber's thread.
         std::function<void(const std::string& channel, const std::string& message)> message;
-        std::function<void()> resubscribed;  // after each connection, once its channels are heard
+        std::function<void()> resubscribed;  // after each connection but the first, once its channels are heard
     };
 
     RedisSubscriber(RedisAddress address, Handlers handlers);
@@ -65,6 +65,8 @@ private:
     // Only the subscriber's thread touches these.
     redisContext* context_ = nullptr;
     std::size_t awaitingFirstConfirmations_ = 0;
+    bool everConnected_ = false;
+    bool again_ = false;  // the link now is not the first
 
     std::thread thread_;
 };

@@ -198,10 +198,14 @@ TEST(RedisMatchStoreOutage, ALostRedisIsReportedAndTheStoreComesBackWithNothingL
     redis.Kill();  // kill -9 right after the last move was answered
     EXPECT_EQ(store.ApplyMove("kept", 1, Move(21), {}), StoreResult::Unavailable);
     EXPECT_EQ(store.Create(OpenMatch("while down")), StoreResult::Unavailable);
-    EXPECT_FALSE(store.Load("kept"));
-    EXPECT_TRUE(store.ListOpen(10).empty());
+    // An outage is never "no such match" or an empty lobby.
+    EXPECT_THROW(store.Load("kept"), StoreUnavailable);
+    EXPECT_THROW(store.LoadByToken("j"), StoreUnavailable);
+    EXPECT_THROW(store.ListOpen(10), StoreUnavailable);
+    EXPECT_FALSE(store.Reachable());
 
     redis.Restart();
+    ASSERT_TRUE(qel::test::WaitUntil([&] { return store.Reachable(); }, 30s)) << "the store's watch finds Redis back";
     const auto record = store.Load("kept");
     ASSERT_TRUE(record) << redis.Log();
     ASSERT_EQ(record->moves.size(), 20u);

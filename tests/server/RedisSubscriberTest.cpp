@@ -72,11 +72,11 @@ TEST_F(RedisSubscriberTest, StopsHearingAChannelItLeft) {
 TEST_F(RedisSubscriberTest, ComesBackAfterARedisRestartAndSaysSo) {
     subscriber_.Subscribe("match");
     ASSERT_TRUE(subscriber_.WaitSubscribed("match", std::chrono::seconds(30)));
-    ASSERT_TRUE(WaitUntil([&] { return Resubscriptions() == 1; }));
+    EXPECT_EQ(Resubscriptions(), 0) << "nothing was missed before the first link";
     redis_.Kill();
     redis_.Restart();
     subscriber_.Subscribe("joined while away");
-    ASSERT_TRUE(WaitUntil([&] { return Resubscriptions() == 2; }, std::chrono::seconds(60))) << redis_.Log();
+    ASSERT_TRUE(WaitUntil([&] { return Resubscriptions() == 1; }, std::chrono::seconds(60))) << redis_.Log();
     ASSERT_TRUE(subscriber_.WaitSubscribed("joined while away", std::chrono::seconds(30)));
     publisher_.Command({"PUBLISH", "match", "after"});
     publisher_.Command({"PUBLISH", "joined while away", "too"});

@@ -41,6 +41,15 @@ public:
             Pump(std::chrono::milliseconds(50));
         }
     }
+    // The next message of any type; nullopt after the limit or a close.
+    std::optional<net::Message> NextAny(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (inbox_.empty() && !closed_ && std::chrono::steady_clock::now() < end) Pump(std::chrono::milliseconds(20));
+        if (inbox_.empty()) return std::nullopt;
+        net::Message m = std::move(inbox_.front());
+        inbox_.pop_front();
+        return m;
+    }
     // True once the host has closed the connection (within the limit).
     bool WaitClosed(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         const auto end = std::chrono::steady_clock::now() + limit;

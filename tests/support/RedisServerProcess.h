@@ -4,6 +4,7 @@
 #include "server/RedisConnection.h"
 #include "tests/support/ChildProcess.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,6 +48,13 @@ public:
     }
     void Stop() {
         if (process_) process_->Stop();
+    }
+    // SIGSTOP and SIGCONT: a Redis that hangs (swapped out, stuck on a disk) without closing a link.
+    void Pause() {
+        if (process_) kill(process_->pid(), SIGSTOP);
+    }
+    void Continue() {
+        if (process_) kill(process_->pid(), SIGCONT);
     }
     // Starts again on the same port and folder (after Kill or Stop), so its files are read back.
     void Restart() {
