@@ -250,6 +250,7 @@ void MatchRouter::RememberToken(ConnectionId id, std::string_view text) {
 void MatchRouter::HandleRelayed(const std::string& name, const std::string& text) {
     if (text.empty()) {  // texts may have been lost: the look-out finds a dead home, a home tells its state again
         if (server_.Holds(name)) server_.Recheck(name);
+        else TellHome(name, "sync", 0, "");   // and this process asks the home to tell its players here
         return;
     }
     const json message = json::parse(text, nullptr, false);
@@ -277,6 +278,7 @@ void MatchRouter::FromAProxy(const std::string& name, const std::string& kind, c
         server_.Opened(visitor, peer.empty() ? "another process" : peer);
         return server_.Received(visitor, text);
     }
+    if (kind == "sync") return server_.Recheck(name);
     const auto known = visitorIds_.find(key);
     if (known == visitorIds_.end()) return;
     const ConnectionId visitor = known->second;

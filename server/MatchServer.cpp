@@ -464,6 +464,8 @@ MatchServer::Reloaded MatchServer::Reload(const std::string& name) {
         EndGoneRoom(name);
         return Reloaded::Gone;
     }
+    // A first game that ran with no move yet is stored as not started: it runs on.
+    const bool wasRunning = r.match->Rules().Status() == net::GameStatus::Playing && r.match->Rules().Game() == record->game;
     r.match = std::move(match);
     r.reload = false;
     r.reloaded = true;
@@ -482,6 +484,8 @@ MatchServer::Reloaded MatchServer::Reload(const std::string& name) {
         if (r.players[i]) r.match->Retake(seat);
         else if (!r.match->Token(seat).empty() && !r.awaySinceMs[i]) r.awaySinceMs[i] = Now();
     }
+    if (wasRunning && r.match->Rules().Status() == net::GameStatus::Waiting)
+        for (const Seat seat : {Seat::Creator, Seat::Joiner}) r.match->Handle(seat, net::ReadyMsg{});
     for (const Seat seat : {Seat::Creator, Seat::Joiner})
         if (const auto& player = r.players[Room::Index(seat)]) outbox_.Send(*player, net::Encode(r.match->StateFor(seat)));
     log_(fmt::format("match '{}' loaded again from the store: game {}, {} moves", name, record->game, record->moves.size()));

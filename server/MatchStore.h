@@ -118,7 +118,7 @@ public:
     // From its return on, the match's relayed texts are heard.
     virtual void Follow(std::string_view /*name*/) {}
     virtual void Unfollow(std::string_view /*name*/) {}
-    // False when the text could not be handed to the others.
+    // False when the text could not be handed to the others, or no other server hears the match.
     virtual bool Relay(std::string_view /*name*/, std::string_view /*text*/) { return true; }
 };
 

@@ -550,8 +550,8 @@ void RedisMatchStore::Unfollow(std::string_view name) {
 // A relayed text goes out as "SENDER\nTEXT", so the sender can leave its own aside.
 bool RedisMatchStore::Relay(std::string_view name, std::string_view text) {
     return Guarded("relay", false, [&](RedisConnection& redis) {
-        redis.Command({"PUBLISH", RelayChannel(name), instance_ + "\n" + std::string(text)});
-        return true;
+        // Nobody listening (the home's link to Redis is not back yet) is a text lost as well.
+        return redis.Command({"PUBLISH", RelayChannel(name), instance_ + "\n" + std::string(text)}).integer > 0;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/RedisServerProcess.h"
 #include "tests/support/ServerProcess.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -61,7 +62,24 @@ TEST(QelLoadtest, AFewHundredPlayersOnTwoServersOverRedisFinishGamesWithoutAnErr
     EXPECT_GT(std::stoi(m[2]), 0) << run.text;
     EXPECT_NE(run.text.find("errors 0"), std::string::npos) << run.text;
     EXPECT_NE(run.text.find("redis per move: "), std::string::npos) << run.text;
+    for (const auto port : {a.port(), b.port()})
+        EXPECT_NE(run.text.find(fmt::format("server 127.0.0.1:{} (matches created there): seated 150,", port)), std::string::npos)
+            << run.text;
     EXPECT_TRUE(a.Running() && b.Running());
+}
+
+// A server that hangs (SIGSTOP) takes connections into its backlog and answers nothing: the
+// tool must call that a failure, by kind, never "errors 0".
+TEST(QelLoadtest, AServerThatAnswersNothingFailsTheRun) {
+    qel::test::ServerProcess server(QEL_SERVER_BINARY);
+    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+    const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(server.port()) +
+                                  " --players 4 --seconds 1 --ramp-seconds 0 --deadline-ms 1000");
+    kill(server.pid(), SIGCONT);
+    EXPECT_EQ(run.status, 1) << run.text;
+    EXPECT_NE(run.text.find("errors of kind 'never seated': 4"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("THE SERVICE MISBEHAVED"), std::string::npos) << run.text;
+    EXPECT_TRUE(server.Running());
 }
 
 TEST(QelLoadtest, RefusesAServerThatIsNotThisMachineOrSpeaksTls) {

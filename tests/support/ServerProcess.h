@@ -67,6 +67,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
     std::string Log() const {
         std::ifstream in(log_);
         std::stringstream text;

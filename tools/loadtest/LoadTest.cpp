@@ -10,6 +10,7 @@
 #include <atomic>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,25 +25,39 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// What every pair adds to, from the network threads.
+// What every pair adds to, from the network threads; per server by the match's home.
 struct Tally {
-    std::atomic<int> seated{0}, finished{0}, errors{0};
+    explicit Tally(std::size_t servers) : perServer(servers) {}
+    struct PerServer {
+        std::atomic<int> seated{0}, errors{0};
+        std::atomic<long> moves{0};
+        std::vector<double> relayMs;   // under the tally's mutex
+    };
+    std::atomic<int> seated{0}, finished{0}, errors{0}, matchesWithAGame{0};
     std::atomic<long> moves{0};
     std::atomic<bool> measuring{false}, stopping{false};
+    std::vector<PerServer> perServer;
     std::mutex mutex;
     std::vector<double> relayMs;
+    std::map<std::string, int> byKind;
     std::vector<std::string> firstErrors;
 
-    void Error(std::string what) {
+    void Error(const std::string& kind, std::size_t server, const std::string& detail) {
         if (stopping) return;   // connections closing at the end are no fault
-        ++errors;
-        std::lock_guard lock(mutex);
-        if (firstErrors.size() < 10) firstErrors.push_back(std::move(what));
+        Count(kind, server, 1, detail);
     }
-    void Relay(double ms) {
+    void Count(const std::string& kind, std::size_t server, int n, const std::string& detail) {
+        errors += n;
+        perServer[server].errors += n;
+        std::lock_guard lock(mutex);
+        byKind[kind] += n;
+        if (firstErrors.size() < 10) firstErrors.push_back(kind + ": " + detail);
+    }
+    void Relay(double ms, std::size_t server) {
         if (!measuring) return;
         std::lock_guard lock(mutex);
         relayMs.push_back(ms);
+        perServer[server].relayMs.push_back(ms);
     }
 };
 
@@ -101,9 +116,9 @@ private:
 // whose turn it is, and when the last move was sent.
 class Pair {
 public:
-    Pair(asio::io_context& ioc, int index, const LoadOptions& options, Tally& tally, tcp::endpoint creatorServer,
-         tcp::endpoint joinerServer)
-        : ioc_(ioc), index_(index), options_(options), tally_(tally), endpoint_(std::move(creatorServer)),
+    Pair(asio::io_context& ioc, int index, const LoadOptions& options, Tally& tally, std::size_t home,
+         tcp::endpoint creatorServer, tcp::endpoint joinerServer)
+        : ioc_(ioc), index_(index), options_(options), tally_(tally), home_(home), endpoint_(std::move(creatorServer)),
           joinerEndpoint_(std::move(joinerServer)),
           name_(fmt::format("load-{}-{}", options.seed, index)), random_(options.seed * 7919u + static_cast<unsigned>(index)),
           cells_(static_cast<std::size_t>(options.boardSize * options.boardSize), false) {}
@@ -127,9 +142,20 @@ public:
         }
     }
     void Received(Player& p, std::string_view text);
-    void Lost(Player&, const std::string& why) { tally_.Error(fmt::format("{}: connection lost: {}", name_, why)); }
+    void Lost(Player&, const std::string& why) { Error("connection lost", why); }
+    // A move sent and not relayed within the deadline is an error, once per move.
+    void Check(Clock::time_point now) {
+        if (!awaiting_ || stallReported_ || now - sentAt_ < options_.deadline) return;
+        stallReported_ = true;
+        Error("unanswered move", fmt::format("move {} of game {} not relayed within {} ms", sentN_, game_, options_.deadline.count()));
+    }
+    bool seated() const { return seatedCounted_; }
+    bool finishedAGame() const { return finishedAny_; }
+    std::size_t home() const { return home_; }
+    const std::string& name() const { return name_; }
 
 private:
+    void Error(const std::string& kind, const std::string& detail) { tally_.Error(kind, home_, name_ + ": " + detail); }
     void OnState(Player& p, const net::StateMsg& s);
     void OnMoved(Player& p, const net::MovedMsg& m);
     void Ready(Player& p) {
@@ -151,6 +177,7 @@ private:
     int index_;
     const LoadOptions& options_;
     Tally& tally_;
+    std::size_t home_;
     tcp::endpoint endpoint_, joinerEndpoint_;
     std::string name_;
     std::mt19937 random_;
@@ -161,6 +188,7 @@ private:
     bool playing_ = false, counted_ = false, seatedCounted_ = false;
     Clock::time_point sentAt_{};
     int sentN_ = 0;
+    bool awaiting_ = false, stallReported_ = false, finishedAny_ = false;
 };
 
 void Player::Connect(const tcp::endpoint& endpoint) {
@@ -198,7 +226,7 @@ void Player::Lost(const beast::error_code& error) {
 
 void Pair::Received(Player& p, std::string_view text) {
     net::Decoded decoded = net::Decode(text);
-    if (!decoded.ok()) return tally_.Error(fmt::format("{}: undecodable message: {}", name_, decoded.error().detail));
+    if (!decoded.ok()) return Error("undecodable message", decoded.error().detail);
     const net::Message& m = decoded.message();
     if (std::holds_alternative<net::CreatedMsg>(m)) return joiner_->Connect(joinerEndpoint_);
     if (const auto* list = std::get_if<net::MatchesMsg>(&m)) {
@@ -213,14 +241,16 @@ void Pair::Received(Player& p, std::string_view text) {
         if (p.creator() && !counted_) {
             counted_ = true;
             if (tally_.measuring) ++tally_.finished;
+            if (!finishedAny_) ++tally_.matchesWithAGame;
+            finishedAny_ = true;
         }
         if (!tally_.stopping) p.Send(net::Encode(net::NewGameMsg{}));
         return;
     }
     if (std::holds_alternative<net::NewGameAskedMsg>(m)) return;
     if (const auto* error = std::get_if<net::ErrorMsg>(&m))
-        return tally_.Error(fmt::format("{}: refused: {} ({})", name_, net::ErrorCodeName(error->code), error->message));
-    tally_.Error(fmt::format("{}: unexpected '{}'", name_, net::TypeName(m)));
+        return Error(fmt::format("refused: {}", net::ErrorCodeName(error->code)), error->message);
+    Error("unexpected message", std::string(net::TypeName(m)));
 }
 
 void Pair::OnState(Player& p, const net::StateMsg& s) {
@@ -230,6 +260,7 @@ void Pair::OnState(Player& p, const net::StateMsg& s) {
     if (!seatedCounted_ && p.creator()) {
         seatedCounted_ = true;
         tally_.seated += 2;
+        tally_.perServer[home_].seated += 2;
     }
     p.heardGame = s.game;
     if (s.game != game_) {   // the first copy of the news; the other player's follows
@@ -253,8 +284,14 @@ void Pair::OnState(Player& p, const net::StateMsg& s) {
 
 void Pair::OnMoved(Player& p, const net::MovedMsg& m) {
     if (m.move.by == p.you) return;   // the mover's confirmation; the opponent's copy counts
-    if (m.move.n == sentN_) tally_.Relay(std::chrono::duration<double, std::milli>(Clock::now() - sentAt_).count());
-    if (tally_.measuring) ++tally_.moves;
+    if (m.move.n == sentN_) {
+        awaiting_ = false;
+        tally_.Relay(std::chrono::duration<double, std::milli>(Clock::now() - sentAt_).count(), home_);
+    }
+    if (tally_.measuring) {
+        ++tally_.moves;
+        ++tally_.perServer[home_].moves;
+    }
     Take(m.move.x);
     Take(m.move.o);
     laid_ = m.move.n;
@@ -287,6 +324,8 @@ void Pair::PlanMove() {
         if (!place) return mover.Send(net::Encode(net::ResignMsg{}));   // a full board: give up the game
         sentN_ = laid_ + 1;
         sentAt_ = Clock::now();
+        awaiting_ = true;
+        stallReported_ = false;
         mover.Send(net::Encode(net::MoveMsg{game_, sentN_, place->first, place->second}));
     });
 }
@@ -338,6 +377,43 @@ bool IsLoopbackHost(const std::string& host) {
     return !error && address.is_loopback();
 }
 
+namespace {
+
+// Runs `check` on every pair, each on its own I/O context, and waits until all have run.
+template <class Check>
+void OnEveryPair(std::vector<std::unique_ptr<Pair>>& all, std::vector<std::unique_ptr<asio::io_context>>& contexts,
+                 Check check) {
+    std::atomic<std::size_t> left{all.size()};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Pair* pair = all[i].get();
+        asio::post(*contexts[i % contexts.size()], [pair, &check, &left] {
+            check(*pair);
+            --left;
+        });
+    }
+    while (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Sleeps until `until`, or `done` holds, looking for unanswered moves every quarter second.
+template <class Done>
+void Watch(Clock::time_point until, Done done, std::vector<std::unique_ptr<Pair>>& all,
+           std::vector<std::unique_ptr<asio::io_context>>& contexts) {
+    while (Clock::now() < until && !done()) {
+        std::this_thread::sleep_until(std::min(until, Clock::now() + std::chrono::milliseconds(250)));
+        const auto now = Clock::now();
+        OnEveryPair(all, contexts, [now](Pair& pair) { pair.Check(now); });
+    }
+}
+
+void Figures(std::vector<double>& relayMs, double& median, double& p99, double& max) {
+    std::sort(relayMs.begin(), relayMs.end());
+    median = Percentile(relayMs, 0.5);
+    p99 = Percentile(relayMs, 0.99);
+    max = relayMs.empty() ? 0 : relayMs.back();
+}
+
+}  // namespace
+
 LoadReport Run(const LoadOptions& options) {
     LoadReport report;
     const int pairs = std::max(options.players / 2, 1);
@@ -346,7 +422,7 @@ LoadReport Run(const LoadOptions& options) {
     for (const auto& server : options.servers)
         servers.emplace_back(asio::ip::make_address(server.host == "localhost" ? "127.0.0.1" : server.host), server.port);
 
-    Tally tally;
+    Tally tally(servers.size());
     const int threads = std::clamp(options.threads, 1, 64);
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
@@ -355,10 +431,11 @@ LoadReport Run(const LoadOptions& options) {
         work.push_back(asio::make_work_guard(*contexts.back()));
     }
     std::vector<std::unique_ptr<Pair>> all;
-    for (int i = 0; i < pairs; ++i)
-        all.push_back(std::make_unique<Pair>(*contexts[static_cast<std::size_t>(i % threads)], i, options, tally,
-                                             servers[static_cast<std::size_t>(i) % servers.size()],
-                                             servers[static_cast<std::size_t>(i + 1) % servers.size()]));
+    for (int i = 0; i < pairs; ++i) {
+        const std::size_t home = static_cast<std::size_t>(i) % servers.size();
+        all.push_back(std::make_unique<Pair>(*contexts[static_cast<std::size_t>(i % threads)], i, options, tally, home,
+                                             servers[home], servers[static_cast<std::size_t>(i + 1) % servers.size()]));
+    }
     std::vector<std::thread> running;
     for (auto& ioc : contexts) running.emplace_back([&ioc] { ioc->run(); });
 
@@ -370,9 +447,9 @@ LoadReport Run(const LoadOptions& options) {
         Pair* pair = all[static_cast<std::size_t>(i)].get();
         asio::post(*contexts[static_cast<std::size_t>(i % threads)], [pair] { pair->Start(); });
     }
-    // Everyone seated, or the ramp time again to get there.
-    const auto seatedBy = Clock::now() + options.ramp + std::chrono::seconds(2);
-    while (tally.seated < report.players && Clock::now() < seatedBy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Everyone seated, or the ramp time again (and the deadline) to get there.
+    const auto seatedBy = Clock::now() + options.ramp + std::max<Clock::duration>(options.deadline, std::chrono::seconds(2));
+    Watch(seatedBy, [&] { return tally.seated >= report.players; }, all, contexts);
     if (options.serverPid > 0) report.serverRssSeatedKb = RssKb(options.serverPid);
 
     std::optional<RedisWork> redisBefore;
@@ -380,11 +457,12 @@ LoadReport Run(const LoadOptions& options) {
     const long movesBefore = tally.moves;
     tally.measuring = true;
     const auto measured = Clock::now();
-    std::this_thread::sleep_for(options.duration);
+    Watch(measured + options.duration, [] { return false; }, all, contexts);
     // A slow machine plays fewer moves in the time: on until enough games have ended.
     const auto latest = Clock::now() + std::chrono::minutes(5);
-    while (tally.finished < options.untilFinished && Clock::now() < latest)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Watch(latest, [&] {
+        return tally.finished >= options.untilFinished && (!options.everyMatchFinishes || tally.matchesWithAGame >= pairs);
+    }, all, contexts);
     tally.measuring = false;
     if (redisBefore) {
         const auto after = ReadRedisWork(options.redis);
@@ -393,6 +471,16 @@ LoadReport Run(const LoadOptions& options) {
         report.redisBytesPerMove = (after.bytes - redisBefore->bytes) / moves;
     }
     report.seconds = std::chrono::duration<double>(Clock::now() - measured).count();
+    // What never happened is an error too.
+    const auto end = Clock::now();
+    OnEveryPair(all, contexts, [&](Pair& pair) {
+        pair.Check(end);
+        if (!pair.seated()) tally.Count("never seated", pair.home(), 2, pair.name() + ": its game never started");
+        else if (options.everyMatchFinishes && !pair.finishedAGame())
+            tally.Count("match never finished", pair.home(), 1, pair.name() + ": no game of it ended");
+    });
+    if (tally.finished < options.untilFinished)
+        tally.Count("too few games finished", 0, 1, fmt::format("{} of {} in the time", tally.finished.load(), options.untilFinished));
     tally.stopping = true;
     for (std::size_t i = 0; i < all.size(); ++i) {
         Pair* pair = all[i].get();
@@ -407,13 +495,26 @@ LoadReport Run(const LoadOptions& options) {
     report.matchesFinished = tally.finished;
     report.moves = tally.moves;
     report.movesPerSecond = report.seconds > 0 ? static_cast<double>(report.moves) / report.seconds : 0;
-    std::sort(tally.relayMs.begin(), tally.relayMs.end());
-    report.relayMedianMs = Percentile(tally.relayMs, 0.5);
-    report.relayP99Ms = Percentile(tally.relayMs, 0.99);
-    report.relayMaxMs = tally.relayMs.empty() ? 0 : tally.relayMs.back();
+    Figures(tally.relayMs, report.relayMedianMs, report.relayP99Ms, report.relayMaxMs);
     report.errors = tally.errors;
+    report.errorsByKind = tally.byKind;
     report.firstErrors = tally.firstErrors;
+    if (servers.size() > 1)
+        for (std::size_t i = 0; i < servers.size(); ++i) {
+            auto& per = tally.perServer[i];
+            ServerReport server;
+            server.address = fmt::format("{}:{}", options.servers[i].host, options.servers[i].port);
+            server.seated = per.seated;
+            server.moves = per.moves;
+            server.errors = per.errors;
+            Figures(per.relayMs, server.relayMedianMs, server.relayP99Ms, server.relayMaxMs);
+            report.servers.push_back(server);
+        }
     return report;
+}
+
+bool Healthy(const LoadReport& report) {
+    return report.errors == 0 && report.seated == report.players && report.matchesFinished > 0;
 }
 
 std::string Describe(const LoadReport& r) {
@@ -429,7 +530,14 @@ std::string Describe(const LoadReport& r) {
     if (r.redisCommandsPerMove > 0)
         text += fmt::format("redis per move: {:.1f} commands, {:.0f} bytes in and out (all of Redis's work while measured)\n",
                             r.redisCommandsPerMove, r.redisBytesPerMove);
+    for (const auto& server : r.servers)
+        text += fmt::format("server {} (matches created there): seated {}, moves {}, relay median {:.2f} ms, p99 {:.2f} ms, "
+                            "max {:.2f} ms, errors {}\n",
+                            server.address, server.seated, server.moves, server.relayMedianMs, server.relayP99Ms,
+                            server.relayMaxMs, server.errors);
+    for (const auto& [kind, count] : r.errorsByKind) text += fmt::format("errors of kind '{}': {}\n", kind, count);
     for (const auto& e : r.firstErrors) text += "error: " + e + "\n";
+    text += Healthy(r) ? "the service behaved\n" : "THE SERVICE MISBEHAVED\n";
     return text;
 }
 

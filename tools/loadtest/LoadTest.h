@@ -2,11 +2,15 @@
 // qel-loadtest: simulated players against a qel-server on this machine. Pairs of players
 // create a match, list the lobby, join, and play random legal dominoes until a game ends,
 // then the next game, until the time is up. Reports matches finished, moves per second,
-// the move relay time (a mover's send to its opponent's receipt) and errors.
+// the move relay time (a mover's send to its opponent's receipt) and errors by kind, for
+// the whole run and for each server. A service that misbehaves is an error, never silence:
+// a move not answered within the deadline, a player never seated, a match that never got
+// to the end of a game (when asked for), a refusal, a lost connection.
 #include "net/ServerList.h"
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,17 @@ struct LoadOptions {
     int threads = 2;
     unsigned seed = 1;
     long serverPid = 0;                             // >0: report the server's memory per connection
+    std::chrono::milliseconds deadline{5000};       // a move unanswered this long is an error
+    bool everyMatchFinishes = false;                // on (5 min at most) until each match ended a game
+};
+
+// The figures of the players whose match was created on one server (its home).
+struct ServerReport {
+    std::string address;
+    int seated = 0;
+    long moves = 0;
+    double relayMedianMs = 0, relayP99Ms = 0, relayMaxMs = 0;
+    int errors = 0;
 };
 
 struct LoadReport {
@@ -36,8 +51,10 @@ struct LoadReport {
     double seconds = 0;
     double movesPerSecond = 0;
     double relayMedianMs = 0, relayP99Ms = 0, relayMaxMs = 0;
-    int errors = 0;                // refusals, broken connections, messages that make no sense
+    int errors = 0;                // every kind below together
+    std::map<std::string, int> errorsByKind;
     std::vector<std::string> firstErrors;
+    std::vector<ServerReport> servers;   // with more than one server
     long serverRssBeforeKb = 0, serverRssSeatedKb = 0;
     // Over the measured time, from Redis's INFO (with LoadOptions::redis).
     double redisCommandsPerMove = 0, redisBytesPerMove = 0;
@@ -47,5 +64,7 @@ struct LoadReport {
 bool IsLoopbackHost(const std::string& host);
 LoadReport Run(const LoadOptions& options);
 std::string Describe(const LoadReport& report);
+// Whether the service behaved: no error of any kind, everyone seated, a game finished.
+bool Healthy(const LoadReport& report);
 
 }  // namespace qel::loadtest

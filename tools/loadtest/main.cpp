@@ -31,8 +31,14 @@ const char* kUsage =
     "  --threads N          network threads (default 2)\n"
     "  --seed N             names and moves (default 1)\n"
     "  --server-pid PID     also report the server's memory per connection\n"
-    "Prints matches finished, moves per second, the median and 99th percentile of the move\n"
-    "relay time and the errors; exits 1 when there were errors or no game finished.\n";
+    "  --deadline-ms D      a move not relayed within D ms is an error (default 5000)\n"
+    "  --every-match-finishes\n"
+    "                       then play on (5 minutes at most) until every match ended a game;\n"
+    "                       one that did not is an error\n"
+    "Prints matches finished, moves per second, the median, 99th percentile and maximum of the\n"
+    "move relay time and the errors by kind, for all and (with several) for each server. A move\n"
+    "not answered in time, a player never seated, a refusal or a lost connection is an error;\n"
+    "exits 1 when there was any, or no game finished.\n";
 
 }  // namespace
 
@@ -77,6 +83,8 @@ int main(int argc, char** argv) {
             else if (a == "--threads") o.threads = static_cast<int>(qel::net::ParseWholeOption(a, value(), 1, 64));
             else if (a == "--seed") o.seed = static_cast<unsigned>(qel::net::ParseWholeOption(a, value(), 0, 1'000'000'000));
             else if (a == "--server-pid") o.serverPid = qel::net::ParseWholeOption(a, value(), 1, 1L << 30);
+            else if (a == "--deadline-ms") o.deadline = std::chrono::milliseconds(qel::net::ParseWholeOption(a, value(), 1, 600000));
+            else if (a == "--every-match-finishes") o.everyMatchFinishes = true;
             else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
         }
         if (o.boardSize != 15 && o.boardSize != 25) throw std::invalid_argument("--board is 15 or 25");
@@ -86,5 +94,5 @@ int main(int argc, char** argv) {
     }
     const qel::loadtest::LoadReport report = qel::loadtest::Run(o);
     std::cout << qel::loadtest::Describe(report);
-    return report.errors == 0 && report.matchesFinished > 0 ? 0 : 1;
+    return qel::loadtest::Healthy(report) ? 0 : 1;
 }
