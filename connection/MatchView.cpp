@@ -61,7 +61,8 @@ MatchView::Heard MatchView::ReceiveState(const net::StateMsg& state) {
         screen_.Tell(PlayerScreen::Notice::ConnectionBack);
     }
     ShowWins();
-    moveInFlight_ = false;
+    moveInFlight_ = keepInFlight_;
+    keepInFlight_ = false;
     screen_.Game(*match_, you_, moveInFlight_);
     return Heard::Handled;
 }

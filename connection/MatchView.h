@@ -43,6 +43,9 @@ public:
     net::Side You() const { return you_; }
     bool OpponentPresent() const { return opponentPresent_; }
     bool MoveInFlight() const { return moveInFlight_; }
+    // The next state leaves our move in flight: it is being sent again (the server could not
+    // keep it), so the screen does not hand this player the turn meanwhile.
+    void KeepMoveInFlight() { keepInFlight_ = true; }
 
 private:
     Heard ReceiveState(const net::StateMsg& state);
@@ -61,6 +64,7 @@ private:
     bool arrivedOnce_ = false;    // "the other player is here" was said
     bool reconnecting_ = false;
     bool moveInFlight_ = false;   // our move is on its way; the host has not confirmed it yet
+    bool keepInFlight_ = false;
     std::string brokenWhy_;
 };
 

@@ -21,7 +21,7 @@ net::Side CreatorSide(const net::MatchOptions& o, int game) {
 
 OnlineClient::OnlineClient(PlayerScreen& screen, LobbyScreen& lobby, ConnectionClient::MakeTransport make,
                            ConnectionClient::Clock now)
-    : MatchClient(screen), lobby_(lobby), connection_(kTokenKey, std::move(make), std::move(now)) {}
+    : MatchClient(screen), lobby_(lobby), connection_(kTokenKey, std::move(make), now), now_(std::move(now)) {}
 
 OnlineClient::~OnlineClient() = default;
 
@@ -98,13 +98,53 @@ void OnlineClient::Poll() {
         }
         if (Ended()) return;
     }
+    if (retry_ && connection_.IsOpen() && now_() >= retryAt_) {
+        const net::Message again = std::move(*retry_);
+        retry_.reset();
+        Sent(again);
+        connection_.Send(again);
+    }
+}
+
+void OnlineClient::Sent(const net::Message& request) { last_ = request; }
+
+void OnlineClient::TryLater() {
+    if (!last_) return;
+    retry_ = last_;
+    retryAt_ = now_() + retryPause_;
+    engine::Log("the match server cannot keep requests now; '{}' goes again in {:.1f} s", net::TypeName(*retry_), retryPause_);
+    retryPause_ = std::min(5.0, retryPause_ * 2);
+}
+
+// An answer settles what waits to go again. A state is the truth: a move waiting still goes
+// only when it is this player's next move in the game the state shows.
+void OnlineClient::Settle(const net::Message& message) {
+    const auto* moved = std::get_if<net::MovedMsg>(&message);
+    const auto* state = std::get_if<net::StateMsg>(&message);
+    const bool answer = (moved && moved->move.by == view_.You()) || state || std::holds_alternative<net::CreatedMsg>(message) ||
+                        std::holds_alternative<net::MatchesMsg>(message) || std::holds_alternative<net::OverMsg>(message) ||
+                        std::holds_alternative<net::NewGameAskedMsg>(message);
+    if (!answer) return;
+    retryPause_ = 0.5;
+    if (state && KeepsRetry(*state)) view_.KeepMoveInFlight();
+    else retry_.reset();
+}
+
+bool OnlineClient::KeepsRetry(const net::StateMsg& state) const {
+    const auto* move = retry_ ? std::get_if<net::MoveMsg>(&*retry_) : nullptr;
+    return move && state.status == net::GameStatus::Playing && state.game == move->game &&
+           static_cast<std::size_t>(move->n) == state.moves.size() + 1 && state.toMove == state.you;
 }
 
 void OnlineClient::OnOpened() {
     opened_ = true;
     lobbyTries_ = 0;
     servers_->Connected();
-    if (!connection_.Token().empty()) connection_.Send(net::ResumeMsg{connection_.Token()});
+    retry_.reset();
+    if (!connection_.Token().empty()) {
+        Sent(net::ResumeMsg{connection_.Token()});
+        connection_.Send(net::ResumeMsg{connection_.Token()});
+    }
     std::optional<net::Message> request = std::move(pending_);
     pending_.reset();
     if (request) SendRequest(*request);
@@ -122,6 +162,7 @@ void OnlineClient::SendRequest(const net::Message& request) {
                     connection_.Address());
         return lobby_.PasswordHeldBack();
     }
+    Sent(request);
     connection_.Send(request);
 }
 
@@ -157,6 +198,11 @@ void OnlineClient::OnLobbyLost(const std::string& why) {
 }
 
 void OnlineClient::OnMessage(const net::Message& message) {
+    if (const auto* error = std::get_if<net::ErrorMsg>(&message); error && error->code == net::ErrorCode::Unavailable) {
+        engine::Log("the match server is unavailable: {}", error->message);
+        return TryLater();   // not a refusal: the match, the seat and the request wait
+    }
+    Settle(message);
     if (!ReceiveLobby(message)) HearFromHost(connection_, message);
 }
 
@@ -189,9 +235,15 @@ bool OnlineClient::ReceiveLobby(const net::Message& message) {
     return false;
 }
 
-void OnlineClient::OnBoard() { connection_.Send(net::ReadyMsg{}); }
+void OnlineClient::OnBoard() {
+    Sent(net::ReadyMsg{});
+    connection_.Send(net::ReadyMsg{});
+}
 
-void OnlineClient::ToHost(const net::Message& message) { connection_.Send(message); }
+void OnlineClient::ToHost(const net::Message& message) {
+    Sent(message);
+    connection_.Send(message);
+}
 
 void OnlineClient::Leave() {
     if (connection_.IsOpen()) connection_.Send(net::CancelMsg{});

@@ -50,6 +50,10 @@ private:
     bool ReceiveLobby(const net::Message& message);
     void OnLobbyLost(const std::string& why);
     void OnRetrying();
+    void Sent(const net::Message& request);
+    void TryLater();
+    void Settle(const net::Message& message);
+    bool KeepsRetry(const net::StateMsg& state) const;
 
     LobbyScreen& lobby_;
     ConnectionClient connection_;
@@ -58,6 +62,12 @@ private:
     bool opened_ = false;                   // the lobby connection stood at least once
     std::size_t lobbyTries_ = 0;            // servers tried for the waiting request
     std::string resumeToken_;               // a kept seat's token, for the first connection
+    // The server could not keep a request now ('unavailable'): the last one goes again after
+    // a pause that doubles up to 5 s, unless an answer that settles it comes first.
+    ConnectionClient::Clock now_;
+    std::optional<net::Message> last_, retry_;
+    double retryAt_ = 0;
+    double retryPause_ = 0.5;
 };
 
 }  // namespace qel

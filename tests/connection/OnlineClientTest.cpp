@@ -6,6 +6,7 @@
 #include "tests/connection/ClientTestSupport.h"
 #include "tests/support/CuttableProxy.h"
 #include "tests/support/Loopback.h"
+#include "tests/support/RedisServerProcess.h"
 #include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,48 @@ TEST(OnlineClient, ACutSeatIsTakenUpAgainAndAKeptSeatAfterARestart) {
     ASSERT_TRUE(again.client.ResumeKeptSeat());
     ASSERT_TRUE(PumpUntil({&creator.client, &again.client}, [&] { return again.lobby.Has("seated cut") && again.screen.shownMoves == 2; }));
     EXPECT_EQ(again.screen.side, Side::O);
+}
+
+// The server's Redis goes away mid-match: a move and a lobby request are answered
+// 'unavailable', never refused or lost; the client sends them again by itself and both go
+// through once Redis is back, the match as it was.
+TEST(OnlineClient, WhatTheStoreCouldNotKeepIsSentAgainOnceItIsBack) {
+    PrivatePrefs prefs;
+    RedisServerProcess redis({.appendOnly = true});
+    ServerProcess server(QEL_SERVER_BINARY, {"--redis", redis.addressText()});
+    Player creator(At(server.port())), joiner(At(server.port())), looker(At(server.port()));
+    const auto pump = [&](const std::function<bool()>& done) {
+        return PumpUntil({&creator.client, &joiner.client, &looker.client}, done);
+    };
+    creator.Ask(net::CreateMsg{"stored", "", Untimed()});
+    ASSERT_TRUE(pump([&] { return creator.lobby.Has("created stored"); }));
+    joiner.Ask(net::JoinMsg{"stored", ""});
+    ASSERT_TRUE(pump([&] { return joiner.screen.Count(Notice::OpponentArrived) == 1; }));
+    creator.client.OnBoard();
+    joiner.client.OnBoard();
+    ASSERT_TRUE(pump([&] { return joiner.screen.status == net::GameStatus::Playing; }));
+    creator.client.Lay({7, 7}, {7, 8});
+    ASSERT_TRUE(pump([&] { return joiner.screen.moved.size() == 1; }));
+
+    redis.Kill();
+    joiner.client.Lay({9, 9}, {10, 9});
+    looker.Ask(net::ListMsg{});
+    // The move, the list and at least one of them sent again, all answered 'unavailable'.
+    const auto refusals = [&] {
+        const std::string log = server.Log();
+        std::size_t n = 0;
+        for (auto at = log.find("refused (unavailable)"); at != std::string::npos; at = log.find("refused (unavailable)", at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(pump([&] { return refusals() >= 3; })) << server.Log();
+    EXPECT_EQ(creator.screen.moved.size(), 1u) << "nothing the store lacks is told";
+    EXPECT_TRUE(looker.lobby.waiting) << "an outage is no refusal and no empty lobby";
+    EXPECT_FALSE(joiner.client.Ended() || creator.client.Ended() || looker.client.Ended());
+
+    redis.Restart();
+    ASSERT_TRUE(pump([&] { return creator.screen.moved.size() == 2 && joiner.screen.moved.size() == 2; })) << server.Log();
+    EXPECT_EQ(creator.screen.moved[1].by, Side::O);
+    ASSERT_TRUE(pump([&] { return looker.lobby.Has("listed"); }));
 }
 
 }  // namespace
