@@ -147,6 +147,8 @@ private:
                 return Fail(fmt::format("message larger than {} bytes", maxBytes_));
             return End(CloseReason(ws_, error));
         }
+        // The protocol is text: a binary frame is a broken or hostile peer, closed unread.
+        if (ws_.got_binary()) return Fail("a binary frame: the protocol's messages are text");
         NetEvent event{NetEvent::Kind::Message, id_, beast::buffers_to_string(buffer_.data()), peer_};
         buffer_.consume(buffer_.size());
         if (!events_.Push(std::move(event))) return Fail("too many events waiting");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -410,6 +411,46 @@ bool IsFatal(ErrorCode code) {
         default:
             return true;
     }
+}
+
+namespace {
+
+// The next code point of UTF-8 text at `at`, moving `at` past it; nothing when malformed.
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+    char32_t code = length == 1 ? lead : lead & (0x7f >> length);
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + static_cast<std::size_t>(i));
+        if ((next & 0xc0) != 0x80) return std::nullopt;
+        code = (code << 6) | (next & 0x3f);
+    }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return std::nullopt;
+    at += static_cast<std::size_t>(length);
+    return code;
+}
+
+bool HidesOrReorders(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) ||              // C0 and C1 controls, DEL
+           (c >= 0x200b && c <= 0x200f) ||                       // zero-width space, joiners, marks
+           (c >= 0x202a && c <= 0x202e) ||                       // embeddings and overrides
+           (c >= 0x2060 && c <= 0x2069) ||                       // word joiner, invisibles, isolates
+           c == 0x061c || c == 0x00ad || c == 0xfeff ||          // Arabic mark, soft hyphen, BOM
+           c == 0x2028 || c == 0x2029 || (c >= 0xfff9 && c <= 0xfffb);   // separators, annotations
+}
+
+}  // namespace
+
+bool IsPlainName(std::string_view name) {
+    if (name.empty()) return false;
+    for (std::size_t at = 0; at < name.size();) {
+        const auto code = NextCodePoint(name, at);
+        if (!code || HidesOrReorders(*code)) return false;
+    }
+    return true;
 }
 
 bool IsValidBoardSize(int size) { return size == 15 || size == 25; }

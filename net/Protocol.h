@@ -71,6 +71,9 @@ struct MatchOptions {
 };
 bool IsValidBoardSize(int size);
 bool IsValidMatchTime(int seconds);
+// A name every screen shows as it is: valid UTF-8, not empty, and none of the characters
+// that hide or reorder text (controls, direction overrides and isolates, zero-width ones).
+bool IsPlainName(std::string_view name);
 
 struct Cell {
     int row = 0;

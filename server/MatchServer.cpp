@@ -1,5 +1,6 @@
 #include "server/MatchServer.h"
 
+#include <arpa/inet.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -14,12 +15,11 @@ struct MatchServer::Connection {
     ConnectionId id = 0;
     std::string peer;
     std::string room;   // the match this connection plays in; empty in the lobby
+    std::string address;   // the key of its address (IPv6: the /64)
     Seat seat = Seat::Creator;
     int creates = 0;
-    WrongPasswordBackoff backoff;
     std::int64_t lastHeardMs = 0;
-    std::int64_t answerNotBeforeMs = 0;        // a guesser's next answer waits until then
-    std::optional<net::JoinMsg> pendingJoin;   // a join that waits out the slow-down
+    std::optional<net::JoinMsg> pendingJoin;   // a join that waits out its address's slow-down
     bool awaitingPassword = false;             // a create or join waits for its password work
     bool closing = false;
 };
@@ -29,6 +29,7 @@ struct MatchServer::Room {
     std::string passwordHash;
     std::int64_t createdMs = 0;
     std::string joinerToken;   // kept once the seat was taken, so the match never lists again
+    std::string creatorAddress;   // while it waits in the lobby: counted against that address
     std::array<std::optional<ConnectionId>, 2> players;
     std::array<std::optional<std::int64_t>, 2> awaySinceMs;
     // The store did not take a change: what this room holds is not what the store holds, so
@@ -46,12 +47,22 @@ namespace {
 // How often a room the store failed, or a removal it did not take, is tried again.
 constexpr std::int64_t kRetryStoreMs = 500;
 
-bool IsPrintableName(std::string_view name) {
-    return !name.empty() && std::none_of(name.begin(), name.end(), [](char ch) {
-        const auto u = static_cast<unsigned char>(ch);
-        return u < 0x20 || u == 0x7f;
-    });
+// An address shown the same way by every link: IPv4 as it is (also when mapped into IPv6),
+// IPv6 cut to its /64, which one household or machine usually has whole.
+std::string AddressKey(const std::string& peer) {
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, peer.c_str(), &v6) != 1) return peer;
+    static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::equal(std::begin(kMapped), std::end(kMapped), v6.s6_addr))
+        return fmt::format("{}.{}.{}.{}", v6.s6_addr[12], v6.s6_addr[13], v6.s6_addr[14], v6.s6_addr[15]);
+    std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, &v6, text, sizeof text);
+    return std::string(text) + "/64";
 }
+
+// How long an address with wrong passwords is remembered after its last one.
+constexpr std::int64_t kRememberGuessesMs = 10 * 60 * 1000;
 
 std::int64_t WallClockMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -77,6 +88,8 @@ void MatchServer::Opened(ConnectionId id, const std::string& peer) {
     c->id = id;
     c->peer = peer;
     c->lastHeardMs = Now();
+    c->address = AddressKey(peer);
+    ++addresses_[c->address].connections;
     connections_[id] = std::move(c);
     log_(fmt::format("connection {} from {} opened", id, peer));
 }
@@ -107,6 +120,7 @@ void MatchServer::Closed(ConnectionId id, const std::string& reason) {
         }
     }
     log_(fmt::format("connection {} from {} closed: {}", id, c.peer, reason));
+    --AddressOf(c).connections;
     connections_.erase(it);
 }
 
@@ -131,9 +145,13 @@ void MatchServer::Dispatch(const net::Message& message, Connection& c) {
 
 void MatchServer::Create(Connection& c, const net::CreateMsg& m) {
     if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "this connection plays a match already");
-    if (!IsPrintableName(m.name)) return Refuse(c, net::ErrorCode::BadMessage, "a match needs a name of printable characters");
+    if (!net::IsPlainName(m.name))
+        return Refuse(c, net::ErrorCode::BadMessage,
+                      "a match needs a name of visible characters (no control, direction or zero-width characters)");
     if (++c.creates > limits_.createsPerConnection)
         return Refuse(c, net::ErrorCode::TooMany, "this connection has created too many matches");
+    if (AddressOf(c).openMatches >= limits_.openMatchesPerAddress)
+        return Refuse(c, net::ErrorCode::TooMany, "this address has as many matches waiting in the lobby as it may");
     if (rooms_.size() >= limits_.maxMatches) return Refuse(c, net::ErrorCode::TooMany, "the server holds as many matches as it can");
     if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken);
     if (c.awaitingPassword) return Refuse(c, net::ErrorCode::NotExpected, "a request of this connection is waiting for its answer");
@@ -156,6 +174,8 @@ void MatchServer::OpenRoom(Connection& c, const net::CreateMsg& m, std::string p
         return Unavailable(c);
     }
     const std::string token = room->match->Token(Seat::Creator);
+    room->creatorAddress = c.address;
+    ++AddressOf(c).openMatches;
     rooms_.emplace(m.name, std::move(room));
     c.room = m.name;
     c.seat = Seat::Creator;
@@ -176,8 +196,9 @@ void MatchServer::Join(Connection& c, const net::JoinMsg& m) {
     if (!c.room.empty()) return Refuse(c, net::ErrorCode::NotExpected, "this connection plays a match already");
     if (c.pendingJoin || c.awaitingPassword)
         return Refuse(c, net::ErrorCode::NotExpected, "a join of this connection is waiting for its answer");
-    if (Now() < c.answerNotBeforeMs) {
-        c.pendingJoin = m;   // answered by Tick once the slow-down has passed
+    const Address& address = AddressOf(c);
+    if (Now() < address.answerNotBeforeMs || address.checking > 0) {
+        c.pendingJoin = m;   // answered by Tick once the address's slow-down has passed
         return;
     }
     FinishJoin(c, m);
@@ -189,13 +210,16 @@ void MatchServer::FinishJoin(Connection& c, const net::JoinMsg& m) {
     Room& r = *it->second;
     if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull);
     if (r.passwordHash.empty()) return SeatJoiner(c, m);
-    HandOverPassword(c, {0, m.password, r.passwordHash}, m);   // seated when it is found right
+    // One guess of an address at a time, so many connections guess no faster than one.
+    if (HandOverPassword(c, {0, m.password, r.passwordHash}, m)) ++AddressOf(c).checking;   // seated when found right
 }
 
 void MatchServer::WrongPassword(Connection& c, const std::string& name) {
-    c.backoff.RecordWrong();
-    c.answerNotBeforeMs = Now() + c.backoff.NextDelay().count();
-    log_(fmt::format("connection {}: wrong password for '{}' ({} so far)", c.id, name, c.backoff.wrong()));
+    Address& address = AddressOf(c);
+    address.backoff.RecordWrong();
+    address.answerNotBeforeMs = Now() + address.backoff.NextDelay().count();
+    address.lastWrongMs = Now();
+    log_(fmt::format("connection {}: wrong password for '{}' ({} so far from {})", c.id, name, address.backoff.wrong(), c.address));
     Refuse(c, net::ErrorCode::WrongPassword);
 }
 
@@ -214,6 +238,7 @@ void MatchServer::SeatJoiner(Connection& c, const net::JoinMsg& m) {
                       std::string(StoreResultName(seated)));
     }
     r.joinerToken = token;
+    NoLongerOpen(r);
     r.players[Room::Index(Seat::Joiner)] = c.id;
     c.room = m.name;
     c.seat = Seat::Joiner;
@@ -230,7 +255,7 @@ bool MatchServer::HandOverPassword(Connection& c, PasswordWorker::Job job, net::
         Refuse(c, net::ErrorCode::TooMany, "too many passwords wait to be checked; try again later");
         return false;
     }
-    awaitingPassword_.emplace(job.ticket, AwaitingPassword{c.id, std::move(request)});
+    awaitingPassword_.emplace(job.ticket, AwaitingPassword{c.id, c.address, std::move(request)});
     c.awaitingPassword = true;
     return true;
 }
@@ -241,6 +266,9 @@ void MatchServer::PasswordsDone() {
     for (PasswordWorker::Done& done : passwords_.TakeDone()) {
         auto waiting = awaitingPassword_.extract(done.ticket);
         if (waiting.empty()) continue;
+        if (std::holds_alternative<net::JoinMsg>(waiting.mapped().request))
+            if (auto address = addresses_.find(waiting.mapped().address); address != addresses_.end() && address->second.checking > 0)
+                --address->second.checking;
         auto it = connections_.find(waiting.mapped().id);
         if (it == connections_.end() || it->second->closing) continue;
         Connection& c = *it->second;
@@ -418,6 +446,7 @@ void MatchServer::CloseRoomIfEmpty(const std::string& name) {
     if (it == rooms_.end()) return;
     const net::MatchRoom& m = *it->second->match;
     if (m.IsTaken(Seat::Creator) || m.IsTaken(Seat::Joiner)) return;
+    NoLongerOpen(*it->second);
     rooms_.erase(it);
     RemoveFromStore(name);
     log_(fmt::format("match '{}' closed", name));
@@ -500,7 +529,30 @@ void MatchServer::EndGoneRoom(const std::string& name) {
         if (auto c = connections_.find(*player); c != connections_.end()) c->second->room.clear();
         outbox_.Send(*player, net::Encode(net::CancelledMsg{}));
     }
+    NoLongerOpen(*it->second);
     rooms_.erase(it);
+}
+
+MatchServer::Address& MatchServer::AddressOf(const Connection& c) { return addresses_[c.address]; }
+
+// The match left the lobby (joined or closed): its creator's address may open another.
+void MatchServer::NoLongerOpen(Room& room) {
+    if (room.creatorAddress.empty()) return;
+    if (auto address = addresses_.find(room.creatorAddress); address != addresses_.end() && address->second.openMatches > 0)
+        --address->second.openMatches;
+    room.creatorAddress.clear();
+}
+
+// An address with no connection, no open match and no recent wrong password is forgotten.
+void MatchServer::ForgetIdleAddresses() {
+    const std::int64_t now = Now();
+    if (now < nextAddressSweepMs_) return;
+    nextAddressSweepMs_ = now + 10'000;
+    std::erase_if(addresses_, [now](const auto& entry) {
+        const Address& a = entry.second;
+        return a.connections <= 0 && a.openMatches <= 0 && a.checking <= 0 &&
+               (a.backoff.wrong() == 0 || now - a.lastWrongMs >= kRememberGuessesMs);
+    });
 }
 
 void MatchServer::ReloadDue() {
@@ -529,6 +581,7 @@ void MatchServer::LogOver(const Room& room) {
 void MatchServer::Tick() {
     PasswordsDone();
     RetryRemovals();
+    ForgetIdleAddresses();
     ReloadDue();
     const std::int64_t now = Now();
     std::vector<std::string> emptied;
@@ -547,7 +600,8 @@ void MatchServer::Tick() {
 
     for (auto& [id, c] : connections_) {
         if (c->closing) continue;
-        if (c->pendingJoin && now >= c->answerNotBeforeMs) {
+        const Address& address = AddressOf(*c);
+        if (c->pendingJoin && now >= address.answerNotBeforeMs && address.checking == 0) {
             const net::JoinMsg join = *c->pendingJoin;
             c->pendingJoin.reset();
             FinishJoin(*c, join);
@@ -608,6 +662,7 @@ std::vector<ConnectionId> MatchServer::Forget(std::string_view name) {
         if (player) players.push_back(*player);
     for (const ConnectionId id : players)
         if (auto c = connections_.find(id); c != connections_.end()) c->second->room.clear();
+    NoLongerOpen(*it->second);
     rooms_.erase(it);
     return players;
 }

@@ -28,6 +28,7 @@ using net::ConnectionId;
 // What one bad client may cost everyone else.
 struct ServerLimits {
     int createsPerConnection = 16;                 // over a connection's life
+    int openMatchesPerAddress = 16;                // waiting in the lobby, created from one address (IPv6: its /64)
     std::size_t maxMatches = 20000;                // open and running together
     std::chrono::milliseconds lobbyIdle{60000};    // silent in no match this long: closed
     std::chrono::milliseconds abandonAfter{30000}; // a seat away this long is given up
@@ -80,6 +81,19 @@ public:
 private:
     struct Connection;
     struct Room;
+    // What one address (an IPv6 /64) may do, over all its connections: its open matches,
+    // and its wrong passwords, whose slow-down a new connection does not reset.
+    struct Address {
+        int connections = 0;
+        int openMatches = 0;
+        WrongPasswordBackoff backoff;
+        std::int64_t answerNotBeforeMs = 0;   // its next join waits until then
+        int checking = 0;                     // its passwords being checked now: one at a time
+        std::int64_t lastWrongMs = 0;
+    };
+    Address& AddressOf(const Connection& c);
+    void NoLongerOpen(Room& room);
+    void ForgetIdleAddresses();
 
     void Dispatch(const net::Message& message, Connection& c);
     void Create(Connection& c, const net::CreateMsg& m);
@@ -131,12 +145,15 @@ private:
     // Requests whose password is being hashed or checked, by ticket.
     struct AwaitingPassword {
         ConnectionId id;
+        std::string address;
         net::Message request;   // a CreateMsg or a JoinMsg
     };
     std::unordered_map<std::uint64_t, AwaitingPassword> awaitingPassword_;
     std::uint64_t nextTicket_ = 1;
     // Matches ended here whose removal the store did not take yet: tried again from Tick.
     std::map<std::string, std::int64_t, std::less<>> removals_;
+    std::unordered_map<std::string, Address> addresses_;
+    std::int64_t nextAddressSweepMs_ = 0;
     PasswordWorker passwords_;   // last: its threads stop before the rest goes
 };
 

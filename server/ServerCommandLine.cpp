@@ -23,6 +23,8 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
         else if (a == "--bind") c.bind = value();
         else if (a == "--max-connections") c.maxConnections = static_cast<int>(net::ParseWholeOption(a, value(), 1, 1'000'000));
         else if (a == "--connections-per-address") c.connectionsPerAddress = static_cast<int>(net::ParseWholeOption(a, value(), 1, 1'000'000));
+        else if (a == "--open-matches-per-address")
+            c.limits.openMatchesPerAddress = static_cast<int>(net::ParseWholeOption(a, value(), 1, 1'000'000));
         else if (a == "--max-matches") c.limits.maxMatches = static_cast<std::size_t>(net::ParseWholeOption(a, value(), 1, 1'000'000));
         else if (a == "--idle-seconds") c.idleSeconds = static_cast<int>(net::ParseWholeOption(a, value(), 1, 86400));
         else if (a == "--lobby-idle-seconds") c.limits.lobbyIdle = std::chrono::seconds(net::ParseWholeOption(a, value(), 1, 86400));
@@ -72,6 +74,8 @@ std::string ServerUsageText() {
         "  --max-connections N           players connected at once (default 1024)\n"
         "  --connections-per-address N   connections from one address (default 8)\n"
         "  --max-matches N               matches held at once (default 20000)\n"
+        "  --open-matches-per-address N  matches waiting in the lobby created from one address\n"
+        "                                (an IPv6 /64), over all its connections (default 16)\n"
         "  --idle-seconds N              close a connection silent this long, pings unanswered (default 30)\n"
         "  --lobby-idle-seconds N        close a connection that plays no match and says nothing (default 60)\n"
         "  --abandon-seconds N           a player away this long loses the running game (default 30)\n"

@@ -121,6 +121,84 @@ TEST_F(BesideAFault, AMoveOfANumberAlreadyPlayedIsRefused) {
     EXPECT_EQ(refused->code, net::ErrorCode::WrongMoveNumber);
 }
 
+TEST_F(BesideAFault, ANameThatHidesOrReordersTextIsRefused) {
+    struct Case { std::string name; bool plain; };
+    for (const Case& c : {Case{"tab\there", false}, Case{"bell\x07", false}, Case{"c1 \xc2\x85", false},
+                          Case{"evil\xe2\x80\xaegnp.exe", false},      // right-to-left override
+                          Case{"zero\xe2\x80\x8bwidth", false}, Case{"isolate\xe2\x81\xa6x", false},
+                          Case{"\xef\xbb\xbf" "bom", false}, Case{"Caf\xc3\xa9 \xe2\x99\x9e", true},
+                          Case{"\xd0\x9c\xd0\xb0\xd1\x82\xd1\x87", true}}) {
+        ProtocolPlayer p(server->port());
+        p.Send(net::CreateMsg{c.name, "", Options()});
+        if (c.plain) {
+            EXPECT_TRUE(p.Next<net::CreatedMsg>()) << c.name;
+            p.Send(net::CancelMsg{});
+            continue;
+        }
+        auto refused = p.Next<net::ErrorMsg>();
+        ASSERT_TRUE(refused) << c.name;
+        EXPECT_EQ(refused->code, net::ErrorCode::BadMessage) << c.name;
+    }
+}
+
+// One address may keep only so many matches waiting in the lobby, however many connections
+// it opens one after another (a creator that goes keeps its match listed while its seat is
+// held); one that leaves the lobby makes room for another.
+TEST_F(BesideAFault, OpenMatchesAreCountedPerAddressAcrossConnections) {
+    int created = 0;
+    std::string firstToken;
+    for (int i = 0; i < 20; ++i) {
+        ProtocolPlayer creator(server->port());
+        creator.Send(net::CreateMsg{"open " + std::to_string(i), "", Options()});
+        const auto answer = creator.NextAny(30s);
+        ASSERT_TRUE(answer);
+        if (const auto* made = std::get_if<net::CreatedMsg>(&*answer)) {
+            ++created;
+            if (firstToken.empty()) firstToken = made->token;
+        } else {
+            EXPECT_EQ(std::get<net::ErrorMsg>(*answer).code, net::ErrorCode::TooMany) << net::Encode(*answer);
+        }
+    }   // each creator goes: its match stays, its seat held
+    EXPECT_EQ(created, 16);
+    ProtocolPlayer back(server->port());
+    back.Send(net::ResumeMsg{firstToken});
+    ASSERT_TRUE(back.Next<net::StateMsg>());
+    back.Send(net::CancelMsg{});
+    ASSERT_TRUE(server->LogHas("match 'open 0' closed"));
+    ProtocolPlayer another(server->port());
+    another.Send(net::CreateMsg{"one more", "", Options()});
+    EXPECT_TRUE(another.Next<net::CreatedMsg>());
+}
+
+// Wrong passwords slow down their address, not their connection: guesses sent at once over
+// many connections are answered one after another, further and further apart.
+TEST_F(BesideAFault, PasswordGuessesAreSlowedPerAddressAcrossConnections) {
+    ProtocolPlayer owner(server->port());
+    owner.Send(net::CreateMsg{"locked", "right", Options()});
+    ASSERT_TRUE(owner.Next<net::CreatedMsg>(60s));
+    std::vector<std::unique_ptr<ProtocolPlayer>> guessers;
+    for (int i = 0; i < 5; ++i) guessers.push_back(std::make_unique<ProtocolPlayer>(server->port()));
+    for (auto& g : guessers) g->Send(net::JoinMsg{"locked", "wrong"});
+    std::vector<std::chrono::steady_clock::time_point> answered;
+    std::vector<bool> heard(guessers.size(), false);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (answered.size() < guessers.size() && std::chrono::steady_clock::now() < end)
+        for (std::size_t i = 0; i < guessers.size(); ++i) {
+            if (heard[i]) continue;
+            const auto m = guessers[i]->NextAny(10ms);
+            if (!m) continue;
+            heard[i] = true;
+            answered.push_back(std::chrono::steady_clock::now());
+            const auto* refused = std::get_if<net::ErrorMsg>(&*m);
+            ASSERT_TRUE(refused) << net::Encode(*m);
+            EXPECT_EQ(refused->code, net::ErrorCode::WrongPassword);
+        }
+    ASSERT_EQ(answered.size(), guessers.size());
+    // After the second wrong guess each waits 0.5 s, 1 s, 2 s: 3.5 s at least between the first and the last.
+    const auto spread = *std::max_element(answered.begin(), answered.end()) - *std::min_element(answered.begin(), answered.end());
+    EXPECT_GE(spread, 3400ms);
+}
+
 // Raw TCP connections that never speak: the server takes a few from one address, turns
 // the rest away, and closes those it took when their handshake does not come.
 class IdleFlood : public BesideAFault {
