@@ -13,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 
 namespace qel::server::test {
 namespace {
@@ -33,7 +34,7 @@ Output RunProgram(const std::string& command) {
 }
 
 TEST(QelLoadtest, AFewHundredPlayersFinishGamesWithoutAnError) {
-    qel::test::ServerProcess server(QEL_SERVER_BINARY, {"--connections-per-address", "1000", "--max-connections", "1000"});
+    qel::test::ServerProcess server(QEL_SERVER_BINARY, {"--connections-per-address", "1000", "--max-connections", "1000", "--open-matches-per-address", "1000"});
     const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(server.port()) +
                                   " --players 300 --seconds 4 --until-finished 1 --think-ms 50 --ramp-seconds 2");
     EXPECT_EQ(run.status, 0) << run.text << server.Log().substr(0, 4000);
@@ -49,7 +50,7 @@ TEST(QelLoadtest, AFewHundredPlayersFinishGamesWithoutAnError) {
 // each server, so every move crosses the relay; the tool also reports Redis's work per move.
 TEST(QelLoadtest, AFewHundredPlayersOnTwoServersOverRedisFinishGamesWithoutAnError) {
     qel::test::RedisServerProcess redis;
-    const std::vector<std::string> args{"--connections-per-address", "1000", "--max-connections", "1000", "--redis",
+    const std::vector<std::string> args{"--connections-per-address", "1000", "--max-connections", "1000", "--open-matches-per-address", "1000", "--redis",
                                         redis.addressText()};
     qel::test::ServerProcess a(QEL_SERVER_BINARY, args), b(QEL_SERVER_BINARY, args);
     const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(a.port()) +
@@ -80,6 +81,45 @@ TEST(QelLoadtest, AServerThatAnswersNothingFailsTheRun) {
     EXPECT_NE(run.text.find("errors of kind 'never seated': 4"), std::string::npos) << run.text;
     EXPECT_NE(run.text.find("THE SERVICE MISBEHAVED"), std::string::npos) << run.text;
     EXPECT_TRUE(server.Running());
+}
+
+// The fault experiment at a small size: Redis killed and started again under a running load
+// across two servers. The run must fail (the service refused moves meanwhile), and every move
+// a player was told of must be in the store at the end.
+TEST(QelLoadtest, ARedisKilledMidRunLosesNoMoveAPlayerWasToldOf) {
+    qel::test::RedisServerProcess redis({.appendOnly = true});
+    const std::vector<std::string> args{"--connections-per-address", "1000", "--max-connections", "1000", "--open-matches-per-address", "1000", "--redis",
+                                        redis.addressText()};
+    qel::test::ServerProcess a(QEL_SERVER_BINARY, args), b(QEL_SERVER_BINARY, args);
+    Output run;
+    std::thread load([&] {
+        run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(a.port()) +
+                         ",127.0.0.1:" + std::to_string(b.port()) + " --redis " + redis.addressText() +
+                         " --check-stored --players 40 --seconds 6 --think-ms 50 --ramp-seconds 1");
+    });
+    // Once moves are being stored, Redis goes and comes back.
+    server::RedisConnection probe(redis.address());
+    const bool playing = qel::test::WaitUntil([&] {
+        try {
+            return probe.Command({"KEYS", "qel:match:*:moves"}).elements.size() >= 5;
+        } catch (const server::RedisError&) {
+            return false;
+        }
+    }, std::chrono::seconds(60));
+    redis.Kill();
+    const bool noticed = a.LogHas("Redis cannot be reached");
+    redis.Restart();
+    load.join();
+    ASSERT_TRUE(playing) << run.text;
+    EXPECT_TRUE(noticed) << a.Log().substr(0, 4000);
+    EXPECT_EQ(run.status, 1) << run.text;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.text, m, std::regex(R"(moves told and looked for in the store: (\d+), not there: (\d+))")))
+        << run.text;
+    EXPECT_GT(std::stoi(m[1]), 0) << run.text;
+    EXPECT_EQ(m[2], "0") << run.text;
+    EXPECT_NE(run.text.find("errors of kind 'refused: unavailable'"), std::string::npos) << run.text;
+    EXPECT_TRUE(a.Running() && b.Running());
 }
 
 TEST(QelLoadtest, RefusesAServerThatIsNotThisMachineOrSpeaksTls) {

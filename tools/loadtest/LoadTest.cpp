@@ -3,6 +3,7 @@
 #include "net/BeastWs.h"
 #include "net/Protocol.h"
 #include "server/RedisConnection.h"
+#include "server/RedisMatchStore.h"
 
 #include <fmt/format.h>
 
@@ -149,6 +150,17 @@ public:
         stallReported_ = true;
         Error("unanswered move", fmt::format("move {} of game {} not relayed within {} ms", sentN_, game_, options_.deadline.count()));
     }
+    // The moves of the current game this pair was told of that `stored` lacks.
+    long Lost(const std::optional<server::MatchRecord>& stored) const {
+        long lost = 0;
+        for (const auto& [n, move] : told_) {
+            const bool kept = stored && stored->game == game_ && n >= 1 && static_cast<std::size_t>(n) <= stored->moves.size() &&
+                              stored->moves[static_cast<std::size_t>(n - 1)] == move;
+            lost += kept ? 0 : 1;
+        }
+        return lost;
+    }
+    long Told() const { return static_cast<long>(told_.size()); }
     bool seated() const { return seatedCounted_; }
     bool finishedAGame() const { return finishedAny_; }
     std::size_t home() const { return home_; }
@@ -189,6 +201,8 @@ private:
     Clock::time_point sentAt_{};
     int sentN_ = 0;
     bool awaiting_ = false, stallReported_ = false, finishedAny_ = false;
+    std::string moveText_;                 // the move awaiting its answer, to send again
+    std::map<int, net::MoveRecord> told_;  // of the current game, by number
 };
 
 void Player::Connect(const tcp::endpoint& endpoint) {
@@ -248,8 +262,16 @@ void Pair::Received(Player& p, std::string_view text) {
         return;
     }
     if (std::holds_alternative<net::NewGameAskedMsg>(m)) return;
-    if (const auto* error = std::get_if<net::ErrorMsg>(&m))
+    if (const auto* error = std::get_if<net::ErrorMsg>(&m)) {
+        // The store is out: the move goes again, as a client does; the refusal still counts.
+        if (error->code == net::ErrorCode::Unavailable && awaiting_ && &p == &ToMove()) {
+            const int n = sentN_;
+            p.After(std::chrono::milliseconds(300), [this, &p, n] {
+                if (!tally_.stopping && awaiting_ && sentN_ == n) p.Send(moveText_);
+            });
+        }
         return Error(fmt::format("refused: {}", net::ErrorCodeName(error->code)), error->message);
+    }
     Error("unexpected message", std::string(net::TypeName(m)));
 }
 
@@ -263,8 +285,22 @@ void Pair::OnState(Player& p, const net::StateMsg& s) {
         tally_.perServer[home_].seated += 2;
     }
     p.heardGame = s.game;
+    if (s.game == game_ && static_cast<int>(s.moves.size()) != laid_) {   // loaded again after a store failure
+        laid_ = static_cast<int>(s.moves.size());
+        std::fill(cells_.begin(), cells_.end(), false);
+        for (const auto& move : s.moves) {
+            Take(move.x);
+            Take(move.o);
+            told_[move.n] = move;
+        }
+        toMove_ = s.toMove;
+        if (awaiting_ && sentN_ <= laid_) awaiting_ = false;   // the store had taken it
+        if (playing_ && !awaiting_) PlanMove();
+    }
     if (s.game != game_) {   // the first copy of the news; the other player's follows
         game_ = s.game;
+        told_.clear();
+        for (const auto& move : s.moves) told_[move.n] = move;
         laid_ = static_cast<int>(s.moves.size());
         std::fill(cells_.begin(), cells_.end(), false);
         for (const auto& move : s.moves) {
@@ -284,6 +320,7 @@ void Pair::OnState(Player& p, const net::StateMsg& s) {
 
 void Pair::OnMoved(Player& p, const net::MovedMsg& m) {
     if (m.move.by == p.you) return;   // the mover's confirmation; the opponent's copy counts
+    if (m.game == game_) told_[m.move.n] = m.move;
     if (m.move.n == sentN_) {
         awaiting_ = false;
         tally_.Relay(std::chrono::duration<double, std::milli>(Clock::now() - sentAt_).count(), home_);
@@ -326,7 +363,8 @@ void Pair::PlanMove() {
         sentAt_ = Clock::now();
         awaiting_ = true;
         stallReported_ = false;
-        mover.Send(net::Encode(net::MoveMsg{game_, sentN_, place->first, place->second}));
+        moveText_ = net::Encode(net::MoveMsg{game_, sentN_, place->first, place->second});
+        mover.Send(moveText_);
     });
 }
 
@@ -482,6 +520,26 @@ LoadReport Run(const LoadOptions& options) {
     if (tally.finished < options.untilFinished)
         tally.Count("too few games finished", 0, 1, fmt::format("{} of {} in the time", tally.finished.load(), options.untilFinished));
     tally.stopping = true;
+    if (options.checkStored && !options.redis.empty()) {
+        // No new move goes out now; one under way is answered within the deadline.
+        std::this_thread::sleep_for(std::min<Clock::duration>(options.deadline, std::chrono::seconds(2)));
+        server::RedisMatchStore store({server::RedisAddress::Parse(options.redis)});
+        std::atomic<long> checked{0}, lost{0};
+        OnEveryPair(all, contexts, [&](Pair& pair) {
+            std::optional<server::MatchRecord> stored;
+            try {
+                stored = store.Load(pair.name());
+            } catch (const server::StoreUnavailable&) {
+            }
+            checked += pair.Told();
+            const long missing = pair.Lost(stored);
+            lost += missing;
+            if (missing > 0)
+                tally.Count("acknowledged move lost", pair.home(), static_cast<int>(missing), pair.name() + ": told, not stored");
+        });
+        report.movesChecked = checked;
+        report.movesLost = lost;
+    }
     for (std::size_t i = 0; i < all.size(); ++i) {
         Pair* pair = all[i].get();
         asio::post(*contexts[i % static_cast<std::size_t>(threads)], [pair] { pair->Stop(); });
@@ -530,6 +588,8 @@ std::string Describe(const LoadReport& r) {
     if (r.redisCommandsPerMove > 0)
         text += fmt::format("redis per move: {:.1f} commands, {:.0f} bytes in and out (all of Redis's work while measured)\n",
                             r.redisCommandsPerMove, r.redisBytesPerMove);
+    if (r.movesChecked > 0)
+        text += fmt::format("moves told and looked for in the store: {}, not there: {}\n", r.movesChecked, r.movesLost);
     for (const auto& server : r.servers)
         text += fmt::format("server {} (matches created there): seated {}, moves {}, relay median {:.2f} ms, p99 {:.2f} ms, "
                             "max {:.2f} ms, errors {}\n",

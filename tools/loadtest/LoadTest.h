@@ -32,6 +32,7 @@ struct LoadOptions {
     long serverPid = 0;                             // >0: report the server's memory per connection
     std::chrono::milliseconds deadline{5000};       // a move unanswered this long is an error
     bool everyMatchFinishes = false;                // on (5 min at most) until each match ended a game
+    bool checkStored = false;                       // at the end, each move told is looked for in `redis`
 };
 
 // The figures of the players whose match was created on one server (its home).
@@ -58,6 +59,9 @@ struct LoadReport {
     long serverRssBeforeKb = 0, serverRssSeatedKb = 0;
     // Over the measured time, from Redis's INFO (with LoadOptions::redis).
     double redisCommandsPerMove = 0, redisBytesPerMove = 0;
+    // With LoadOptions::checkStored: moves of the current games some player was told of, and
+    // how many of them the store does not hold.
+    long movesChecked = 0, movesLost = 0;
 };
 
 // Only loopback hosts are allowed: the tool is for one's own server.

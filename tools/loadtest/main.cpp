@@ -35,6 +35,8 @@ const char* kUsage =
     "  --every-match-finishes\n"
     "                       then play on (5 minutes at most) until every match ended a game;\n"
     "                       one that did not is an error\n"
+    "  --check-stored       at the end, look for every move a player was told of in the\n"
+    "                       current games in --redis; one missing is an error\n"
     "Prints matches finished, moves per second, the median, 99th percentile and maximum of the\n"
     "move relay time and the errors by kind, for all and (with several) for each server. A move\n"
     "not answered in time, a player never seated, a refusal or a lost connection is an error;\n"
@@ -85,9 +87,11 @@ int main(int argc, char** argv) {
             else if (a == "--server-pid") o.serverPid = qel::net::ParseWholeOption(a, value(), 1, 1L << 30);
             else if (a == "--deadline-ms") o.deadline = std::chrono::milliseconds(qel::net::ParseWholeOption(a, value(), 1, 600000));
             else if (a == "--every-match-finishes") o.everyMatchFinishes = true;
+            else if (a == "--check-stored") o.checkStored = true;
             else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
         }
         if (o.boardSize != 15 && o.boardSize != 25) throw std::invalid_argument("--board is 15 or 25");
+        if (o.checkStored && o.redis.empty()) throw std::invalid_argument("--check-stored needs --redis");
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "qel-loadtest: %s\n", e.what());
         return 2;
