@@ -1,6 +1,7 @@
 // qel-server against broken and hostile clients: each is refused or closed, and a match
 // played beside them on the same server finishes normally.
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -226,6 +227,38 @@ bool ClosedByServer(int fd) {
     if (poll(&p, 1, 0) <= 0) return false;
     char byte;
     return recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// The protocol is text: a binary frame, even one holding a valid message, closes its
+// connection unanswered, as the LAN host's (one transport for both) does.
+TEST_F(BesideAFault, ABinaryFrameClosesTheConnection) {
+    const int fd = ConnectRaw(server->port());
+    ASSERT_GE(fd, 0);
+    const std::string upgrade =
+        "GET /qel HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    ASSERT_EQ(send(fd, upgrade.data(), upgrade.size(), 0), static_cast<ssize_t>(upgrade.size()));
+    std::string response;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (response.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        char chunk[512];
+        const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+        if (got <= 0) break;
+        response.append(chunk, static_cast<std::size_t>(got));
+    }
+    ASSERT_NE(response.find(" 101 "), std::string::npos) << response;
+    // One masked binary frame (opcode 2) carrying a well-formed list request.
+    const std::string payload = net::Encode(net::ListMsg{});
+    const unsigned char mask[4] = {1, 2, 3, 4};
+    std::string frame{static_cast<char>(0x82), static_cast<char>(0x80 | payload.size())};
+    frame.append(reinterpret_cast<const char*>(mask), 4);
+    for (std::size_t i = 0; i < payload.size(); ++i) frame.push_back(static_cast<char>(payload[i] ^ mask[i % 4]));
+    ASSERT_EQ(send(fd, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+    EXPECT_TRUE(qel::test::WaitUntil([&] { return ClosedByServer(fd); }, 30s));
+    close(fd);
+    EXPECT_TRUE(server->LogHas("a binary frame"));
 }
 
 TEST_F(IdleFlood, AThousandIdleConnectionsFromOneAddressAreTurnedAwayOrClosed) {
