@@ -182,7 +182,8 @@ void Application::Impl::NoteWindowedPlace() {
 void Application::Impl::HandleKey(const SDL_KeyboardEvent& e) {
     const SDL_Keycode key = e.keysym.sym;
     const KeyChord chord{key, (e.keysym.mod & KMOD_CTRL) != 0, (e.keysym.mod & KMOD_SHIFT) != 0, (e.keysym.mod & KMOD_ALT) != 0};
-    if (UISystem::Get().focusedField() && !chord.ctrl && key != SDLK_ESCAPE && key != SDLK_F11) {
+    // While a modal window is up the keys are its own, even with a field focused beneath it.
+    if (UISystem::Get().focusedField() && !GUI::ModalShowing() && !chord.ctrl && key != SDLK_ESCAPE && key != SDLK_F11) {
         if (key == SDLK_BACKSPACE) UISystem::Get().Backspace();
         else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) UISystem::Get().Unfocus();
         return;

@@ -23,6 +23,8 @@ struct Command {
     GUIStyle style;
     bool pressed = false;
     std::optional<Rect> clip;
+    bool window = false;   // drawn above the rest of the pass
+    bool modal = false;
     Rect Hit() const { return clip ? Intersection(rect, *clip) : rect; }
 };
 
@@ -35,11 +37,22 @@ struct State {
     GUISkin* skin = nullptr;
     std::optional<Rect> clip;           // the innermost clip, cut to every outer one
     std::vector<std::optional<Rect>> outerClips;
+    bool inWindow = false, inModal = false;   // recording inside BeginWindow
+    bool modalThisPass = false;               // a modal window was recorded in this pass
+    bool modalShown = false;                  // ... in the last completed pass
 };
+
 
 State& state() {
     static State s;
     return s;
+}
+
+// Presses and keys belong to the modal window alone while it is up: everything recorded
+// outside it, in this pass or since the last, is shut out.
+bool ShutOut() {
+    const State& s = state();
+    return (s.modalShown || s.modalThisPass) && !s.inModal;
 }
 
 GUISkin MakeDefaultSkin() {
@@ -70,7 +83,7 @@ Rect Resolve(Rect rect, const GUIStyle& style) {
 
 // False when the current clip hides the rectangle entirely: nothing is recorded then.
 bool Record(Rect rect, std::string_view text, const GUIStyle& style, bool pressed) {
-    Command c{rect, std::string(text), style, pressed, state().clip};
+    Command c{rect, std::string(text), style, pressed, state().clip, state().inWindow, state().inModal};
     const Rect hit = c.Hit();
     if (hit.width <= 0 || hit.height <= 0) return false;
     state().commands.push_back(std::move(c));
@@ -91,9 +104,11 @@ Rect TextArea(Rect rect, const GUIStyle& st) {
 // tried stays in the text cache, so later frames find them without rendering again.
 int FittingSize(Graphics& g, std::string_view text, TextLook look, Rect area) {
     constexpr int kSmallestFit = 8;
+    // Wrapped text fits by its height; a single line also by its width.
     auto fits = [&](int size) {
         look.pixelSize = size;
-        return g.MeasureText(text, look, area.width).y <= area.height;
+        const Vec2 measured = g.MeasureText(text, look, area.width);
+        return measured.y <= area.height && (look.wrap || measured.x <= area.width);
     };
     const int wanted = look.pixelSize;
     if (wanted <= kSmallestFit || fits(wanted)) return wanted;
@@ -142,6 +157,7 @@ void AddClick(Click click) { state().clicks.push_back(click); }
 void SetHeld(std::vector<Click> held) { state().held = std::move(held); }
 
 bool Blocks(Vec2 p) {
+    if (state().modalShown) return true;
     auto& drawn = state().drawn;
     return std::any_of(drawn.begin(), drawn.end(), [&](const Command& c) { return c.Hit().Contains(p); });
 }
@@ -152,13 +168,19 @@ void BeginPass() {
     state().commands.clear();
     state().clip.reset();
     state().outerClips.clear();
+    state().inWindow = state().inModal = state().modalThisPass = false;
 }
 
 void EndPass() {
     State& s = state();
+    std::stable_partition(s.commands.begin(), s.commands.end(), [](const Command& c) { return !c.window; });
     s.drawn = std::move(s.commands);
     s.commands.clear();
+    s.modalShown = s.modalThisPass;
+    s.inWindow = s.inModal = false;
 }
+
+bool KeysShutOut() { return ShutOut(); }
 
 void Draw(Graphics& graphics) {
     for (auto& c : state().drawn) DrawCommand(graphics, c);
@@ -202,9 +224,11 @@ bool Button(Rect rect, std::string_view text, const GUIStyle& style) {
     rect = Resolve(rect, style);
     State& s = state();
     const Rect hit = s.clip ? Intersection(rect, *s.clip) : rect;
-    bool pressed = std::any_of(s.held.begin(), s.held.end(),
-                               [&](const gui::Click& h) { return hit.Contains(h.start) && hit.Contains(h.end); });
-    if (!Record(rect, text, style, pressed)) return false;
+    const bool shutOut = ShutOut();
+    bool pressed = !shutOut && std::any_of(s.held.begin(), s.held.end(), [&](const gui::Click& h) {
+        return hit.Contains(h.start) && hit.Contains(h.end);
+    });
+    if (!Record(rect, text, style, pressed) || shutOut) return false;
     auto it = std::find_if(s.clicks.begin(), s.clicks.end(),
                            [&](const gui::Click& c) { return hit.Contains(c.start) && hit.Contains(c.end); });
     if (it == s.clicks.end()) return false;
@@ -226,6 +250,17 @@ void EndClip() {
     s.clip = s.outerClips.back();
     s.outerClips.pop_back();
 }
+
+void BeginWindow(bool modal) {
+    State& s = state();
+    s.inWindow = true;
+    s.inModal = modal;
+    s.modalThisPass |= modal;
+}
+
+void EndWindow() { state().inWindow = state().inModal = false; }
+
+bool ModalShowing() { return state().modalShown; }
 }  // namespace GUI
 
 }  // namespace engine

@@ -26,8 +26,9 @@ struct GUIStyle {
     enum class Align { Left, Center } alignment = Align::Center;
     // Inset of the text from the rectangle, pixels. All zero: the border (at least 4 px).
     struct RectOffset { int left = 0, right = 0, top = 0, bottom = 0; } padding;
-    // Text too tall for its area is drawn at the largest smaller size that fits (not
-    // below 8 px) instead of spilling out; fontSize itself is left as set.
+    // Text too tall for its area (or, not wrapped, too wide) is drawn at the largest
+    // smaller size that fits (not below 8 px) instead of spilling out; fontSize itself is
+    // left as set.
     bool shrinkToFit = false;
 };
 
@@ -47,6 +48,16 @@ bool Button(Rect rect, std::string_view text);   // current skin's button style
 // Clips nest: an inner one cuts to the outer ones too, and EndClip returns to the outer.
 void BeginClip(Rect rect);
 void EndClip();
+// A window above everything: what is recorded between BeginWindow and EndWindow is drawn
+// after every other rectangle of the pass, whichever behaviour recorded it first. A modal
+// window also owns the input while it shows (from the frame after the pass that drew it
+// to the frame after the first pass without it): only its own buttons take presses, and
+// only its own code gets keys; no other GUI button, UI control, world object, text field,
+// keyboard focus or Update sees a touch, a wheel step, a key or typed text meanwhile.
+void BeginWindow(bool modal);
+void EndWindow();
+// A modal window showed in the last completed pass.
+bool ModalShowing();
 }  // namespace GUI
 
 }  // namespace engine

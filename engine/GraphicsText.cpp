@@ -33,6 +33,65 @@ std::string MatchFont(const char* pattern, std::string* family) {
     }
     return file;
 }
+
+int TextWidth(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// The longest start of a word that fits the width, cut between UTF-8 characters; one
+// character at least, so that every call makes progress.
+std::size_t FittingPrefix(TTF_Font* font, const std::string& word, int width) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i <= word.size(); ++i) {
+        if (i < word.size() && (static_cast<unsigned char>(word[i]) & 0xC0) == 0x80) continue;
+        if (best > 0 && TextWidth(font, word.substr(0, i)) > width) break;
+        best = i;
+    }
+    return best;
+}
+
+void BreakParagraph(TTF_Font* font, std::string_view paragraph, int width, std::string& out) {
+    std::string line;
+    std::size_t start = 0;
+    while (start <= paragraph.size()) {
+        std::size_t end = paragraph.find(' ', start);
+        if (end == std::string_view::npos) end = paragraph.size();
+        std::string word(paragraph.substr(start, end - start));
+        start = end + 1;
+        if (word.empty()) continue;
+        std::string joined = line.empty() ? word : line + " " + word;
+        if (TextWidth(font, joined) <= width) {
+            line = std::move(joined);
+            continue;
+        }
+        if (!line.empty()) out += line + '\n';
+        line = std::move(word);
+        while (line.size() > 1 && TextWidth(font, line) > width) {
+            const std::size_t cut = FittingPrefix(font, line, width);
+            out += line.substr(0, cut) + '\n';
+            line.erase(0, cut);
+        }
+    }
+    out += line;
+}
+
+// Lines broken at the spaces where the next word would pass the width, each space at a
+// break dropped. SDL_ttf's own wrapping keeps it at the end of the line, so a centred
+// line stood half a space off the middle. A word wider than the width alone is cut
+// between characters.
+std::string BreakLines(TTF_Font* font, std::string_view text, int width) {
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        BreakParagraph(font, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
+                       width, out);
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
 }  // namespace
 
 std::string FindFontFile(bool bold) {
@@ -78,11 +137,11 @@ Graphics::TextImage* Graphics::RenderText(std::string_view text, const TextLook&
     TTF_SetFontWrappedAlign(font, look.hAlign == HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                   : look.hAlign == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                   : TTF_WRAPPED_ALIGN_RIGHT);
-    std::string owned(text);
+    // Broken into lines here; SDL_ttf then only starts a line at each newline.
+    const std::string owned = wrapWidth > 0 ? BreakLines(font, text, wrapWidth) : std::string(text);
     // The colour is drawn in, not tinted per draw: SDL's software blending with a colour
     // modulation costs several times a plain blend.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{look.color.r, look.color.g, look.color.b, 255},
-                                                          static_cast<Uint32>(std::max(wrapWidth, 0)));
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{look.color.r, look.color.g, look.color.b, 255}, 0);
     if (!surface) return nullptr;
     TextImage image;
     image.texture = SDL_CreateTextureFromSurface(renderer_, surface);

@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include "engine/GUI.h"
+
 #include "engine/internal/InputState.h"
 #include "engine/internal/Screen.h"
 
@@ -94,14 +96,17 @@ void Clear() { state() = State{}; }
 }  // namespace input
 
 namespace Input {
-int touchCount() { return static_cast<int>(state().touches.size()); }
+// Behaviours see no touch and no wheel while a modal window owns the input; the GUI
+// reads the fingers through input::records() and so still answers the window's buttons.
+int touchCount() { return GUI::ModalShowing() ? 0 : static_cast<int>(state().touches.size()); }
 Touch GetTouch(int index) {
+    if (GUI::ModalShowing()) return {};
     auto& t = state().touches;
     if (index < 0 || index >= static_cast<int>(t.size())) return {};
     return t[static_cast<std::size_t>(index)].touch;
 }
 Vec2 mousePosition() { return state().mouse; }
-float mouseScrollDelta() { return state().wheel; }
+float mouseScrollDelta() { return GUI::ModalShowing() ? 0 : state().wheel; }
 }  // namespace Input
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/Keyboard.h"
 
+#include "engine/internal/GUIState.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -67,6 +69,7 @@ std::optional<KeyChord> Parse(std::string_view name) {
 }
 
 bool Take(const KeyChord& chord) {
+    if (gui::KeysShutOut()) return false;   // a modal window answers them in its own pass
     for (Press& p : State().frame)
         if (!p.taken && Matches(p.chord, chord)) {
             p.taken = true;

@@ -102,7 +102,7 @@ bool AnyTouchBegan() {
 
 void UISystem::DispatchKeys(const std::vector<Node>& nodes) {
     if (AnyTouchBegan()) keyFocusShown_ = false;
-    if (!Keyboard::AnyPressed() || focusedField() || gui::Showing()) return;
+    if (!Keyboard::AnyPressed() || focusedField() || GUI::ModalShowing()) return;
     const auto buttons = FocusableControls(nodes);
     if (buttons.empty()) return;
     int current = IndexOf(buttons, keyFocus_.get());

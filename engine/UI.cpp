@@ -566,11 +566,14 @@ InputField* UISystem::focusedField() const {
     return f && f->focused() && o->activeInHierarchy() ? f : nullptr;
 }
 
+// Typing reaches no field while a modal window is up.
 void UISystem::TypeText(std::string_view utf8) {
+    if (GUI::ModalShowing()) return;
     if (InputField* f = focusedField(); f && f->interactable) f->SetText(f->text + std::string(utf8));
 }
 
 void UISystem::Backspace() {
+    if (GUI::ModalShowing()) return;
     InputField* f = focusedField();
     if (!f || f->text.empty()) return;
     std::string t = f->text;

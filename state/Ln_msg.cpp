@@ -83,8 +83,12 @@ void Ln_msg::OnGUI() {
     ErrSkin.box.fontSize = l.boxFontSize;
     ErrSkin.button.fontSize = l.buttonFontSize;
     FitTextArea(l);
+    // Above every other object of the scene; a box with buttons is a question that only
+    // its buttons and keys answer, a box without (a request on its way) lets play go on.
+    engine::GUI::BeginWindow(ErrorTypeAns != kTextOnly);
     engine::GUI::Label({curXPos, curYPos, curWidthBox, curHeightBox}, ErrorTxt, ErrSkin.box);
     DoMsgWindow(l);
+    engine::GUI::EndWindow();
 }
 
 void Ln_msg::DoMsgWindow(const BoxLayout& l) {
@@ -140,6 +144,7 @@ engine::GUISkin Ln_msg::DefaultSkin() {
     box.backgroundColor = {30, 42, 96, 245};
     engine::GUIStyle& button = skin.button;
     button.alignment = engine::GUIStyle::Align::Center;
+    button.shrinkToFit = true;   // every language's caption inside its button
     button.textColor = {255, 255, 255, 255};
     button.backgroundColor = {52, 120, 226, 255};
     if (engine::Resources::Exists(kFramePicture)) {
@@ -165,7 +170,11 @@ void Ln_msg::FitTextArea(const BoxLayout& l) {
     const int top = std::max(static_cast<int>(l.heightBox * 0.08f), rim);
     const int aboveButtons = static_cast<int>(l.yPos + l.heightBox - l.rowY + l.heightBox * 0.04f);
     ErrSkin.box.padding = {side, side, top, ErrorTypeAns == kTextOnly ? top : aboveButtons};
-    ErrSkin.button.padding = {2, 2, 1, 1};
+    // The caption (shrunk to fit) keeps inside the face of the button's picture, whose
+    // rounded ends and rim take about a fifth of its height at each edge.
+    const int across = std::max(static_cast<int>(l.heightBtn * 0.3f), 2);
+    const int upDown = std::max(static_cast<int>(l.heightBtn * 0.18f), 1);
+    ErrSkin.button.padding = {across, across, upDown, upDown};
 }
 
 }  // namespace qel

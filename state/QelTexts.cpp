@@ -11,6 +11,12 @@ const TextTable BANNER_TIME_UP{"Время вышло: победили {}", "Ti
 const TextTable BANNER_DRAW{"Ничья: места нет", "Draw: no room left", "Remis: kein Platz mehr",
                             "Empate: no queda sitio", "Match nul : plus de place"};
 const TextTable BANNER_GAME_OVER{"Игра окончена", "Game over", "Spiel beendet", "Partida terminada", "Partie terminée"};
+const TextTable ERR_WRONG_PASSWORD{
+    "Неверный пароль для этой игры. Введите его ещё раз и выберите игру снова.",
+    "Wrong password for this match. Type it again and choose the match once more.",
+    "Falsches Passwort für dieses Spiel. Gib es erneut ein und wähle das Spiel noch einmal.",
+    "Contraseña incorrecta para esta partida. Escríbela de nuevo y vuelve a elegir la partida.",
+    "Mot de passe incorrect pour cette partie. Saisissez-le à nouveau et choisissez encore la partie."};
 const TextTable BANNER_YOU_PLAY{"Теперь вы играете за {}", "You play {} now", "Jetzt spielst du {}",
                                 "Ahora juegas con {}", "Vous jouez maintenant les {}"};
 

@@ -10,6 +10,8 @@ namespace qel::QelTexts {
 // End of a game. "{}" in a table stands for the winning side's letter.
 extern const TextTable BANNER_YOU_WIN, BANNER_COMPUTER_WINS, BANNER_SIDE_WINS, BANNER_TIME_UP, BANNER_YOU_PLAY;
 extern const TextTable BANNER_DRAW, BANNER_GAME_OVER;
+// The online match list: a join refused for its password.
+extern const TextTable ERR_WRONG_PASSWORD;
 // Strength of the computer.
 extern const TextTable TIT_STRENGTH, BTN_EASY, BTN_NORMAL, BTN_HARD;
 // Statistics.

@@ -2,6 +2,7 @@
 
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
+#include "state/QelTexts.h"
 
 namespace qel {
 
@@ -111,7 +112,7 @@ void OnlineLobby::Refused(Refusal why) {
             if (why == Refusal::WrongPassword) {
                 // The list stays open with the password field, to type it again.
                 Answered(MatchState::ListSet);
-                return Ln_msg::msgBox(Ln_GlMbr::Txt(Ln_GlMbr::LGS_ERR_JOINMATCH));
+                return Ln_msg::msgBox(Ln_GlMbr::Txt(QelTexts::ERR_WRONG_PASSWORD));
             }
             offered.clear();
             return Fail(Ln_GlMbr::LGS_ERR_JOINMATCH);

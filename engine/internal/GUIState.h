@@ -22,6 +22,7 @@ void AddClick(Click click);        // a press and release completed this frame
 void SetHeld(std::vector<Click> held);  // fingers down now: where they started and are
 bool Blocks(Vec2 screen);          // inside a rectangle of the last completed pass
 bool Showing();                    // the last completed pass drew something (a dialog is up)
+bool KeysShutOut();                // a modal window owns the keys and the caller is not inside it
 void BeginPass();
 void EndPass();
 void Draw(Graphics& graphics);

@@ -131,7 +131,9 @@ TEST_F(OnlineMatch, AClientAwayPastTheLimitLosesTheGame) {
     joiner.Start(std::string(kToOnlineMenu) + ListAndChoose("gone") + "answer OK 60\npress BtnNewGame\n" + OPlays(0, 1) +
                      "frames 100000\n",
                  serverArgs);
-    ASSERT_TRUE(joiner.WaitForOutput("board after move 2 of game 1", 120s)) << joiner.AllOutput();
+    // Killed once X's second domino is on its board: the box of the lost opponent then
+    // comes after X's moves, which it would otherwise stop (the box owns the input).
+    ASSERT_TRUE(joiner.WaitForOutput("board after move 3 of game 1", 120s)) << joiner.AllOutput();
     joiner.Kill();
     ASSERT_EQ(creator.Wait(180s), 0) << creator.AllOutput() << server->Log();
     EXPECT_TRUE(server->LogHas("game 1 won by x (abandon)")) << server->Log();

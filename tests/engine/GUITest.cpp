@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "engine/Keyboard.h"
+
 using namespace engine;
 using namespace enginetest;
 
@@ -101,6 +103,55 @@ TEST_F(GUITest, WordWrapBreaksLongTextIntoLines) {
     EXPECT_LE(wrapped.right, 200);
 }
 
+// Each wrapped line stands without the space it was broken at: centred lines are centred
+// on their letters, left-aligned ones start at the edge; a word wider than the area alone
+// is cut so that it stays inside.
+TEST_F(GUITest, WrappedLinesCarryNoSpaceAtTheBreak) {
+    style.fontSize = 40;
+    style.wordWrap = true;
+    style.padding = {1, 1, 1, 1};
+    const auto lines = [](const Frame& f) {   // each line's ink: left and right columns
+        std::vector<std::pair<int, int>> found;
+        bool inLine = false;
+        for (int y = 0; y < f.height; ++y) {
+            int left = f.width, right = -1;
+            for (int x = 0; x < f.width; ++x)
+                if (f.at(x, y).r > 128) left = std::min(left, x), right = std::max(right, x);
+            if (right < 0) {
+                inLine = false;
+                continue;
+            }
+            if (!inLine) found.push_back({left, right});
+            inLine = true;
+            found.back() = {std::min(found.back().first, left), std::max(found.back().second, right)};
+        }
+        return found;
+    };
+    const Rect area{50, 0, 300, 300};
+    style.alignment = GUIStyle::Align::Center;
+    const auto centred = lines(Draw([&] { GUI::Label(area, "Wrong password for this match", style); }));
+    ASSERT_GE(centred.size(), 2u);
+    for (const auto& [left, right] : centred)
+        EXPECT_NEAR(left - area.x, area.x + area.width - 1 - right, 5) << "a line off the middle by a space";
+    style.alignment = GUIStyle::Align::Left;
+    const auto lefts = lines(Draw([&] { GUI::Label(area, "aaaa bbbb  cccc dddd eeee", style); }));
+    ASSERT_GE(lefts.size(), 2u);
+    for (const auto& [left, right] : lefts) EXPECT_LE(left - area.x, 5) << "a line that starts with a space";
+    const auto cut = lines(Draw([&] { GUI::Label(area, "Unwrappablelongwordwithoutspaces", style); }));
+    ASSERT_GE(cut.size(), 2u);
+    for (const auto& [left, right] : cut) EXPECT_LE(right, area.x + area.width) << "a long word runs out of its area";
+}
+
+// A caption too wide for its button shrinks to fit, as a too tall text does.
+TEST_F(GUITest, AnUnwrappedTextTooWideForItsAreaShrinksToFit) {
+    style.fontSize = 60;
+    style.shrinkToFit = true;
+    style.padding = {2, 2, 1, 1};
+    Ink ink = FindInk(Draw([&] { GUI::Button({100, 100, 120, 60}, "Nein", style); }), {255, 255, 255, 255}, 100);
+    EXPECT_GE(ink.left, 100);
+    EXPECT_LE(ink.right, 220);
+}
+
 TEST_F(GUITest, TextColourAndAlignment) {
     style.fontSize = 20;
     style.textColor = {255, 0, 0, 255};
@@ -194,4 +245,106 @@ TEST_F(GUITest, ClipsNestAndDrawingAfterThemIsWholeAgain) {
     EXPECT_EQ(g.width(), 20);
     EXPECT_EQ(b.width(), 80) << "no clip after the last EndClip";
     EXPECT_EQ(b.height(), 40);
+}
+
+// A window recorded first is drawn over what later behaviours record; a modal one alone
+// takes presses, keys and typing until a pass without it, a plain one takes nothing away.
+class WindowTest : public GUITest {
+protected:
+    Pass& later = CreateObject("later").AddComponent<Pass>();   // a behaviour made after the window's
+    class Keys : public ComponentOf<Keys, Behaviour> {
+    public:
+        int returns = 0;
+        int touches = 0;
+        void Update() override {
+            if (Keyboard::Take("Return")) ++returns;
+            touches += Input::touchCount();
+        }
+    };
+    Keys& keys = CreateObject("keys").AddComponent<Keys>();
+};
+
+TEST_F(WindowTest, AModalWindowIsDrawnOnTopAndAloneTakesInput) {
+    bool modalOpen = true, rows = true;
+    int windowOk = 0, windowEnter = 0, rowTaps = 0, uiClicks = 0;
+    GameObject& canvas = ui::CreateCanvas();
+    ui::CreateButton(canvas, "Under", {0, 0}, {20, 20}, {60, 60}, nullptr, [&] { ++uiClicks; });
+    GameObject& field = ui::CreateInputField(canvas, "Field", {0.5f, 0.5f}, {0, 0}, {200, 100});
+    GUIStyle red = style;
+    red.backgroundColor = {255, 0, 0, 255};
+    pass.draw = [&] {
+        if (!modalOpen) return;
+        GUI::BeginWindow(true);
+        GUI::Label({100, 80, 200, 140}, "", style);
+        if (GUI::Button({150, 170, 100, 40}, "", style)) ++windowOk;
+        if (Keyboard::Take("Return")) ++windowEnter;
+        GUI::EndWindow();
+    };
+    later.draw = [&] {   // rows of a list over the whole screen, recorded after the window
+        if (rows && GUI::Button({0, 60, 400, 200}, "", red)) ++rowTaps;
+    };
+    driver.app().RequestRedraw();
+    driver.RunFrames(1);
+    Frame f = Capture(driver);
+    EXPECT_EQ(f.at(200, 150), (Color{0, 0, 255, 255})) << "the window over the rows";
+    EXPECT_EQ(f.at(30, 150), (Color{255, 0, 0, 255}));
+
+    driver.Tap({350, 100});       // on a row, outside the window
+    ASSERT_TRUE(driver.Press("Under"));   // a UI control
+    driver.Key("Return");
+    EXPECT_EQ(rowTaps, 0);
+    EXPECT_EQ(uiClicks, 0);
+    EXPECT_EQ(keys.returns, 0) << "no Update gets the window's keys";
+    EXPECT_EQ(keys.touches, 0) << "no Update sees a touch";
+    EXPECT_EQ(windowEnter, 1) << "the window's own code does";
+    driver.Tap({200, 190});
+    EXPECT_EQ(windowOk, 1);
+
+    // Typing reaches no field beneath it.
+    auto* input = field.GetComponent<InputField>();
+    modalOpen = rows = false;
+    driver.RunFrames(2);
+    ASSERT_TRUE(driver.Press("Field"));
+    ASSERT_TRUE(input->focused());
+    modalOpen = true;
+    driver.RunFrames(1);
+    driver.Type("abc");
+    EXPECT_EQ(input->text, "");
+
+    // Closed: from the frame after a pass without it, everything answers again.
+    modalOpen = false;
+    driver.RunFrames(1);
+    driver.Type("abc");
+    EXPECT_EQ(input->text, "abc");
+    rows = true;
+    driver.RunFrames(1);
+    driver.Tap({350, 100});
+    ASSERT_TRUE(driver.Press("Under"));
+    driver.Key("Return");
+    EXPECT_EQ(rowTaps, 1);
+    EXPECT_EQ(uiClicks, 1);
+    EXPECT_EQ(keys.returns, 1);
+}
+
+TEST_F(WindowTest, APlainWindowIsDrawnOnTopButTakesNothingAway) {
+    int rowTaps = 0;
+    GUIStyle red = style;
+    red.backgroundColor = {255, 0, 0, 255};
+    pass.draw = [&] {
+        GUI::BeginWindow(false);
+        GUI::Label({100, 80, 200, 140}, "", style);
+        GUI::EndWindow();
+    };
+    later.draw = [&] {
+        if (GUI::Button({0, 60, 400, 200}, "", red)) ++rowTaps;
+    };
+    driver.app().RequestRedraw();
+    driver.RunFrames(1);
+    Frame f = Capture(driver);
+    EXPECT_EQ(f.at(200, 150), (Color{0, 0, 255, 255}));
+    EXPECT_FALSE(GUI::ModalShowing());
+    driver.Tap({350, 100});
+    driver.Key("Return");
+    EXPECT_EQ(rowTaps, 1);
+    EXPECT_EQ(keys.returns, 1);
 }

@@ -2,6 +2,7 @@
 // restart of the program, and what a damaged saved game gives.
 #include "tests/game/GameSceneFixture.h"
 
+#include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
 #include "game/LnGameMain.h"
 #include "game/QELUIDominos.h"
@@ -100,7 +101,14 @@ TEST_P(DamagedSavedGame, KeepsTheDominoesBeforeTheDamageAndSaysSoOnce) {
     // The player is told, and the original text is kept under a key of its own.
     EXPECT_NE(Ln_msg::text().find(fmt::format("board: {}.", GetParam().restored)), std::string::npos) << Ln_msg::text();
     EXPECT_EQ(engine::PlayerPrefs::GetString("GameListDamaged"), GetParam().text);
-    // The game goes on: the person can lay the next domino.
+    // The box is answered first: until then a tap on the board does nothing.
+    ASSERT_TRUE(Press("BtnDomino1"));
+    EXPECT_EQ(Ln_GlMbr::OrienDomino, 0) << "the box owns the input";
+    const Ln_msg::BoxLayout box = Ln_msg::Layout(engine::Screen::width(), engine::Screen::height());
+    driver_->Tap({box.okX + box.widthBtn / 2, box.rowY + box.heightBtn / 2});
+    driver_->RunFrames(1);
+    EXPECT_TRUE(Ln_msg::text().empty());
+    // Then the game goes on: the person can lay the next domino.
     Lay(1, 0);
     EXPECT_EQ(QELUIDominos::LastNum, GetParam().restored + 2);
 }
@@ -272,7 +280,7 @@ TEST_F(GameSceneTest, AnUnreadableStoreIsReportedAndLeftByteIdenticalAfterTheRun
         run.commandPrefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
     }
     ASSERT_EQ(run.Run("play",
-                      std::string("frames 2\n") + kOneGameAndBack + "quit\n"),
+                      std::string("frames 2\nanswer OK 10\n") + kOneGameAndBack + "quit\n"),
               0)
         << run.output();
     EXPECT_NE(run.output().find("cannot be read"), std::string::npos) << run.output();

@@ -48,6 +48,7 @@ TEST_F(StartMenu, DamagedPreferenceFileShowsASystemErrorAndTheMenuStillWorks) {
         if (entry.path().filename() != "prefs.json") ++kept;
     EXPECT_GE(kept, 1);
     Ln_msg::reset();
+    driver().RunFrames(1);   // the box owns the input until a pass without it
     Press("BtnOnePlaer");
     EXPECT_EQ(Scene(), "OnePlayer");
 }

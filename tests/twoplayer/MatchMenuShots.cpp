@@ -1,7 +1,7 @@
 // Renders the two-player menus headless and writes PNGs, to look at their design:
 //   match_menu_shots <folder>
 // Both scenes in English and Russian at 1080x1920, the online scene with its match list
-// open (ListSet) and with a match created (CreateSet), and the LAN scene in a landscape
+// open (ListSet), with a wrong password's box over it, and with a match created (CreateSet), and the LAN scene in a landscape
 // window to see it scale.
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
@@ -14,6 +14,7 @@
 #include "state/LnGameMainState.h"
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
+#include "state/QelTexts.h"
 
 #include <fmt/format.h>
 
@@ -35,6 +36,7 @@ struct Shot {
     int width, height;
     int rows = 0;           // open matches in the list
     float scroll = 0;       // how far the list is scrolled, in rows
+    bool wrongPassword = false;   // the refusal's box over the list
 };
 
 // A dozen matches of every kind: long and short names, both board sizes, all times.
@@ -70,6 +72,7 @@ bool Take(const std::filesystem::path& folder, const Shot& shot) {
         auto* list = driver.Find("CanvasMatchsList")->GetComponent<qel::LnMatchsList>();
         list->scrollPosition.y = shot.scroll * qel::LnMatchsList::UnitHeight(shot.height) * 2;
     }
+    if (shot.wrongPassword) qel::Ln_msg::msgBox(Ln_GlMbr::Txt(qel::QelTexts::ERR_WRONG_PASSWORD));
     driver.RunFrames(3);
     const auto file = folder / shot.file;
     const bool ok = driver.SaveFrame(file);
@@ -115,6 +118,11 @@ int main(int argc, char** argv) {
         {"matchlist_de_480x800.png", true, 2, MatchState::ListSet, 480, 800, 12},
         {"matchlist_es_480x800.png", true, 3, MatchState::ListSet, 480, 800, 12, 2.3f},
         {"matchlist_fr_480x800.png", true, 4, MatchState::ListSet, 480, 800, 3},
+        {"wrongpassword_en_1080x1920.png", true, 1, MatchState::ListSet, 1080, 1920, 12, 0, true},
+        {"wrongpassword_ru_1080x1920.png", true, 0, MatchState::ListSet, 1080, 1920, 12, 0, true},
+        {"wrongpassword_en_1920x1080.png", true, 1, MatchState::ListSet, 1920, 1080, 12, 0, true},
+        {"wrongpassword_ru_1920x1080.png", true, 0, MatchState::ListSet, 1920, 1080, 12, 0, true},
+        {"wrongpassword_de_480x800.png", true, 2, MatchState::ListSet, 480, 800, 12, 0, true},
     };
     bool ok = true;
     for (const auto& shot : shots) ok = Take(folder, shot) && ok;

@@ -1,6 +1,7 @@
 // The online menu's requests and answers, and the match states and messages they lead to.
 #include "twoplayer/OnlineLobby.h"
 #include "tests/twoplayer/MatchTestSupport.h"
+#include "state/QelTexts.h"
 
 #include <functional>
 #include <string>
@@ -54,7 +55,7 @@ TEST_F(OnlineLobbyTest, ARoadThroughEveryState) {
         {"listed", [] { OnlineLobby::Listed(kTwo); }, MatchState::ListSet, "", "list"},
         {"choose", [] { OnlineLobby::RowChosen("Locked", "guess"); }, MatchState::JoinSend, waiting, "join Locked/guess"},
         {"wrong password", [] { OnlineLobby::Refused(OnlineLobby::Refusal::WrongPassword); }, MatchState::ListSet,
-         En(Ln_GlMbr::LGS_ERR_JOINMATCH), "join Locked/guess"},
+         En(QelTexts::ERR_WRONG_PASSWORD), "join Locked/guess"},
         {"choose again", [] { OnlineLobby::RowChosen("Locked", "right"); }, MatchState::JoinSend, waiting, "join Locked/right"},
         {"joined", [] { OnlineLobby::Joined(); }, MatchState::JoinSet, "", "join Locked/right"},
         {"disconnect", [] { OnlineLobby::ListPressed(); }, MatchState::None, "", "leave"},
