@@ -7,6 +7,7 @@
 // once and reports later. A connection is plain WebSocket (ws://) or WebSocket over TLS
 // (wss://), verified against the system's trust store.
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,6 +75,12 @@ struct TlsFiles {
 // addresses: places where a plain connection stays on the user's own network.
 bool IsLocalAddress(std::string_view address);
 
+struct HttpPage {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+};
+
 struct ServerOptions {
     std::string bindAddress = "0.0.0.0";
     std::uint16_t port = 0;  // 0: the system picks one; Port() tells which
@@ -91,6 +98,11 @@ struct ServerOptions {
     // With a certificate, a connection that starts a TLS handshake gets TLS; plain ones
     // are still served from local addresses (IsLocalAddress), refused from others.
     TlsFiles tls;
+    // Plain HTTP GETs (not WebSocket upgrades) of the paths this serves, answered on the
+    // network thread: an operator's pages. Nothing for a path it does not serve.
+    std::function<std::optional<HttpPage>(std::string_view path)> pages;
+    // False: an operator's port, HTTP pages only, every WebSocket refused.
+    bool webSocket = true;
 };
 
 class WsServer {

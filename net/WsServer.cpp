@@ -38,9 +38,11 @@ std::string PathOf(beast::string_view target) { return std::string(target.substr
 }  // namespace
 
 struct WsServer::Impl {
-    explicit Impl(ServerOptions o) : options(std::move(o)), acceptor(ioc) {}
+    explicit Impl(ServerOptions o) : options(std::move(o)), acceptor(ioc), acceptPause(ioc) {}
 
     void Accept();
+    // The accept failed for want of descriptors or memory: wait a little before the next.
+    void PauseAccepting(const beast::error_code& error);
     void OnAccepted(tcp::socket socket);
     // A connection refused before its WebSocket stood: the owner hears why.
     void Refused(ConnectionId id, const std::string& peer, std::string reason);
@@ -50,6 +52,8 @@ struct WsServer::Impl {
     std::shared_ptr<ssl::context> tls;   // network thread only; none: plain only
     asio::io_context ioc;
     tcp::acceptor acceptor;
+    asio::steady_timer acceptPause;
+    std::chrono::steady_clock::time_point lastPauseReport{};
     std::thread thread;
     std::atomic<std::uint16_t> port{0};
     EventQueue<NetEvent> events;
@@ -115,6 +119,9 @@ private:
         if (this->finished_) return;
         if (error) return this->Fail(fmt::format("handshake failed: {}", error.message()));
         const auto& request = parser_.get();
+        if (server_.options.pages && !websocket::is_upgrade(request) && request.method() == http::verb::get)
+            if (auto page = server_.options.pages(PathOf(request.target()))) return Serve(std::move(*page));
+        if (!server_.options.webSocket) return Answer(http::status::not_found, "this port serves the operator's pages only");
         if (PathOf(request.target()) != server_.options.path)
             return Answer(http::status::not_found, fmt::format("no such path '{}'", PathOf(request.target())));
         if (!websocket::is_upgrade(request))
@@ -142,6 +149,19 @@ private:
         answer_.prepare_payload();
         http::async_write(this->ws_.next_layer(), answer_,
                           [self = this->shared_from_this(), why](beast::error_code, std::size_t) { self->Refuse(why); });
+    }
+
+    // An operator's page, then the end: nothing for the owner to hear.
+    void Serve(HttpPage page) {
+        answer_.result(static_cast<http::status>(page.status));
+        answer_.version(parser_.get().version());
+        answer_.set(http::field::content_type, page.contentType);
+        answer_.set(http::field::cache_control, "no-store");
+        answer_.set(http::field::connection, "close");
+        answer_.body() = std::move(page.body);
+        answer_.prepare_payload();
+        http::async_write(this->ws_.next_layer(), answer_,
+                          [self = this->shared_from_this()](beast::error_code, std::size_t) { self->Fail("page served"); });
     }
 
     // A refusal of ours (path, Origin) is told to the owner; a handshake that broke is not:
@@ -225,7 +245,26 @@ private:
 void WsServer::Impl::Accept() {
     acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (error == asio::error::no_descriptors || error.value() == ENFILE || error == asio::error::no_memory ||
+            error == asio::error::no_buffer_space)
+            return PauseAccepting(error);
         if (!error) OnAccepted(std::move(socket));
+        Accept();
+    });
+}
+
+// The connection waiting in the queue stays there: accepting again at once would fail
+// again at once, a core's worth of trying. Said once a second at most.
+void WsServer::Impl::PauseAccepting(const beast::error_code& error) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPauseReport >= std::chrono::seconds(1)) {
+        lastPauseReport = now;
+        events.Push(NetEvent{NetEvent::Kind::Failed, 0,
+                             fmt::format("cannot take new connections ({}, {} open): they wait", error.message(), sessions.size())});
+    }
+    acceptPause.expires_after(std::chrono::milliseconds(100));
+    acceptPause.async_wait([this](beast::error_code waited) {
+        if (waited || !acceptor.is_open()) return;
         Accept();
     });
 }
@@ -309,6 +348,7 @@ void WsServer::Stop() {
     asio::post(impl_->ioc, [impl = impl_.get()] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->acceptPause.cancel();
         auto sessions = impl->sessions;
         for (auto& [id, session] : sessions) session->Fail("the host stopped");
         impl->ioc.stop();

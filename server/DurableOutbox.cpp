@@ -2,8 +2,8 @@
 
 namespace qel::server {
 
-DurableOutbox::DurableOutbox(Outbox& network, std::function<void()> sync)
-    : network_(network), sync_(std::move(sync)), thread_([this] { Run(); }) {}
+DurableOutbox::DurableOutbox(Outbox& network, std::function<void()> sync, std::function<void(Clock::time_point)> sent)
+    : network_(network), sync_(std::move(sync)), sent_(std::move(sent)), thread_([this] { Run(); }) {}
 
 DurableOutbox::~DurableOutbox() {
     EndPass();
@@ -15,11 +15,12 @@ DurableOutbox::~DurableOutbox() {
     thread_.join();
 }
 
-void DurableOutbox::EndPass() {
+void DurableOutbox::EndPass(std::optional<Clock::time_point> began) {
     if (pass_.empty()) return;
     {
         std::lock_guard lock(mutex_);
         for (Held& h : pass_) waiting_.push_back(std::move(h));
+        if (began && sent_) waitingBegan_.push_back(*began);
     }
     pass_.clear();
     wake_.notify_one();
@@ -38,6 +39,8 @@ void DurableOutbox::Run() {
         if (waiting_.empty()) return;   // stopping, and nothing is left
         std::vector<Held> batch;
         batch.swap(waiting_);
+        std::vector<Clock::time_point> began;
+        began.swap(waitingBegan_);
         sending_ = true;
         lock.unlock();
         // Everything the loop stored before it handed these over is covered by this flush.
@@ -46,6 +49,7 @@ void DurableOutbox::Run() {
             if (h.close) network_.Close(h.id, std::move(h.text));
             else network_.Send(h.id, std::move(h.text));
         }
+        for (const auto& b : began) sent_(b);
         lock.lock();
         sending_ = false;
         drained_.notify_all();

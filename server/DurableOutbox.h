@@ -6,10 +6,12 @@
 // itself never waits for the disk.
 #include "server/MatchServer.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +20,11 @@ namespace qel::server {
 
 class DurableOutbox final : public Outbox {
 public:
+    using Clock = std::chrono::steady_clock;
     // `sync` puts every change the store took so far on the disk; it runs on this outbox's
-    // thread, at the same time as the loop's calls to the store.
-    DurableOutbox(Outbox& network, std::function<void()> sync);
+    // thread, at the same time as the loop's calls to the store. `sent` hears, for each pass
+    // handed over with a start time, that time once its answers have gone.
+    DurableOutbox(Outbox& network, std::function<void()> sync, std::function<void(Clock::time_point)> sent = {});
     // Sends what is still held (after a last flush).
     ~DurableOutbox() override;
     DurableOutbox(const DurableOutbox&) = delete;
@@ -29,8 +33,9 @@ public:
     // Called by the loop only.
     void Send(ConnectionId id, std::string text) override { pass_.push_back({id, std::move(text), false}); }
     void Close(ConnectionId id, std::string reason) override { pass_.push_back({id, std::move(reason), true}); }
-    // The pass of the loop is over: its answers go once the store's changes so far are on the disk.
-    void EndPass();
+    // The pass of the loop is over: its answers go once the store's changes so far are on the
+    // disk. `began`, when given, is told to `sent` then.
+    void EndPass(std::optional<Clock::time_point> began = std::nullopt);
     // Waits until every answer handed over has gone.
     void Drain();
 
@@ -44,11 +49,13 @@ private:
 
     Outbox& network_;
     std::function<void()> sync_;
+    std::function<void(Clock::time_point)> sent_;
     std::vector<Held> pass_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;
     std::vector<Held> waiting_;   // handed over, not yet flushed
+    std::vector<Clock::time_point> waitingBegan_;
     bool sending_ = false;
     bool stop_ = false;
     std::thread thread_;          // last: it starts once the rest is there

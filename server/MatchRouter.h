@@ -42,6 +42,8 @@ public:
     // Lets this process's players go and hands its clocks back. From then on whatever still
     // arrives, from the network loop or the relay, is left aside.
     void Shutdown();
+    // The figures an operator reads of this process's server.
+    void Count(ServerMetrics& metrics) { server_.Count(metrics); }
 
     // The server's answers: to a connection here, or through the relay to another process.
     void Send(ConnectionId id, std::string text) override;

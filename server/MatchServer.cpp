@@ -91,6 +91,7 @@ void MatchServer::Opened(ConnectionId id, const std::string& peer) {
     c->address = AddressKey(peer);
     ++addresses_[c->address].connections;
     connections_[id] = std::move(c);
+    metrics_->connections = static_cast<std::int64_t>(connections_.size());
     log_(fmt::format("connection {} from {} opened", id, peer));
 }
 
@@ -122,6 +123,7 @@ void MatchServer::Closed(ConnectionId id, const std::string& reason) {
     log_(fmt::format("connection {} from {} closed: {}", id, c.peer, reason));
     --AddressOf(c).connections;
     connections_.erase(it);
+    metrics_->connections = static_cast<std::int64_t>(connections_.size());
 }
 
 void MatchServer::Dispatch(const net::Message& message, Connection& c) {
@@ -169,6 +171,7 @@ void MatchServer::OpenRoom(Connection& c, const net::CreateMsg& m, std::string p
     room->createdMs = WallClockMs();
     room->players[Room::Index(Seat::Creator)] = c.id;
     if (const StoreResult stored = store_.Create(RecordOf(*room)); stored != StoreResult::Ok) {
+        StoreFailed(stored);
         log_(fmt::format("match '{}' not created: store says {}", m.name, StoreResultName(stored)));
         if (stored == StoreResult::NameTaken) return Refuse(c, net::ErrorCode::NameTaken);
         return Unavailable(c);
@@ -232,6 +235,7 @@ void MatchServer::SeatJoiner(Connection& c, const net::JoinMsg& m) {
     std::vector<net::Outgoing> out = r.match->Take(Seat::Joiner);
     const std::string token = r.match->Token(Seat::Joiner);
     if (const StoreResult seated = store_.Join(m.name, token); seated != StoreResult::Ok) {
+        StoreFailed(seated);
         r.match->Release(Seat::Joiner);
         if (seated == StoreResult::Unavailable) return Unavailable(c);
         return Refuse(c, seated == StoreResult::MatchFull ? net::ErrorCode::MatchFull : net::ErrorCode::NoSuchMatch,
@@ -412,6 +416,8 @@ StoreResult MatchServer::Persist(Room& room, const std::vector<net::Outgoing>& o
             log_(fmt::format("match '{}': the store did not take move {} ({}); it is told to nobody", name, moved->move.n,
                              StoreResultName(stored)));
     }
+    StoreFailed(stored);
+    if (moved && stored == StoreResult::Ok) ++metrics_->moves;
     if (stored == StoreResult::Ok && over) LogOver(room);
     return stored;
 }
@@ -458,6 +464,7 @@ void MatchServer::RemoveFromStore(const std::string& name) {
         removals_.erase(name);
         return;
     }
+    ++metrics_->storeErrors;
     if (removals_.emplace(name, Now() + kRetryStoreMs).second)
         log_(fmt::format("match '{}': the store did not take its removal; it is tried again", name));
     else
@@ -597,6 +604,7 @@ void MatchServer::Tick() {
         }
     }
     for (const std::string& name : emptied) CloseRoomIfEmpty(name);
+    CountMatches();
 
     for (auto& [id, c] : connections_) {
         if (c->closing) continue;
@@ -612,6 +620,17 @@ void MatchServer::Tick() {
             outbox_.Close(id, "silent too long");
         }
     }
+}
+
+void MatchServer::StoreFailed(StoreResult result) {
+    if (result == StoreResult::Unavailable) ++metrics_->storeErrors;
+}
+
+void MatchServer::CountMatches() {
+    std::int64_t open = 0;
+    for (const auto& [name, room] : rooms_) open += room->Joined() ? 0 : 1;
+    metrics_->matchesOpen = open;
+    metrics_->matchesRunning = static_cast<std::int64_t>(rooms_.size()) - open;
 }
 
 // --- Several servers ------------------------------------------------------------------
@@ -701,6 +720,7 @@ void MatchServer::Unavailable(Connection& c) {
 }
 
 void MatchServer::Refuse(Connection& c, net::ErrorCode code, std::string text) {
+    metrics_->Refused(code);
     log_(fmt::format("connection {}: refused ({}): {}", c.id, net::ErrorCodeName(code), text));
     Answer(c, net::ErrorMsg{code, text});
     if (!net::IsFatal(code)) return;

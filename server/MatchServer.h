@@ -10,6 +10,7 @@
 #include "server/PasswordWorker.h"
 #include "server/Passwords.h"
 #include "server/ServerLog.h"
+#include "server/ServerMetrics.h"
 
 #include <chrono>
 #include <cstdint>
@@ -73,6 +74,9 @@ public:
     // is loaded again from the store and its players hear the stored state.
     void Recheck(std::string_view name);
 
+    // From now on the figures an operator reads are kept in `metrics`.
+    void Count(ServerMetrics& metrics) { metrics_ = &metrics; }
+
     std::size_t Matches() const { return rooms_.size(); }
     std::size_t Connections() const { return connections_.size(); }
     // Matches waiting to be loaded again after the store failed them.
@@ -135,8 +139,13 @@ private:
     void Unavailable(Connection& c);
     std::int64_t Now() const { return clock_(); }
 
+    void StoreFailed(StoreResult result);
+    void CountMatches();
+
     MatchStore& store_;
     Outbox& outbox_;
+    ServerMetrics unread_;                 // the figures when nobody reads them
+    ServerMetrics* metrics_ = &unread_;
     ServerLimits limits_;
     net::MatchClock clock_;
     Log log_;

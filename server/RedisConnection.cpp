@@ -112,7 +112,28 @@ redisContext& RedisConnection::Context() {
     if (context_->err != 0) Lose("cannot connect");
     if (redisSetTimeout(context_.get(), ToTimeval(timeout_)) != REDIS_OK) Lose("cannot set the timeout");
     redisEnableKeepAlive(context_.get());
+    if (const auto refused = Authenticate(*context_, address_)) {
+        context_.reset();
+        throw RedisError(RedisError::Kind::Connection, "redis " + address_.ToString() + ": " + *refused);
+    }
     return *context_;
+}
+
+std::optional<std::string> Authenticate(redisContext& context, const RedisAddress& address) {
+    if (address.password.empty()) return std::nullopt;
+    std::vector<const char*> argv{"AUTH"};
+    std::vector<std::size_t> lengths{4};
+    for (const std::string* part : {&address.user, &address.password}) {
+        if (part->empty()) continue;
+        argv.push_back(part->data());
+        lengths.push_back(part->size());
+    }
+    auto* reply = static_cast<redisReply*>(redisCommandArgv(&context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    if (!reply) return std::string("the connection broke during AUTH");
+    std::optional<std::string> refused;
+    if (reply->type == REDIS_REPLY_ERROR) refused = "AUTH refused: " + std::string(reply->str, reply->len);
+    freeReplyObject(reply);
+    return refused;
 }
 
 void RedisConnection::AppendCommand(redisContext& context, const Arguments& arguments) {

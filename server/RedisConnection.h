@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,12 +22,20 @@ namespace qel::server {
 struct RedisAddress {
     std::string host;
     int port = 6379;
+    // AUTH after every connect when the password is set (with the user when that is too).
+    // Never part of ToString.
+    std::string user;
+    std::string password;
 
     // "HOST:PORT", "[v6]:PORT" or a host alone (port 6379); throws std::invalid_argument
     // with a readable message.
     static RedisAddress Parse(std::string_view text);
     std::string ToString() const;
 };
+
+// Sends AUTH on a fresh connection when the address has a password; the reason it was
+// refused otherwise (the password itself is never in it).
+std::optional<std::string> Authenticate(redisContext& context, const RedisAddress& address);
 
 class RedisError : public std::runtime_error {
 public:

@@ -87,6 +87,10 @@ bool RedisSubscriber::Connect() {
         return false;
     }
     redisEnableKeepAlive(context_);
+    if (Authenticate(*context_, address_)) {
+        Drop();
+        return false;
+    }
     std::vector<Change> everything;
     {
         std::lock_guard lock(mutex_);

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace qel::server {
@@ -34,6 +36,9 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
             if (c.state.empty()) throw std::invalid_argument("--state needs a folder");
         }
         else if (a == "--no-state") c.noState = true;
+        else if (a == "--admin-port") c.adminPort = static_cast<std::uint16_t>(net::ParseWholeOption(a, value(), 1, 65535));
+        else if (a == "--admin-bind") c.adminBind = value();
+        else if (a == "--redis-auth-file") c.redisAuthFile = value();
         else if (a == "--redis") {
             c.redis = value();
             try {
@@ -50,6 +55,32 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
     if (c.tlsCert.empty() != c.tlsKey.empty()) throw std::invalid_argument("--tls-cert and --tls-key go together");
     if (c.noState && !c.state.empty()) throw std::invalid_argument("--state and --no-state exclude each other");
     return c;
+}
+
+RedisAddress RedisAddressOf(const ServerCommandLine& c, const std::function<const char*(const char*)>& env) {
+    RedisAddress address = RedisAddress::Parse(c.redis);
+    if (!c.redisAuthFile.empty()) {
+        std::ifstream in(c.redisAuthFile);
+        std::string line;
+        if (!in || !std::getline(in, line))
+            throw std::invalid_argument(fmt::format("--redis-auth-file: cannot read '{}'", c.redisAuthFile));
+        std::istringstream words(line);
+        std::string first, second, more;
+        words >> first >> second >> more;
+        if (first.empty() || !more.empty())
+            throw std::invalid_argument(fmt::format("--redis-auth-file: '{}' must hold PASSWORD or USER PASSWORD on its first line",
+                                                    c.redisAuthFile));
+        address.user = second.empty() ? "" : first;
+        address.password = second.empty() ? first : second;
+        return address;
+    }
+    const char* user = env("QEL_REDIS_USER");
+    const char* password = env("QEL_REDIS_PASSWORD");
+    if (password && *password) {
+        address.password = password;
+        address.user = user ? user : "";
+    }
+    return address;
 }
 
 std::string DefaultStateFolder(const std::function<const char*(const char*)>& env) {
@@ -95,6 +126,12 @@ std::string ServerUsageText() {
         "                                $STATE_DIRECTORY, else $XDG_STATE_HOME/qel-server, else\n"
         "                                ~/.local/state/qel-server; not used with --redis)\n"
         "  --no-state                    keep the matches in memory only: a restart ends them\n"
+        "  --admin-port N                serve /healthz and /metrics on this TCP port too (they\n"
+        "                                are always on the game's port)\n"
+        "  --admin-bind ADDRESS          the address of --admin-port (default 127.0.0.1)\n"
+        "  --redis-auth-file FILE        Redis AUTH from this file's first line: PASSWORD or\n"
+        "                                USER PASSWORD (else from QEL_REDIS_USER and\n"
+        "                                QEL_REDIS_PASSWORD; never on the command line)\n"
         "  --version                     print the version and exit\n"
         "  --help                        this text\n"
         "It logs one line per event on standard error (never a password) and stops cleanly\n"

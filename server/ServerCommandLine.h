@@ -1,6 +1,7 @@
 #pragma once
 // The options of qel-server.
 #include "server/MatchServer.h"
+#include "server/RedisConnection.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,9 @@ struct ServerCommandLine {
     std::vector<std::string> allowedOrigins;   // the web pages (Origin) that may connect
     std::string state;                   // the memory store's folder; empty: the default one
     bool noState = false;                // the memory store keeps no file: a restart ends every match
+    std::uint16_t adminPort = 0;         // /healthz and /metrics on a port of their own too; 0: none
+    std::string adminBind = "127.0.0.1";
+    std::string redisAuthFile;           // "password" or "user password" on its first line
     bool help = false;
     bool version = false;
 };
@@ -32,6 +36,11 @@ struct ServerCommandLine {
 // else $XDG_STATE_HOME/qel-server, else ~/.local/state/qel-server. `env` reads a variable
 // (nullptr when unset). Empty when none of them is set.
 std::string DefaultStateFolder(const std::function<const char*(const char*)>& env);
+
+// The --redis address with its AUTH: from --redis-auth-file (first line "PASSWORD" or
+// "USER PASSWORD"), else from QEL_REDIS_USER and QEL_REDIS_PASSWORD through `env`. Throws
+// std::invalid_argument when the file cannot be read or holds no password.
+RedisAddress RedisAddressOf(const ServerCommandLine& c, const std::function<const char*(const char*)>& env);
 
 // Throws std::invalid_argument with a message for the user on a bad option.
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args);

@@ -16,6 +16,10 @@ class RedisServerProcess {
 public:
     struct Options {
         bool appendOnly = false;  // every write is in the append-only file before it is answered
+        // AUTH required: the password alone (requirepass), or with a user (an ACL user with
+        // every right; the default user off).
+        std::string user;
+        std::string password;
     };
 
     RedisServerProcess() : RedisServerProcess(Options{}) {}
@@ -38,7 +42,7 @@ public:
     RedisServerProcess& operator=(const RedisServerProcess&) = delete;
 
     int port() const { return port_; }
-    server::RedisAddress address() const { return {"127.0.0.1", port_}; }
+    server::RedisAddress address() const { return {"127.0.0.1", port_, options_.user, options_.password}; }
     std::string addressText() const { return address().ToString(); }
     const std::filesystem::path& folder() const { return folder_; }
     std::string Log() const { return ReadLog(); }
@@ -77,6 +81,11 @@ private:
                                            "--logfile", ""};
         if (options_.appendOnly)
             arguments.insert(arguments.end(), {"--appendonly", "yes", "--appendfsync", "always"});
+        if (!options_.password.empty() && options_.user.empty())
+            arguments.insert(arguments.end(), {"--requirepass", options_.password});
+        if (!options_.user.empty())
+            arguments.insert(arguments.end(), {"--user", options_.user, "on", ">" + options_.password, "~*", "&*", "+@all",
+                                               "--user", "default", "off"});
         process_ = std::make_unique<ChildProcess>(arguments, folder_ / "redis.log");
         server::RedisConnection probe(address(), std::chrono::milliseconds(500));
         return WaitUntil([&] {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -26,7 +27,9 @@ namespace qel::test {
 
 class ServerProcess {
 public:
-    explicit ServerProcess(std::filesystem::path program, std::vector<std::string> extraArgs = {}) {
+    // `inChild` runs in the new process before the program starts (its environment, its limits).
+    explicit ServerProcess(std::filesystem::path program, std::vector<std::string> extraArgs = {},
+                           const std::function<void()>& inChild = {}) {
         std::random_device seed;
         dir_ = std::filesystem::temp_directory_path() / ("qel-server-" + std::to_string(seed()));
         std::filesystem::create_directories(dir_);
@@ -43,6 +46,7 @@ public:
         if (pid_ == 0) {
             const int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, STDERR_FILENO);
+            if (inChild) inChild();
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
