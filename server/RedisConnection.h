@@ -24,8 +24,8 @@ struct RedisAddress {
     int port = 6379;
     // AUTH after every connect when the password is set (with the user when that is too).
     // Never part of ToString.
-    std::string user;
-    std::string password;
+    std::string user{};
+    std::string password{};
 
     // "HOST:PORT", "[v6]:PORT" or a host alone (port 6379); throws std::invalid_argument
     // with a readable message.

@@ -18,8 +18,8 @@ public:
         bool appendOnly = false;  // every write is in the append-only file before it is answered
         // AUTH required: the password alone (requirepass), or with a user (an ACL user with
         // every right; the default user off).
-        std::string user;
-        std::string password;
+        std::string user{};
+        std::string password{};
     };
 
     RedisServerProcess() : RedisServerProcess(Options{}) {}
