@@ -62,6 +62,10 @@ struct WsServer::Impl {
     std::map<std::string, int> perAddress;
     ConnectionId nextId = 1;
     bool started = false;
+    bool stopping = false;   // network thread: every session is closing; the last one stops the thread
+    // The owner's answers queued before Stop still go: sessions close after sending, and
+    // only those still there after this are cut.
+    static constexpr std::chrono::seconds kStopGrace{2};
 };
 
 namespace {
@@ -304,6 +308,7 @@ void WsServer::Impl::Forget(ConnectionId id, const std::string& peer, std::strin
     if (sessions.erase(id) == 0) return;
     if (--perAddress[peer] <= 0) perAddress.erase(peer);
     if (opened) events.Push(NetEvent{NetEvent::Kind::Closed, id, std::move(reason), peer});
+    if (stopping && sessions.empty()) ioc.stop();
 }
 
 WsServer::WsServer(ServerOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}
@@ -345,13 +350,21 @@ void WsServer::Start() {
 void WsServer::Stop() {
     if (!impl_ || !impl_->started) return;
     impl_->started = false;
-    asio::post(impl_->ioc, [impl = impl_.get()] {
+    auto grace = std::make_shared<asio::steady_timer>(impl_->ioc);
+    asio::post(impl_->ioc, [impl = impl_.get(), grace] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
         impl->acceptPause.cancel();
+        impl->stopping = true;
+        if (impl->sessions.empty()) return impl->ioc.stop();
         auto sessions = impl->sessions;
-        for (auto& [id, session] : sessions) session->Fail("the host stopped");
-        impl->ioc.stop();
+        for (auto& [id, session] : sessions) session->CloseAfterSending("the host stopped");
+        grace->expires_after(Impl::kStopGrace);
+        grace->async_wait([impl, grace](beast::error_code) {
+            auto late = impl->sessions;
+            for (auto& [id, session] : late) session->Fail("the host stopped");
+            impl->ioc.stop();
+        });
     });
     if (impl_->thread.joinable()) impl_->thread.join();
 }
