@@ -1,6 +1,7 @@
 #include "server/ServerCommandLine.h"
 
 #include "server/RedisConnection.h"
+#include "cli/OptionParser.h"
 #include "net/WholeNumber.h"
 
 #include <fmt/format.h>
@@ -11,47 +12,62 @@
 
 namespace qel::server {
 
+namespace {
+// A whole number option within its range, read strictly.
+template <typename T>
+std::function<void(const std::string&)> Whole(const char* option, T& field, long low, long high) {
+    return [option, &field, low, high](const std::string& value) {
+        field = static_cast<T>(net::ParseWholeOption(option, value, low, high));
+    };
+}
+
+// A time given in whole seconds (1 s to a day), kept in whatever unit the field has.
+template <typename Duration>
+std::function<void(const std::string&)> Seconds(const char* option, Duration& field) {
+    return [option, &field](const std::string& value) {
+        field = std::chrono::seconds(net::ParseWholeOption(option, value, 1, 86400));
+    };
+}
+}  // namespace
+
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
     ServerCommandLine c;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::invalid_argument(fmt::format("{} needs a value", a));
-            return args[++i];
-        };
-        if (a == "--help" || a == "-h") c.help = true;
-        else if (a == "--version") c.version = true;
-        else if (a == "--port") c.port = static_cast<std::uint16_t>(net::ParseWholeOption(a, value(), 0, 65535));
-        else if (a == "--bind") c.bind = value();
-        else if (a == "--max-connections") c.maxConnections = static_cast<int>(net::ParseWholeOption(a, value(), 1, 1'000'000));
-        else if (a == "--connections-per-address") c.connectionsPerAddress = static_cast<int>(net::ParseWholeOption(a, value(), 1, 1'000'000));
-        else if (a == "--open-matches-per-address")
-            c.limits.openMatchesPerAddress = static_cast<int>(net::ParseWholeOption(a, value(), 1, 1'000'000));
-        else if (a == "--max-matches") c.limits.maxMatches = static_cast<std::size_t>(net::ParseWholeOption(a, value(), 1, 1'000'000));
-        else if (a == "--idle-seconds") c.idleSeconds = static_cast<int>(net::ParseWholeOption(a, value(), 1, 86400));
-        else if (a == "--lobby-idle-seconds") c.limits.lobbyIdle = std::chrono::seconds(net::ParseWholeOption(a, value(), 1, 86400));
-        else if (a == "--abandon-seconds") c.limits.abandonAfter = std::chrono::seconds(net::ParseWholeOption(a, value(), 1, 86400));
-        else if (a == "--state") {
-            c.state = value();
-            if (c.state.empty()) throw std::invalid_argument("--state needs a folder");
-        }
-        else if (a == "--no-state") c.noState = true;
-        else if (a == "--admin-port") c.adminPort = static_cast<std::uint16_t>(net::ParseWholeOption(a, value(), 1, 65535));
-        else if (a == "--admin-bind") c.adminBind = value();
-        else if (a == "--redis-auth-file") c.redisAuthFile = value();
-        else if (a == "--redis") {
-            c.redis = value();
-            try {
-                RedisAddress::Parse(c.redis);
-            } catch (const std::invalid_argument& e) {
-                throw std::invalid_argument(fmt::format("--redis: {}", e.what()));
-            }
-        }
-        else if (a == "--tls-cert") c.tlsCert = value();
-        else if (a == "--tls-key") c.tlsKey = value();
-        else if (a == "--allow-origin") c.allowedOrigins.push_back(value());
-        else throw std::invalid_argument(fmt::format("unknown option '{}' (see --help)", a));
-    }
+    auto flag = [](bool& field) { return [&field](const std::string&) { field = true; }; };
+    auto text = [](std::string& field) { return [&field](const std::string& value) { field = value; }; };
+    const cli::Option options[] = {
+        {"help", 'h', false, flag(c.help)},
+        {"version", 0, false, flag(c.version)},
+        {"port", 0, true, Whole("--port", c.port, 0, 65535)},
+        {"bind", 0, true, text(c.bind)},
+        {"max-connections", 0, true, Whole("--max-connections", c.maxConnections, 1, 1'000'000)},
+        {"connections-per-address", 0, true, Whole("--connections-per-address", c.connectionsPerAddress, 1, 1'000'000)},
+        {"open-matches-per-address", 0, true,
+         Whole("--open-matches-per-address", c.limits.openMatchesPerAddress, 1, 1'000'000)},
+        {"max-matches", 0, true, Whole("--max-matches", c.limits.maxMatches, 1, 1'000'000)},
+        {"idle-seconds", 0, true, Whole("--idle-seconds", c.idleSeconds, 1, 86400)},
+        {"lobby-idle-seconds", 0, true, Seconds("--lobby-idle-seconds", c.limits.lobbyIdle)},
+        {"abandon-seconds", 0, true, Seconds("--abandon-seconds", c.limits.abandonAfter)},
+        {"state", 0, true, [&](const std::string& value) {
+             if (value.empty()) throw std::invalid_argument("--state needs a folder");
+             c.state = value;
+         }},
+        {"no-state", 0, false, flag(c.noState)},
+        {"admin-port", 0, true, Whole("--admin-port", c.adminPort, 1, 65535)},
+        {"admin-bind", 0, true, text(c.adminBind)},
+        {"redis-auth-file", 0, true, text(c.redisAuthFile)},
+        {"redis", 0, true, [&](const std::string& value) {
+             try {
+                 RedisAddress::Parse(value);
+             } catch (const std::invalid_argument& e) {
+                 throw std::invalid_argument(fmt::format("--redis: {}", e.what()));
+             }
+             c.redis = value;
+         }},
+        {"tls-cert", 0, true, text(c.tlsCert)},
+        {"tls-key", 0, true, text(c.tlsKey)},
+        {"allow-origin", 0, true, [&](const std::string& value) { c.allowedOrigins.push_back(value); }},
+    };
+    cli::ParseOptions(args, options);
     if (c.tlsCert.empty() != c.tlsKey.empty()) throw std::invalid_argument("--tls-cert and --tls-key go together");
     if (c.noState && !c.state.empty()) throw std::invalid_argument("--state and --no-state exclude each other");
     return c;
@@ -97,47 +113,70 @@ std::string DefaultStateFolder(const std::function<const char*(const char*)>& en
 
 std::string ServerUsageText() {
     return fmt::format(
-        "Usage: qel-server [options]\n"
-        "The online match server of QEL: players create, list and join matches; the server\n"
-        "checks every move, runs both clocks and decides every game.\n"
-        "  --port N                      listen on TCP port N (default {}; 0 picks a free one)\n"
-        "  --bind ADDRESS                listen on this address only (default 0.0.0.0, all)\n"
-        "  --max-connections N           players connected at once (default 1024)\n"
-        "  --connections-per-address N   connections from one address (default 8)\n"
-        "  --max-matches N               matches held at once (default 20000)\n"
-        "  --open-matches-per-address N  matches waiting in the lobby created from one address\n"
-        "                                (an IPv6 /64), over all its connections (default 16)\n"
-        "  --idle-seconds N              close a connection silent this long, pings unanswered (default 30)\n"
-        "  --lobby-idle-seconds N        close a connection that plays no match and says nothing (default 60)\n"
-        "  --abandon-seconds N           a player away this long loses the running game (default 30)\n"
-        "  --redis HOST:PORT             keep the lobby and the matches in this Redis, shared with\n"
-        "                                other qel-server processes: any of them serves any player,\n"
-        "                                and the matches of one that stops go on in another\n"
-        "                                (default: in this process's memory)\n"
-        "  --tls-cert FILE               serve wss:// with this certificate (PEM, the server's\n"
-        "                                own first, then its chain); plain ws:// stays for\n"
-        "                                loopback and private addresses only\n"
-        "  --tls-key FILE                the certificate's private key (PEM)\n"
-        "  --allow-origin ORIGIN         a web page of this origin (https://host[:port]) may\n"
-        "                                connect; repeatable. Requests with another Origin are\n"
-        "                                refused; native clients send none and are served\n"
-        "  --state DIR                   keep the matches in a journal in this folder, so that a\n"
-        "                                restarted server takes every match up again (default:\n"
-        "                                $STATE_DIRECTORY, else $XDG_STATE_HOME/qel-server, else\n"
-        "                                ~/.local/state/qel-server; not used with --redis)\n"
-        "  --no-state                    keep the matches in memory only: a restart ends them\n"
-        "  --admin-port N                serve /healthz and /metrics on this TCP port too (they\n"
-        "                                are always on the game's port)\n"
-        "  --admin-bind ADDRESS          the address of --admin-port (default 127.0.0.1)\n"
-        "  --redis-auth-file FILE        Redis AUTH from this file's first line: PASSWORD or\n"
-        "                                USER PASSWORD (else from QEL_REDIS_USER and\n"
-        "                                QEL_REDIS_PASSWORD; never on the command line)\n"
-        "  --version                     print the version and exit\n"
-        "  --help                        this text\n"
-        "It logs one line per event on standard error (never a password) and stops cleanly\n"
-        "on SIGTERM or SIGINT. SIGHUP reads the TLS files again: new connections use them,\n"
-        "running matches go on.\n",
-        kDefaultPort);
+        "Usage: qel-server [OPTION]...\n"
+        "The online match server of QEL: players create, list and join matches; the\n"
+        "server checks every move, runs both clocks and decides every game.\n"
+        "\n"
+        "  --port=N                  listen on TCP port N (default {}; 0: a free one)\n"
+        "  --bind=ADDRESS            listen on this address only (default 0.0.0.0, all)\n"
+        "  --max-connections=N       players connected at once (default 1024)\n"
+        "  --connections-per-address=N\n"
+        "                            connections from one address (default 8)\n"
+        "  --max-matches=N           matches held at once (default 20000)\n"
+        "  --open-matches-per-address=N\n"
+        "                            matches waiting in the lobby created from one\n"
+        "                            address (an IPv6 /64), over all its connections\n"
+        "                            (default 16)\n"
+        "  --idle-seconds=N          close a connection silent this long, pings\n"
+        "                            unanswered (default 30)\n"
+        "  --lobby-idle-seconds=N    close a connection that plays no match and says\n"
+        "                            nothing for this long (default 60)\n"
+        "  --abandon-seconds=N       a player away this long loses the running game\n"
+        "                            (default 30)\n"
+        "  --state=DIR               keep the matches in a journal in this folder, so a\n"
+        "                            restarted server takes every match up again\n"
+        "                            (default: $STATE_DIRECTORY, else\n"
+        "                            $XDG_STATE_HOME/qel-server, else\n"
+        "                            ~/.local/state/qel-server; not with --redis)\n"
+        "  --no-state                keep the matches in memory only: a restart ends them\n"
+        "  --admin-port=N            serve /healthz and /metrics on this TCP port too\n"
+        "                            (they are always on the game's port)\n"
+        "  --admin-bind=ADDRESS      the address of --admin-port (default 127.0.0.1)\n"
+        "  --redis-auth-file=FILE    Redis AUTH from this file's first line: PASSWORD or\n"
+        "                            USER PASSWORD (else from QEL_REDIS_USER and\n"
+        "                            QEL_REDIS_PASSWORD; never on the command line)\n"
+        "  --redis=HOST:PORT         keep the lobby and the matches in this Redis, shared\n"
+        "                            with other qel-server processes: any of them serves\n"
+        "                            any player, and the matches of one that stops go on\n"
+        "                            in another\n"
+        "  --tls-cert=FILE           serve wss:// with this certificate (PEM, the\n"
+        "                            server's own first, then its chain); plain ws://\n"
+        "                            stays for loopback and private addresses only\n"
+        "  --tls-key=FILE            the certificate's private key (PEM)\n"
+        "  --allow-origin=ORIGIN     a web page of this origin (https://host[:port]) may\n"
+        "                            connect; repeatable. Another Origin is refused;\n"
+        "                            native clients send none and are served\n"
+        "  -h, --help                show this text and exit\n"
+        "      --version             show the version and licence and exit\n"
+        "\n"
+        "A value follows its option after '=' or as the next word; a long option may be\n"
+        "shortened while it stays unambiguous.\n"
+        "It logs one line per event on standard error (never a password) and stops\n"
+        "cleanly on SIGTERM or SIGINT. SIGHUP reads the TLS files again: new\n"
+        "connections use them, running matches go on.\n"
+        "\n"
+        "Exit status: 0 stopped by a signal, 1 a failure (the reason is logged),\n"
+        "2 bad options.\n"
+        "\n"
+        "Report bugs at {}.\n",
+        kDefaultPort, QEL_BUG_URL);
+}
+
+std::string ServerVersionText() {
+    return fmt::format("qel-server {}\nCopyright (C) {} QEL developers\n"
+                       "This is free software under the MIT licence: you may change and share it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n",
+                       QEL_VERSION, QEL_COPYRIGHT_YEARS);
 }
 
 }  // namespace qel::server

@@ -45,5 +45,6 @@ RedisAddress RedisAddressOf(const ServerCommandLine& c, const std::function<cons
 // Throws std::invalid_argument with a message for the user on a bad option.
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args);
 std::string ServerUsageText();
+std::string ServerVersionText();   // the version, the copyright and the licence
 
 }  // namespace qel::server

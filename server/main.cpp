@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (c.version) {
-        std::cout << "qel-server " << QEL_VERSION << "\n";
+        std::cout << qel::server::ServerVersionText();
         return 0;
     }
     try {
