@@ -7,10 +7,14 @@
 #include "tests/support/QelProcess.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace qel::test {
@@ -118,17 +122,31 @@ TEST(LanMatch, AFullBoardEndsInADrawOnBothScreens) {
         std::string& mover = i % 2 == 0 ? host : joiner;
         mover += WaitPieces(static_cast<int>(i), 120) + LayFixtureDomino(dominoes[i]);
     }
-    host += drawShown + "frames 30\nquit\n";
-    joiner += drawShown + "frames 30\nquit\n";
+    // A side that leaves changes the other's screen, so neither goes before both have looked:
+    // each leaves a picture of its end screen as its mark and stays until the test ends it.
+    const auto marks = std::filesystem::temp_directory_path() / ("qel-draw-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(marks);
+    const auto hostMark = marks / "host.png", joinerMark = marks / "joiner.png";
+    host += drawShown + "shot " + hostMark.string() + "\nframes 10000000\n";
+    joiner += drawShown + "shot " + joinerMark.string() + "\nframes 10000000\n";
 
     QelProcess hostRun(QEL_BINARY, "draw-host"), joinerRun(QEL_BINARY, "draw-join");
     const std::uint16_t port = StartLanHost(hostRun, host);
     ASSERT_NE(port, 0) << hostRun.AllOutput();
     joinerRun.Start(joiner, {"--port", std::to_string(port)});
-    const auto hostStatus = hostRun.Wait(600s);
-    const auto joinerStatus = joinerRun.Wait(120s);
-    ASSERT_EQ(hostStatus, 0) << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
-    ASSERT_EQ(joinerStatus, 0) << "joiner:\n" << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    std::optional<int> hostEnded, joinerEnded;   // a side that ends early failed a check
+    const auto end = std::chrono::steady_clock::now() + 600s;
+    while (std::chrono::steady_clock::now() < end && !hostEnded && !joinerEnded &&
+           !(std::filesystem::exists(hostMark) && std::filesystem::exists(joinerMark))) {
+        hostEnded = hostRun.Wait(0s);
+        joinerEnded = joinerRun.Wait(0s);
+        std::this_thread::sleep_for(100ms);
+    }
+    const bool bothLooked = std::filesystem::exists(hostMark) && std::filesystem::exists(joinerMark);
+    hostRun.Kill();
+    joinerRun.Kill();
+    std::filesystem::remove_all(marks);
+    ASSERT_TRUE(bothLooked) << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
     for (const QelProcess* run : {&hostRun, &joinerRun})
         EXPECT_NE(run->Output().find("game 1 over: draw, won by nobody"), std::string::npos) << run->Output();
     const auto hostBoards = BoardsByMove(hostRun.Output());
