@@ -92,6 +92,7 @@ public:
     net::Side you = net::Side::X;
     bool ready = false;
     int heardGame = 0;   // the game of the last running state this player heard
+    int overHeard = 0;   // the last game this player was told is over
 
 private:
     void Read();
@@ -250,7 +251,10 @@ void Pair::Received(Player& p, std::string_view text) {
     if (std::holds_alternative<net::OpponentMsg>(m)) return Ready(p);
     if (const auto* s = std::get_if<net::StateMsg>(&m)) return OnState(p, *s);
     if (const auto* moved = std::get_if<net::MovedMsg>(&m)) return OnMoved(p, *moved);
-    if (std::holds_alternative<net::OverMsg>(m)) {
+    if (const auto* over = std::get_if<net::OverMsg>(&m)) {
+        // A move that crossed the end is answered by the result again: a game ends once.
+        if (p.overHeard >= over->game) return;
+        p.overHeard = over->game;
         playing_ = false;
         if (p.creator() && !counted_) {
             counted_ = true;
