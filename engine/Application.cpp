@@ -13,6 +13,7 @@
 #include "engine/internal/Graphics.h"
 #include "engine/internal/GUIState.h"
 #include "engine/internal/InputState.h"
+#include "engine/internal/PlatformParts.h"
 #include "engine/internal/Screen.h"
 #include "engine/internal/Timing.h"
 #include "engine/internal/UISystem.h"
@@ -418,6 +419,8 @@ void Application::RunFrame() {
 }
 
 void Application::Run() {
+    // A page draws when the browser asks, and must give control back between frames.
+    if (platform::PageRunsFrames()) return platform::RunEachPageFrame([this] { RunFrame(); });
     Impl& m = *impl_;
     double next = WallSeconds();
     while (!quitRequested()) {

@@ -1,6 +1,7 @@
 #include "engine/Audio.h"
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/internal/AudioBackend.h"
 
 #include <SDL.h>
@@ -111,7 +112,7 @@ namespace audio {
 void Open() {
     Mixer& m = mixer();
     if (m.open || m.opening.valid()) return;
-    m.opening = std::async(std::launch::async, OpenDevice);
+    m.opening = RunAside(OpenDevice);
 }
 
 bool WaitOpen() {

@@ -1,4 +1,4 @@
-// Graphics' text: DejaVu Sans found through fontconfig, fonts opened once per size, and
+// Graphics' text: DejaVu Sans (found by the platform file), fonts opened once per size, and
 // each text's picture kept while it is drawn.
 #include "engine/internal/Graphics.h"
 
@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,25 +14,6 @@
 namespace engine {
 
 namespace {
-std::string MatchFont(const char* pattern, std::string* family) {
-    if (!FcInit()) return {};
-    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!query) return {};
-    FcConfigSubstitute(nullptr, query, FcMatchPattern);
-    FcDefaultSubstitute(query);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, query, &result);
-    FcPatternDestroy(query);
-    std::string file;
-    if (match) {
-        FcChar8* value = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<char*>(value);
-        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) *family = reinterpret_cast<char*>(value);
-        FcPatternDestroy(match);
-    }
-    return file;
-}
-
 int TextWidth(TTF_Font* font, const std::string& text) {
     int w = 0, h = 0;
     return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
@@ -93,20 +73,6 @@ std::string BreakLines(TTF_Font* font, std::string_view text, int width) {
     }
 }
 }  // namespace
-
-std::string FindFontFile(bool bold) {
-    std::string family;
-    std::string file = MatchFont(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans", &family);
-    // fontconfig always answers with some font; only DejaVu Sans covers our alphabets.
-    if (file.empty())
-        throw std::runtime_error("fontconfig found no font at all; install the Debian package fonts-dejavu-core "
-                                 "(DejaVu Sans)");
-    if (family != "DejaVu Sans")
-        throw std::runtime_error(fmt::format("fontconfig found no DejaVu Sans, only {}, which lacks letters the game "
-                                             "needs; install the Debian package fonts-dejavu-core",
-                                             family.empty() ? file : family));
-    return file;
-}
 
 TTF_Font* Graphics::Font(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 1, 1000);

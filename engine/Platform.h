@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -29,5 +31,20 @@ void SetSystemLanguageOverride(std::string code);   // tests; empty restores the
 // every frame for as long as it holds. ScreenSaverAllowed tells the frame loop's decision.
 void KeepScreenAwakeThisFrame();
 bool ScreenSaverAllowed();
+
+// False where the program may end without a word (a page closed or reloaded): what the
+// player must not lose is saved as it changes, not only when leaving.
+bool SavesAtExit();
+// False on a platform without threads (a page in a browser that is not cross-origin isolated).
+bool HasThreads();
+// Runs `job` on a thread of its own where there are threads, so that the frame loop does not
+// wait for it; where there are none, at once. Either way the future holds its result.
+template <class Job>
+std::future<std::invoke_result_t<Job>> RunAside(Job job) {
+    if (HasThreads()) return std::async(std::launch::async, std::move(job));
+    std::promise<std::invoke_result_t<Job>> done;
+    done.set_value(job());
+    return done.get_future();
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/PlayerPrefs.h"
 
 #include "engine/Log.h"
+#include "engine/internal/PlatformParts.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -378,6 +379,7 @@ bool Save() {
     text += '\n';
     if (!AtomicWrite(Path(), text, s.lastSaveError)) return false;
     s.dirty = false;
+    platform::StoredFilesChanged();
     return true;
 }
 

@@ -42,6 +42,7 @@ std::filesystem::path ProgramFolder() {
     return folder;
 }
 
+#if defined(QEL_BUILD_ASSET_DIR) && defined(QEL_BUILD_ROOT)
 bool Inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
     std::error_code ec;
     auto f = std::filesystem::weakly_canonical(file, ec).lexically_normal().string();
@@ -49,6 +50,7 @@ bool Inside(const std::filesystem::path& file, const std::filesystem::path& fold
     if (!d.empty() && d.back() != '/') d += '/';
     return !d.empty() && f.compare(0, d.size(), d) == 0;
 }
+#endif
 
 // QEL_ASSET_DIR from the environment, then the installed copy beside the program
 // (PREFIX/bin/../share/qel/assets). The build tree's own folder only serves programs that

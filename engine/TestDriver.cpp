@@ -132,29 +132,39 @@ void TestDriver::Pinch(Vec2 a0, Vec2 a1, Vec2 b0, Vec2 b1, int frames) {
 
 GameObject* TestDriver::Find(std::string_view name) const { return FindObject(name); }
 
-bool TestDriver::Press(std::string_view name) {
-    GameObject* o = Find(name);
-    if (!o || !o->activeInHierarchy()) return false;
+std::optional<Vec2> TapPoint(std::string_view name) {
+    GameObject* o = FindObject(name);
+    if (!o || !o->activeInHierarchy()) return std::nullopt;
     Vec2 p;
     if (auto* rt = o->GetComponent<RectTransform>()) {
         Rect r = rt->ScreenRect();
         p = {r.x + r.width / 2, r.y + r.height / 2};
     } else if (auto* collider = o->GetComponent<BoxCollider>()) {
         Camera* camera = Camera::main();
-        if (!camera) return false;
+        if (!camera) return std::nullopt;
         Vec3 s = camera->WorldToScreenPoint(collider->bounds().center);
         p = {s.x, s.y};
     } else {
-        return false;
+        return std::nullopt;
     }
     auto s = screen::size();
-    if (p.x < 0 || p.y < 0 || p.x >= s.width || p.y >= s.height) return false;
-    Tap(p);
+    if (p.x < 0 || p.y < 0 || p.x >= s.width || p.y >= s.height) return std::nullopt;
+    return p;
+}
+
+bool TestDriver::Press(std::string_view name) {
+    const auto p = TapPoint(name);
+    if (!p) return false;
+    Tap(*p);
     return true;
 }
 
 std::optional<std::string> TestDriver::Property(std::string_view name, std::string_view property) const {
-    GameObject* o = Find(name);
+    return ObjectProperty(name, property);
+}
+
+std::optional<std::string> ObjectProperty(std::string_view name, std::string_view property) {
+    GameObject* o = FindObject(name);
     if (!o) return std::nullopt;
     if (property == "active") return Bool(o->activeInHierarchy());
     if (property == "interactable") {

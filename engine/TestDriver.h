@@ -53,4 +53,10 @@ private:
     std::unique_ptr<Application> app_;
 };
 
+// The same readings for a program that runs its own frames (a page's test hooks):
+// the screen point a tap on the named control or object goes to (nullopt when it is
+// absent, hidden or off the screen), and a property as TestDriver::Property reads it.
+std::optional<Vec2> TapPoint(std::string_view objectName);
+std::optional<std::string> ObjectProperty(std::string_view objectName, std::string_view property);
+
 }  // namespace engine

@@ -2,14 +2,11 @@
 
 #include "engine/Log.h"
 
-#include <X11/Xlib.h>
+#include "engine/internal/PlatformParts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <string>
-#include <string_view>
 
 namespace engine::window {
 
@@ -18,27 +15,6 @@ namespace {
 constexpr float kUsableShare = 0.92f;
 
 float QuarterSteps(float scale) { return std::clamp(std::round(scale * 4) / 4, 1.f, 4.f); }
-
-// The "Xft.dpi" resource the X11 desktops set for their scale (GNOME and KDE both do);
-// 0 when not on X11 or not set.
-float XftDpi() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return 0;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
-    float dpi = 0;
-    if (const char* resources = XResourceManagerString(display)) {
-        const std::string_view all(resources);
-        constexpr std::string_view key = "Xft.dpi:";
-        for (std::size_t at = all.find(key); at != std::string_view::npos; at = all.find(key, at + 1)) {
-            if (at != 0 && all[at - 1] != '\n') continue;
-            dpi = std::strtof(std::string(all.substr(at + key.size(), 16)).c_str(), nullptr);
-            break;
-        }
-    }
-    XCloseDisplay(display);
-    return dpi;
-}
 
 bool OnSomeScreen(int x, int y, int width) {
     const int screens = SDL_GetNumVideoDisplays();
@@ -63,7 +39,7 @@ float DesktopScale() {
         const float value = std::strtof(qt, nullptr);
         if (value > 0) return QuarterSteps(value);
     }
-    if (const float dpi = XftDpi(); dpi > 0) return QuarterSteps(dpi / 96);
+    if (const float dpi = platform::DesktopDpi(); dpi > 0) return QuarterSteps(dpi / 96);
     return 1;
 }
 

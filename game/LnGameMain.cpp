@@ -4,6 +4,8 @@
 // the game), Buttons (new game, undo, back, menu, view, sound; pause and destroy).
 #include "game/LnGameMain.h"
 
+#include "engine/Platform.h"
+
 #include "ai/QELAI.h"
 #include "engine/Keyboard.h"
 #include "engine/Audio.h"
@@ -324,6 +326,7 @@ void LnGameMain::ShowJudgement() {
     if (line) EndLine = result->line;
     if (line || drawn) Ln_GlMbr::isAI_XPrev = Ln_GlMbr::isAI_X;
     SetXorO();
+    if (!engine::SavesAtExit()) LAi.SaveGame();
 }
 
 void LnGameMain::ShowNewGame() {

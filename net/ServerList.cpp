@@ -81,4 +81,5 @@ std::chrono::milliseconds ServerList::Failed() {
 
 void ServerList::Connected() { failuresInARow_ = 0; }
 
+
 }  // namespace qel::net

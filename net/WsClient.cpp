@@ -2,7 +2,6 @@
 #include "net/EventQueue.h"
 #include "net/Transport.h"
 
-#include <charconv>
 #include <deque>
 #include <optional>
 #include <thread>
@@ -195,23 +194,6 @@ std::unique_ptr<ssl::context> ClientTlsContext() {
 
 }  // namespace
 
-std::string_view FailureName(Failure failure) {
-    switch (failure) {
-        case Failure::None: return "none";
-        case Failure::NameNotFound: return "name-not-found";
-        case Failure::Refused: return "refused";
-        case Failure::TimedOut: return "timed-out";
-        case Failure::Unreachable: return "unreachable";
-        case Failure::TlsExpired: return "tls-expired";
-        case Failure::TlsWrongName: return "tls-wrong-name";
-        case Failure::TlsUnknownIssuer: return "tls-unknown-issuer";
-        case Failure::Tls: return "tls";
-        case Failure::Declined: return "declined";
-        case Failure::Other: return "other";
-    }
-    return "other";
-}
-
 struct WsClient::Impl {
     explicit Impl(ClientOptions o) : options(std::move(o)), guard(asio::make_work_guard(ioc)) {
         thread = std::thread([this] { ioc.run(); });
@@ -269,49 +251,5 @@ void WsClient::Close() {
 std::vector<NetEvent> WsClient::Poll() { return impl_->events.Drain(); }
 
 std::vector<NetEvent> WsClient::Wait(std::chrono::milliseconds limit) { return impl_->events.WaitAndDrain(limit); }
-
-bool IsLocalAddress(std::string_view text) {
-    beast::error_code error;
-    auto address = asio::ip::make_address(std::string(text), error);
-    if (error) return false;
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-    if (address.is_unspecified() || address.is_loopback()) return true;
-    if (address.is_v4()) {
-        const auto bytes = address.to_v4().to_bytes();
-        return bytes[0] == 10 || (bytes[0] == 172 && (bytes[1] & 0xf0) == 16) || (bytes[0] == 192 && bytes[1] == 168) ||
-               (bytes[0] == 169 && bytes[1] == 254);
-    }
-    const auto v6 = address.to_v6();
-    return v6.is_link_local() || (v6.to_bytes()[0] & 0xfe) == 0xfc;
-}
-
-bool SplitHostPort(std::string_view text, std::uint16_t defaultPort, std::string& host, std::uint16_t& port) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    std::optional<std::string_view> portText;
-    if (!text.empty() && text.front() == '[') {
-        const auto close = text.find(']');
-        if (close == std::string_view::npos) return false;
-        const std::string_view rest = text.substr(close + 1);
-        if (!rest.empty() && rest.front() != ':') return false;
-        if (!rest.empty()) portText = rest.substr(1);
-        text = text.substr(1, close - 1);
-    } else if (const auto colon = text.find(':'); colon != std::string_view::npos && text.rfind(':') == colon) {
-        portText = text.substr(colon + 1);
-        text = text.substr(0, colon);
-    }  // several colons without brackets: a bare IPv6 address
-    if (text.empty()) return false;
-    port = defaultPort;
-    if (portText) {
-        unsigned value = 0;
-        const char* end = portText->data() + portText->size();
-        const auto [stop, error] = std::from_chars(portText->data(), end, value);
-        if (portText->empty() || error != std::errc() || stop != end || value == 0 || value > 65535) return false;
-        port = static_cast<std::uint16_t>(value);
-    }
-    host = std::string(text);
-    return true;
-}
 
 }  // namespace qel::net

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "ai/QELHardAI.h"
+#include "engine/Platform.h"
 
 namespace qel {
 
@@ -29,7 +30,7 @@ std::optional<ComputerTurn::DominoPtr> ComputerTurn::Poll(QELAI& ai, const Domin
     if (!pending_.valid()) {
         auto* hard = dynamic_cast<QELHardAI*>(&ai);
         if (!hard) return ai.GetLastMove(last);
-        pending_ = std::async(std::launch::async, hard->PrepareMove(last));
+        pending_ = engine::RunAside(hard->PrepareMove(last));
     }
     if (!Ready(pending_)) return std::nullopt;
     return pending_.get();

@@ -172,5 +172,22 @@ TEST(HostPort, ReadsEveryFormAndRefusesBrokenOnes) {
     }
 }
 
+// Plain connections are allowed to these only, so each kind of address is one case.
+TEST(IsLocalAddressTest, LoopbackPrivateAndLinkLocalAddressesAreLocalTheRestIsNot) {
+    const struct {
+        const char* address;
+        bool local;
+    } cases[] = {
+        {"127.0.0.1", true},   {"127.255.0.9", true},   {"10.1.2.3", true},         {"172.16.0.1", true},
+        {"172.31.255.255", true}, {"172.32.0.1", false}, {"172.15.0.1", false},     {"192.168.1.20", true},
+        {"192.169.1.20", false}, {"169.254.3.4", true},  {"0.0.0.0", true},         {"8.8.8.8", false},
+        {"::1", true},         {"::", true},            {"fe80::1", true},          {"fe80::1%eth0", true},
+        {"fc00::5", true},     {"fd12:3456::1", true},  {"2001:db8::1", false},     {"::ffff:192.168.0.7", true},
+        {"::ffff:8.8.4.4", false}, {"example.com", false}, {"localhost", false},     {"", false},
+        {"1.2.3", false},      {"::2", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsLocalAddress(c.address), c.local) << c.address;
+}
+
 }  // namespace
 }  // namespace qel::net
