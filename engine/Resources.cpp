@@ -67,10 +67,15 @@ std::vector<std::filesystem::path> DefaultPaths() {
     return paths;
 }
 
+// A picture is NAME.png, or NAME.jpg where the PNG is not there: a copy made small for the
+// network keeps its large pictures without see-through parts as JPEG.
 std::optional<std::filesystem::path> Locate(std::string_view name, std::string_view extension) {
     for (auto& folder : Resources::SearchPaths()) {
-        auto file = folder / (std::string(name) + std::string(extension));
         std::error_code ec;
+        auto file = folder / (std::string(name) + std::string(extension));
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+        if (extension != ".png") continue;
+        file.replace_extension(".jpg");
         if (std::filesystem::is_regular_file(file, ec)) return file;
     }
     return std::nullopt;

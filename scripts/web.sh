@@ -6,7 +6,7 @@
 # when run as root, builds the C and C++ libraries for wasm from Debian's source packages
 # into build-web/deps (reused while complete; QEL_WEB_DEPS names another folder), and draws
 # the pictures and sounds with the native asset generator (QEL_WEB_NATIVE names a native
-# build folder to take them from instead of build-web/native).
+# build folder to take them from instead of build-web/native), then makes them small.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
@@ -33,18 +33,30 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$native" -j "$jobs" --target qel_assets qel_icons
+# The page's copy of them, and of the fonts, made small for the network.
+files=$work/page-files
+"$root/scripts/web-assets.sh" "$native/assets" /usr/share/fonts/truetype/dejavu "$files"
 
 "$root/scripts/web-deps.sh" "$deps"
 
 wasm=$work/wasm
 emcmake cmake -S "$root" -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$deps/prefix" -DCMAKE_FIND_ROOT_PATH="$deps/prefix" \
-  -DQEL_WEB_ASSETS="$native/assets" >/dev/null
+  -DQEL_WEB_ASSETS="$files/assets" -DQEL_WEB_FONTS="$files/fonts" >/dev/null
 cmake --build "$wasm" -j "$jobs" --target qel
 
 mkdir -p "$out"
-cp "$root/web/index.html" "$wasm/app/qel.js" "$wasm/app/qel.wasm" "$wasm/app/qel.data" "$out/"
-echo "The browser version is in $out"
+cp "$root/web/index.html" "$root/web/manifest.webmanifest" "$wasm/app/qel.js" "$wasm/app/qel.wasm" \
+   "$wasm/app/qel.data" "$out/"
+for size in 256 512; do
+  cp "$(ls "$native/icons/hicolor/${size}x${size}/apps/"*.png | head -n1)" "$out/icon-$size.png"
+done
+# The service worker keeps this version's files; the version is their digest, so that any
+# change makes a new one.
+version=$(cat "$out"/qel.js "$out"/qel.wasm "$out"/qel.data "$out"/index.html | sha256sum | cut -c1-16)
+list="'./', 'index.html', 'manifest.webmanifest', 'qel.js', 'qel.wasm', 'qel.data', 'icon-256.png', 'icon-512.png'"
+sed -e "s/@QEL_WEB_VERSION@/$version/" -e "s|@QEL_WEB_FILES@|$list|" "$root/web/sw.js" >"$out/sw.js"
+echo "The browser version $version is in $out"
 
 if [ "$mode" = serve ]; then
   echo "Serving it at http://127.0.0.1:8080/ (Ctrl+C stops)"

@@ -197,6 +197,30 @@ Object.assign(cases, {
   },
 });
 
+Object.assign(cases, {
+  // After the first visit the game starts and plays against the computer with no network:
+  // the page's own server is gone and the browser is offline.
+  async offline({ page }) {
+    const own = await serve(site);
+    const url = `http://127.0.0.1:${own.address().port}/`;
+    await page.viewport(540, 960, 1, true);
+    await page.navigate(url);
+    await waitForStart(page);
+    await waitFor('the offline copy', () => page.evaluate(
+      'navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)'), 60000);
+    own.closeAllConnections();
+    await new Promise((done) => own.close(done));
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page.reload();
+    await waitForStart(page);
+    await waitForScene(page, 'StartMenu');
+    await shot(page, 'offline-start');
+    await playFirstMove(page);
+    await shot(page, 'offline-first-reply');
+  },
+});
+
 // --- running them ------------------------------------------------------------------------------
 
 const server = await serve(site);

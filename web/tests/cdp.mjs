@@ -108,7 +108,12 @@ export class Browser {
         await ended;
       }
     }
-    rmSync(this.profile, { recursive: true, force: true });
+    // Chromium's helper processes may still be writing there for a moment.
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (error) {
+      console.warn(`cannot remove the browser profile ${this.profile}: ${error.message}`);
+    }
   }
 }
 
