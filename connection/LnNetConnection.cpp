@@ -4,6 +4,7 @@
 #include "connection/LanJoiner.h"
 #include "connection/LocalAddresses.h"
 #include "connection/OnlineClient.h"
+#include "net/Transport.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
@@ -114,6 +115,7 @@ void LnNetConnection::Resign() {
 
 void LnNetConnection::StartHost() {
     auto host = std::make_unique<LanHost>(screen_, OptionsFromMenu, SteadySeconds);
+    if (!net::CanHost()) return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_PAGECANNOTHOST));
     if (!host->Start(port, true)) return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETCOM));
     hostInfo_ = HostInfoText(host->Port());
     host_ = host.get();

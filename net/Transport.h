@@ -105,6 +105,9 @@ struct ServerOptions {
     bool webSocket = true;
 };
 
+// False where a server cannot listen at all (a web page): hosting is then refused up front.
+bool CanHost();
+
 class WsServer {
 public:
     explicit WsServer(ServerOptions options);

@@ -18,6 +18,8 @@ namespace qel::net {
 
 // --- server: none in a page ------------------------------------------------------------------
 
+bool CanHost() { return false; }
+
 struct WsServer::Impl {
     ServerOptions options;
 };

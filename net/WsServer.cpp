@@ -401,4 +401,6 @@ std::vector<NetEvent> WsServer::Poll() { return impl_->events.Drain(); }
 
 std::vector<NetEvent> WsServer::Wait(std::chrono::milliseconds limit) { return impl_->events.WaitAndDrain(limit); }
 
+bool CanHost() { return true; }
+
 }  // namespace qel::net

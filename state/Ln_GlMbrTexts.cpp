@@ -208,6 +208,14 @@ const TextTable Ln_GlMbr::LGS_ERR_NETCOM{
     "Error conecta",
     "Erreur de connexion"
 };
+// A browser cannot accept connections from other devices, so it can only join.
+const TextTable Ln_GlMbr::LGS_ERR_PAGECANNOTHOST{
+    "Браузер не может создать игру по сети. Создайте её в программе QEL на компьютере и подключитесь здесь по его адресу.",
+    "A web browser cannot host a LAN game. Create it in the QEL program on a computer and join it here by its address.",
+    "Ein Webbrowser kann kein LAN-Spiel eröffnen. Eröffne es im QEL-Programm auf einem Computer und tritt hier über seine Adresse bei.",
+    "Un navegador web no puede crear una partida en red local. Créala en el programa QEL de un ordenador y únete aquí con su dirección.",
+    "Un navigateur web ne peut pas héberger une partie en réseau local. Créez-la dans le programme QEL d'un ordinateur, puis rejoignez-la ici par son adresse."
+};
 const TextTable Ln_GlMbr::LGS_ERR_NETBREAK{
     "Разрыв соединения.",
     "Disconnecting.",

@@ -221,6 +221,22 @@ Object.assign(cases, {
   },
 });
 
+Object.assign(cases, {
+  // Hosting a LAN game is refused with a reason; the menu goes on and joining stays there.
+  async 'lan-host-refused'({ page, url }) {
+    await page.viewport(540, 960, 1, true);
+    await page.navigate(url);
+    await waitForStart(page);
+    await waitForScene(page, 'StartMenu');
+    await tap(page, 'BtnNetPlaer');
+    await waitForScene(page, 'NetPlayer');
+    await tap(page, 'BtnNetHost');
+    await shot(page, 'lan-host-refused');
+    if ((await hook(page, 'qel_scene')) !== 'NetPlayer') throw new Error('the LAN menu was left');
+    if (!(await hook(page, 'qel_tap_point', 'BtnNetClient'))) throw new Error('the Join button went away');
+  },
+});
+
 // --- running them ------------------------------------------------------------------------------
 
 const server = await serve(site);
