@@ -49,8 +49,8 @@ bool IsValidUtf8(const std::string& s) {
     return true;
 }
 
-TEST(TextTables, ThereAreFortyFourTablesOfFiveNonEmptyUtf8Texts) {
-    EXPECT_EQ(kAllTables.size(), 44u);
+TEST(TextTables, ThereAreFortyFiveTablesOfFiveNonEmptyUtf8Texts) {
+    EXPECT_EQ(kAllTables.size(), 45u);
     for (const auto& [name, table] : kAllTables) {
         ASSERT_EQ(table->size(), 5u) << name;
         for (std::size_t lang = 0; lang < table->size(); ++lang) {
