@@ -210,6 +210,12 @@ double CpuSeconds(pid_t pid) {
 }
 
 TEST(Operator, OutOfDescriptorsTheServerWaitsCalmlySaysWhyAndServesAgainAfterwards) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The undefined-behaviour sanitizer's vptr check reads the object through a pipe of its
+    // own: in a server with no descriptor left it cannot, and takes a virtual call in
+    // Boost.System for a bad one (its suppressions file cannot be opened then either).
+    GTEST_SKIP() << "the sanitizers need descriptors of their own; the plain build runs this";
+#endif
     ServerProcess server(QEL_SERVER_BINARY, {"--max-connections", "1000", "--connections-per-address", "1000"}, [] {
         const rlimit low{64, 64};
         setrlimit(RLIMIT_NOFILE, &low);
