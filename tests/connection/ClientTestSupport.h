@@ -130,4 +130,13 @@ inline bool PumpUntil(std::initializer_list<MatchClient*> clients, const std::fu
     return false;
 }
 
+// A 15x15 match without a clock, the creator X, sides changing between games.
+inline net::MatchOptions Untimed() {
+    net::MatchOptions options;
+    options.boardSize = 15;
+    options.creatorPlaysX = true;
+    options.alternate = true;
+    return options;
+}
+
 }  // namespace qel::test

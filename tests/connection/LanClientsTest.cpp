@@ -21,14 +21,6 @@ namespace {
 using Notice = PlayerScreen::Notice;
 using net::Side;
 
-net::MatchOptions Untimed() {
-    net::MatchOptions options;
-    options.boardSize = 15;
-    options.creatorPlaysX = true;
-    options.alternate = true;
-    return options;
-}
-
 struct Table {
     PrivatePrefs prefs;
     RecordingScreen hostScreen, joinerScreen;

@@ -20,14 +20,6 @@ namespace {
 using Notice = PlayerScreen::Notice;
 using net::Side;
 
-net::MatchOptions Untimed() {
-    net::MatchOptions options;
-    options.boardSize = 15;
-    options.creatorPlaysX = true;
-    options.alternate = true;
-    return options;
-}
-
 struct Player {
     explicit Player(const std::string& servers) { EXPECT_TRUE(client.UseServers(servers)); }
     void Ask(net::Message request) {
