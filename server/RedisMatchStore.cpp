@@ -227,6 +227,12 @@ bool IsOutage(const RedisError& error) {
 
 }  // namespace
 
+// An outage is said once and starts the watch; any other failure is said as it comes.
+void RedisMatchStore::Report(const char* what, const RedisError& error) {
+    if (IsOutage(error)) Lost(fmt::format("{}: {}", what, error.what()));
+    else Say(fmt::format("{}: {}", what, error.what()));
+}
+
 template <class Result, class Step>
 Result RedisMatchStore::Guarded(const char* what, Result fallback, Step step) {
     if (out_) return fallback;
@@ -234,8 +240,7 @@ Result RedisMatchStore::Guarded(const char* what, Result fallback, Step step) {
         auto redis = Borrow();
         return step(*redis);
     } catch (const RedisError& error) {
-        if (IsOutage(error)) Lost(fmt::format("{}: {}", what, error.what()));
-        else Say(fmt::format("{}: {}", what, error.what()));
+        Report(what, error);
     } catch (const std::exception& error) {  // a damaged record: never half a match
         Say(fmt::format("{}: damaged record: {}", what, error.what()));
     }
@@ -249,8 +254,7 @@ auto RedisMatchStore::Read(const char* what, Step step) {
         auto redis = Borrow();
         return step(*redis);
     } catch (const RedisError& error) {
-        if (IsOutage(error)) Lost(fmt::format("{}: {}", what, error.what()));
-        else Say(fmt::format("{}: {}", what, error.what()));
+        Report(what, error);
         throw StoreUnavailable(error.what());
     }
 }

@@ -84,6 +84,7 @@ private:
     // The same for the reading calls: a lost or failing Redis throws StoreUnavailable.
     template <class Step>
     auto Read(const char* what, Step step);
+    void Report(const char* what, const RedisError& error);
     // The store's view of Redis: out after a lost link, back once the watch reaches it.
     void Lost(const std::string& why);
     void Reached();
