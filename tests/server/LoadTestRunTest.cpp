@@ -36,15 +36,33 @@ Output RunProgram(const std::string& command) {
 TEST(QelLoadtest, AFewHundredPlayersFinishGamesWithoutAnError) {
     qel::test::ServerProcess server(QEL_SERVER_BINARY, {"--connections-per-address", "1000", "--max-connections", "1000", "--open-matches-per-address", "1000"});
     const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(server.port()) +
-                                  " --players 300 --seconds 4 --until-finished 1 --think-ms 50 --ramp-seconds 2");
+                                  " --players 300 --seconds 4 --until-finished 1 --think-ms 50 --ramp-seconds 2 --server-pid " +
+                                  std::to_string(server.pid()));
     EXPECT_EQ(run.status, 0) << run.text << server.Log().substr(0, 4000);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.text, m, std::regex(R"(players 300 \(seated (\d+)\), matches finished (\d+))"))) << run.text;
     EXPECT_EQ(m[1], "300") << run.text;
     EXPECT_GT(std::stoi(m[2]), 0) << run.text;
     EXPECT_NE(run.text.find("errors 0"), std::string::npos) << run.text;
+    // The server's own CPU time, read from /proc: a server that moved pieces used some.
+    ASSERT_TRUE(std::regex_search(run.text, m, std::regex(R"(server CPU ([0-9.]+) s while measured .*: ([0-9.]+) us per move)")))
+        << run.text;
+    EXPECT_GT(std::stod(m[2]), 0.0) << run.text;
     EXPECT_TRUE(server.Running());
 }
+
+#ifdef QEL_BARE_RELAY_BINARY
+// The reference qel-server is measured against (a relay of the same messages without rules)
+// must stay one the tool can drive: every player seated, games ended, no error.
+TEST(QelLoadtest, DrivesTheBareRelayWithoutAnError) {
+    qel::test::ServerProcess relay(QEL_BARE_RELAY_BINARY, {"--no-state", "--game-moves", "10"});
+    const Output run = RunProgram(std::string(QEL_LOADTEST_BINARY) + " --server 127.0.0.1:" + std::to_string(relay.port()) +
+                                  " --players 100 --seconds 2 --until-finished 1 --think-ms 20 --ramp-seconds 1");
+    EXPECT_EQ(run.status, 0) << run.text << relay.Log().substr(0, 4000);
+    EXPECT_NE(run.text.find("players 100 (seated 100)"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("errors 0"), std::string::npos) << run.text;
+}
+#endif
 
 // The same across two servers on one Redis of the test's own: every match has a player on
 // each server, so every move crosses the relay; the tool also reports Redis's work per move.

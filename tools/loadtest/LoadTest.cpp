@@ -11,6 +11,7 @@
 #include <atomic>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,8 @@
 #include <random>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace qel::loadtest {
 
@@ -380,6 +383,23 @@ long RssKb(long pid) {
     return 0;
 }
 
+// The CPU time a process has used so far, user and system over all its threads, in seconds;
+// 0 when it cannot be read.
+double CpuSeconds(long pid) {
+    std::ifstream in(fmt::format("/proc/{}/stat", pid));
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto name = stat.rfind(')');   // the program's name may hold spaces and brackets
+    if (name == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    double user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {   // utime and stime are fields 14 and 15
+        if (i == 14) user = std::stod(field);
+        if (i == 15) system = std::stod(field);
+    }
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double Percentile(std::vector<double>& sorted, double fraction) {
     if (sorted.empty()) return 0;
     const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
@@ -497,6 +517,7 @@ LoadReport Run(const LoadOptions& options) {
     std::optional<RedisWork> redisBefore;
     if (!options.redis.empty()) redisBefore = ReadRedisWork(options.redis);
     const long movesBefore = tally.moves;
+    const double cpuBefore = options.serverPid > 0 ? CpuSeconds(options.serverPid) : 0;
     tally.measuring = true;
     const auto measured = Clock::now();
     Watch(measured + options.duration, [] { return false; }, all, contexts);
@@ -506,6 +527,10 @@ LoadReport Run(const LoadOptions& options) {
         return tally.finished >= options.untilFinished && (!options.everyMatchFinishes || tally.matchesWithAGame >= pairs);
     }, all, contexts);
     tally.measuring = false;
+    if (options.serverPid > 0) {
+        report.serverCpuSeconds = CpuSeconds(options.serverPid) - cpuBefore;
+        report.serverCpuUsPerMove = report.serverCpuSeconds * 1e6 / static_cast<double>(std::max(tally.moves - movesBefore, 1L));
+    }
     if (redisBefore) {
         const auto after = ReadRedisWork(options.redis);
         const double moves = static_cast<double>(std::max(tally.moves - movesBefore, 1L));
@@ -589,6 +614,9 @@ std::string Describe(const LoadReport& r) {
         text += fmt::format("server memory {} KiB before, {} KiB with everyone seated: {:.1f} KiB per connection\n",
                             r.serverRssBeforeKb, r.serverRssSeatedKb,
                             static_cast<double>(r.serverRssSeatedKb - r.serverRssBeforeKb) / std::max(r.seated, 1));
+    if (r.serverCpuSeconds > 0)
+        text += fmt::format("server CPU {:.2f} s while measured ({:.0f} % of one core): {:.1f} us per move\n", r.serverCpuSeconds,
+                            100 * r.serverCpuSeconds / std::max(r.seconds, 1e-9), r.serverCpuUsPerMove);
     if (r.redisCommandsPerMove > 0)
         text += fmt::format("redis per move: {:.1f} commands, {:.0f} bytes in and out (all of Redis's work while measured)\n",
                             r.redisCommandsPerMove, r.redisBytesPerMove);

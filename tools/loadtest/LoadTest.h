@@ -57,6 +57,9 @@ struct LoadReport {
     std::vector<std::string> firstErrors;
     std::vector<ServerReport> servers;   // with more than one server
     long serverRssBeforeKb = 0, serverRssSeatedKb = 0;
+    // With LoadOptions::serverPid: the CPU time the server used while measured, all its
+    // threads, and that divided by the moves relayed meanwhile.
+    double serverCpuSeconds = 0, serverCpuUsPerMove = 0;
     // Over the measured time, from Redis's INFO (with LoadOptions::redis).
     double redisCommandsPerMove = 0, redisBytesPerMove = 0;
     // With LoadOptions::checkStored: moves of the current games some player was told of, and
