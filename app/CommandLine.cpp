@@ -31,8 +31,8 @@ std::pair<int, int> ParseSize(const std::string& text) {
 // servers of one online service, tried in turn.
 std::string ParseServer(const std::string& text) {
     std::string error;
-    const bool ok = text.size() <= 1024 && text.find('\t') == std::string::npos &&
-                    net::ServerList::Parse(text, 8770, &error).has_value();
+    const bool ok = text.find('\t') == std::string::npos &&
+                    net::ServerList::Parse(text, net::kDefaultServerPort, &error).has_value();
     if (!ok)
         throw std::invalid_argument(fmt::format("--server expects wss://HOST[:PORT] or HOST[:PORT], comma-separated, not '{}'{}", text,
                                                 error.empty() ? "" : " (" + error + ")"));
@@ -109,7 +109,7 @@ std::string UsageText() {
            "  (Escape, ctrl+z, Left, 1) | frames N | shot FILE.png | expect NAME\n"
            "  active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
            "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS |\n"
-           "  choose NAME SECONDS | quit | # comment\n"
+           "  choose NAME SECONDS | box TEXT SECONDS | quit | # comment\n"
            "Keys: Esc back, Ctrl+Q quit, F11 full screen, Ctrl+N new game, Ctrl+Z undo; on\n"
            "  the board arrows, 1-4 or R, Enter (twice to lay), Backspace, + - 0; Tab and\n"
            "  Enter in menus (the last help page lists them all).\n"

@@ -238,6 +238,16 @@ std::string AnswerVerb(VerbContext& c) {
     return {};
 }
 
+// box TEXT SECONDS: waits for a message box with buttons whose text holds TEXT (it stays open).
+std::string BoxVerb(VerbContext& c) {
+    double seconds = 0;
+    const std::string part = TextThenSeconds(RestAfterWords(c.line, 1), "box", "TEXT SECONDS", seconds);
+    const auto open = [] { return Ln_msg::isShowMsg && !Ln_msg::text().empty() && Ln_msg::answerType() != Ln_msg::kTextOnly; };
+    if (RunFramesUntil(c.driver, seconds, [&] { return open() && Ln_msg::text().find(part) != std::string::npos; })) return {};
+    if (!open()) return fmt::format("box: no message box opened within {} s", seconds);
+    return fmt::format("box: the box says \"{}\", without \"{}\"", Ln_msg::text(), part);
+}
+
 std::string ExpectSceneVerb(VerbContext& c) {
     std::string name = RestAfterWords(c.line, 1);
     if (c.driver.SceneName() != name)
@@ -257,7 +267,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"frames", FramesVerb}, {"shot", ShotVerb},     {"expect", ExpectVerb},
         {"expect-scene", ExpectSceneVerb},              {"wait", WaitVerb},
         {"type", TypeVerb},     {"answer", AnswerVerb}, {"quit", QuitVerb},
-        {"choose", ChooseVerb},
+        {"choose", ChooseVerb}, {"box", BoxVerb},
     };
     return verbs;
 }

@@ -13,8 +13,9 @@
 # The browser version (QEL_WEB) keeps the layers; each platform's own parts sit in the layer
 # that owns the service, and the build compiles one of each pair: engine/PlatformDesktop.cpp
 # or engine/PlatformBrowser.cpp (fonts, the frame loop, threads, stored files), net/WsServer.cpp
-# and net/WsClient.cpp or net/WsBrowser.cpp (the transport), connection/LanDiscovery.cpp and
-# connection/LocalAddresses.cpp or connection/LanServicesOff.cpp. The page itself (web/) holds no C++.
+# and net/WsClient.cpp or net/WsBrowser.cpp (the transport), net/DnsSd.cpp or net/DnsSdOff.cpp
+# (DNS-SD), connection/LocalAddresses.cpp or connection/LanServicesOff.cpp. The page itself (web/)
+# holds no C++.
 qel_layer(cli        "command line" FILES cli/)
 qel_layer(engine     "engine"     FILES engine/)
 qel_layer(state_data "state data" FILES state/Ln_GlMbr.h state/Ln_GlMbrTexts.cpp state/Ln_GlMbrLanguage.cpp

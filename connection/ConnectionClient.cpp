@@ -105,7 +105,7 @@ std::vector<ConnectionClient::Event> ConnectionClient::Poll() {
             case net::NetEvent::Kind::Failed:
             case net::NetEvent::Kind::Closed:
                 open_ = false;
-                OnClosed(event.text, events);
+                OnClosed(event.text, event.kind == net::NetEvent::Kind::Failed ? event.failure : net::Failure::None, events);
                 break;
         }
         if (!transport_) return events;
@@ -122,9 +122,11 @@ std::vector<ConnectionClient::Event> ConnectionClient::Poll() {
     return events;
 }
 
-void ConnectionClient::OnClosed(const std::string& why, std::vector<Event>& events) {
+void ConnectionClient::OnClosed(const std::string& why, net::Failure failure, std::vector<Event>& events) {
     if (!seated_) {
-        events.push_back({Event::Kind::Lost, {}, why});
+        Event lost{Event::Kind::Lost, {}, why};
+        lost.failure = failure;
+        events.push_back(std::move(lost));
         return;
     }
     const bool first = retryUntil_ < 0;

@@ -41,6 +41,7 @@ public:
         net::Message message;
         std::string why;
         bool first = false;
+        net::Failure failure = net::Failure::None;   // Lost before the connection stood: what failed
     };
     // Connects to host:port; `token` (may be empty) is the seat to take up there.
     void Open(const std::string& host, std::uint16_t port, net::Security security, std::string token);
@@ -74,7 +75,7 @@ public:
     std::uint16_t Port() const { return port_; }
 
 private:
-    void OnClosed(const std::string& why, std::vector<Event>& events);
+    void OnClosed(const std::string& why, net::Failure failure, std::vector<Event>& events);
 
     std::string tokenKey_;
     MakeTransport make_;

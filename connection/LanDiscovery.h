@@ -1,7 +1,7 @@
 #pragma once
 // LAN discovery by DNS-SD over mDNS through the Avahi daemon: a host announces its game
 // as a "_qel._tcp" service, a joiner with an empty address takes the first one found.
-// Avahi runs on its own thread; nothing here blocks. Without a daemon everything else
+// Avahi runs on its own thread (net/DnsSd); nothing here blocks. Without a daemon everything else
 // works and one log line says discovery is off.
 #include <cstdint>
 #include <memory>

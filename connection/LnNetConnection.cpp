@@ -157,6 +157,14 @@ void LnNetConnection::Leave() {
     EndSession();
 }
 
+// Only a lobby connection goes: a seat held (or being taken up) stays on its server.
+void LnNetConnection::ServerChanged() {
+    if (role_ != Role::Online || online_->Connection().IsSeated() || !online_->Connection().Token().empty()) return;
+    engine::Log("another server was chosen: the lobby connection goes");
+    online_->Leave();
+    EndSession();
+}
+
 // A lobby request goes to the online client, started for it when there is none.
 void LnNetConnection::OnlineRequest(net::Message request) {
     if (role_ == Role::Host || role_ == Role::Joiner) {

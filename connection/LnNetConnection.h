@@ -53,6 +53,7 @@ public:
     void SendList() override;
     void SendJoin(const std::string& name, const std::string& password) override;
     void Leave() override;
+    void ServerChanged() override;
 
 private:
     enum class Role { None, Host, Joiner, Online };

@@ -3,6 +3,7 @@
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
 #include "state/QelTexts.h"
+#include "state/RecentServers.h"
 #include "twoplayer/OnlineLobby.h"
 
 namespace qel {
@@ -41,7 +42,14 @@ void MenuLobby::PasswordHeldBack() {
     Ln_msg::msgBox(Ln_msg::text() + "\n" + Ln_GlMbr::Txt(QelTexts::INF_PASSWORD_IN_CLEAR));
 }
 
-void MenuLobby::Unreachable() { OnlineLobby::Unreachable(); }
+void MenuLobby::Unreachable(net::Failure failure, const std::string& server) {
+    OnlineLobby::Unreachable(failure, server);
+}
+
+// A server named for this run only (qel --server) is not kept among the recent ones.
+void MenuLobby::Reached(const std::string& servers) {
+    if (Ln_GlMbr::ServerAdressForRun.empty()) RecentServers::Remember(servers);
+}
 
 void MenuLobby::ConnectionFailed() { OnlineLobby::ConnectionFailed(); }
 

@@ -13,7 +13,8 @@ public:
     void Seated(const net::StateMsg& state, bool creatorWaiting) override;
     void Refused(net::ErrorCode code) override;
     void PasswordHeldBack() override;
-    void Unreachable() override;
+    void Unreachable(net::Failure failure, const std::string& server) override;
+    void Reached(const std::string& servers) override;
     void ConnectionFailed() override;
     void Left() override;
 };

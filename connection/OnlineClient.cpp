@@ -29,6 +29,7 @@ bool OnlineClient::UseServers(const std::string& addresses) {
     std::string error;
     servers_ = net::ServerList::Parse(addresses, kDefaultServerPort, &error);
     if (!servers_) engine::Log("the match server's address is wrong: {}", error);
+    serversText_ = addresses;
     return servers_.has_value();
 }
 
@@ -42,7 +43,7 @@ void OnlineClient::Request(net::Message request) {
 void OnlineClient::Connect() {
     if (!servers_) {
         pending_.reset();
-        return lobby_.Unreachable();
+        return lobby_.Unreachable(net::Failure::Other, serversText_);
     }
     opened_ = false;
     const net::ServerAddress& server = servers_->Current();
@@ -80,7 +81,7 @@ void OnlineClient::Poll() {
                 End(PlayerScreen::Notice::HostBroken);
                 break;
             case Kind::Lost:
-                OnLobbyLost(event.why);
+                OnLobbyLost(event.why, event.failure);
                 break;
             case Kind::Retrying:
                 if (event.first) {
@@ -140,6 +141,7 @@ void OnlineClient::OnOpened() {
     opened_ = true;
     lobbyTries_ = 0;
     servers_->Connected();
+    lobby_.Reached(serversText_);
     retry_.reset();
     if (!connection_.Token().empty()) {
         Sent(net::ResumeMsg{connection_.Token()});
@@ -177,7 +179,7 @@ void OnlineClient::OnRetrying() {
 // A connection that ended before this program held a seat: a lobby connection. A request
 // waiting for its answer fails; an idle lobby connection (closed by the server after a
 // quiet while) simply goes, and the next request opens a new one.
-void OnlineClient::OnLobbyLost(const std::string& why) {
+void OnlineClient::OnLobbyLost(const std::string& why, net::Failure failure) {
     engine::Log("the match server's connection ended: {}", why);
     // A server that cannot be reached: a waiting request goes to the next one, once each.
     if (!opened_ && pending_ && ++lobbyTries_ < servers_->servers().size()) {
@@ -194,7 +196,7 @@ void OnlineClient::OnLobbyLost(const std::string& why) {
     else connection_.DropToken();
     if (!lobby_.Waiting()) return;
     if (opened_) lobby_.ConnectionFailed();
-    else lobby_.Unreachable();
+    else lobby_.Unreachable(failure, net::ToString(servers_->Current()));
 }
 
 void OnlineClient::OnMessage(const net::Message& message) {

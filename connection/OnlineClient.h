@@ -16,7 +16,7 @@ namespace qel {
 
 class OnlineClient final : public MatchClient {
 public:
-    static constexpr std::uint16_t kDefaultServerPort = 8770;
+    static constexpr std::uint16_t kDefaultServerPort = net::kDefaultServerPort;
     static constexpr const char* kTokenKey = "OnlineResume";
     // What a stopping server's close says (docs/protocol.md).
     static constexpr const char* kServerStops = "this server stops";
@@ -48,7 +48,7 @@ private:
     void SendRequest(const net::Message& request);
     void OnMessage(const net::Message& message);
     bool ReceiveLobby(const net::Message& message);
-    void OnLobbyLost(const std::string& why);
+    void OnLobbyLost(const std::string& why, net::Failure failure);
     void OnRetrying();
     void Sent(const net::Message& request);
     void TryLater();
@@ -58,6 +58,7 @@ private:
     LobbyScreen& lobby_;
     ConnectionClient connection_;
     std::optional<net::ServerList> servers_;
+    std::string serversText_;               // as the player gave them
     std::optional<net::Message> pending_;   // a lobby request waiting for its connection
     bool opened_ = false;                   // the lobby connection stood at least once
     std::size_t lobbyTries_ = 0;            // servers tried for the waiting request

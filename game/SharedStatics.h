@@ -14,6 +14,7 @@
 #include "state/Ln_msg.h"
 #include "state/SharedDataStatics.h"
 #include "state/StoreMessages.h"
+#include "twoplayer/OnlineLobby.h"
 
 #include <functional>
 #include <vector>
@@ -44,6 +45,8 @@ inline const std::vector<std::function<void()>> kFirstValues = {
     Keep(QELUIDominos::LnGm), Keep(QELUIDominos::isNextDominoX), Keep(QELUIDominos::SelDomino),
     Keep(QELDominoBehaviour::StartZ),
     Keep(MainCameraBehaviour::isDragOrZoom),
+
+    Keep(OnlineLobby::serverRefusal),
 };
 
 }  // namespace shared_statics

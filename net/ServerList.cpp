@@ -56,6 +56,7 @@ std::optional<ServerList> ServerList::Parse(std::string_view text, std::uint16_t
         if (error != nullptr) *error = std::move(why);
         return std::nullopt;
     };
+    if (text.size() > kMaxTextBytes) return fail(fmt::format("more than {} bytes", kMaxTextBytes));
     for (std::size_t start = 0; start <= text.size();) {
         const auto comma = std::min(text.find(',', start), text.size());
         const std::string_view item = text.substr(start, comma - start);

@@ -18,6 +18,11 @@
 namespace qel::net {
 
 inline constexpr std::uint16_t kDefaultTlsPort = 443;
+// The port of qel-server, and of a plain server address that names none.
+inline constexpr std::uint16_t kDefaultServerPort = 8770;
+// The DNS-SD service type a qel-server announces itself under on the local network
+// (qel-server --announce), with the TXT records "path=/qel" and, with TLS, "tls=1".
+inline constexpr const char* kServerServiceType = "_qel-server._tcp";
 
 struct ServerAddress {
     std::string host;
@@ -34,9 +39,11 @@ std::string ToString(const ServerAddress& address);
 class ServerList {
 public:
     static constexpr std::size_t kMaxServers = 16;
+    static constexpr std::size_t kMaxTextBytes = 1024;
 
-    // Every address must be valid (spaces around commas are allowed); nothing otherwise,
-    // with `error` naming the address at fault.
+    // Every address must be valid (spaces around commas are allowed) and the text at most
+    // kMaxTextBytes; nothing otherwise, with `error` naming the address at fault. The one
+    // reading of a server text: qel --server, the online menu's field, qel-loadtest.
     static std::optional<ServerList> Parse(std::string_view text, std::uint16_t defaultPort,
                                            std::string* error = nullptr);
 

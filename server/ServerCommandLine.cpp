@@ -66,6 +66,7 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
         {"tls-cert", 0, true, text(c.tlsCert)},
         {"tls-key", 0, true, text(c.tlsKey)},
         {"allow-origin", 0, true, [&](const std::string& value) { c.allowedOrigins.push_back(value); }},
+        {"announce", 0, false, flag(c.announce)},
     };
     cli::ParseOptions(args, options);
     if (c.tlsCert.empty() != c.tlsKey.empty()) throw std::invalid_argument("--tls-cert and --tls-key go together");
@@ -156,6 +157,9 @@ std::string ServerUsageText() {
         "  --allow-origin=ORIGIN     a web page of this origin (https://host[:port]) may\n"
         "                            connect; repeatable. Another Origin is refused;\n"
         "                            native clients send none and are served\n"
+        "  --announce                announce the server on the local network by DNS-SD\n"
+        "                            (_qel-server._tcp, through avahi-daemon), so that\n"
+        "                            the game there offers it in its online menu\n"
         "  -h, --help                show this text and exit\n"
         "      --version             show the version and licence and exit\n"
         "\n"

@@ -2,6 +2,7 @@
 // The options of qel-server.
 #include "server/MatchServer.h"
 #include "server/RedisConnection.h"
+#include "net/ServerList.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +11,7 @@
 
 namespace qel::server {
 
-inline constexpr std::uint16_t kDefaultPort = 8770;
+inline constexpr std::uint16_t kDefaultPort = net::kDefaultServerPort;
 
 struct ServerCommandLine {
     std::string bind = "0.0.0.0";
@@ -28,6 +29,7 @@ struct ServerCommandLine {
     std::uint16_t adminPort = 0;         // /healthz and /metrics on a port of their own too; 0: none
     std::string adminBind = "127.0.0.1";
     std::string redisAuthFile;           // "password" or "user password" on its first line
+    bool announce = false;               // announce the server on the local network (DNS-SD)
     bool help = false;
     bool version = false;
 };

@@ -7,6 +7,7 @@
 #include "server/MatchRouter.h"
 #include "server/MemoryMatchStore.h"
 #include "server/RedisMatchStore.h"
+#include "server/ServerAnnouncement.h"
 #include "server/ServerCommandLine.h"
 #include "server/ServerLog.h"
 #include "server/ServerMetrics.h"
@@ -137,6 +138,8 @@ int Serve(const qel::server::ServerCommandLine& c) {
                             c.tlsCert.empty() ? "" : " (TLS, and plain for local addresses)"));
         metrics.serving = true;
         qel::server::NotifyService(fmt::format("READY=1\nSTATUS=serving on port {}", transport.Port()));
+        std::optional<qel::server::ServerAnnouncement> announcement;
+        if (c.announce) announcement.emplace(transport.Port(), !c.tlsCert.empty(), LogLine);
         // The clocks and timers are looked at every kTick, not after every message: with
         // thousands of matches a look at each after each message is the whole server's work.
         auto nextTick = std::chrono::steady_clock::now();
@@ -167,6 +170,7 @@ int Serve(const qel::server::ServerCommandLine& c) {
                 }
             }
             if (std::chrono::steady_clock::now() >= nextTick) {
+                if (announcement) announcement->Report();
                 driver.Tick();
                 nextTick = std::chrono::steady_clock::now() + kTick;
             }

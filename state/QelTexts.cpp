@@ -49,6 +49,82 @@ const TextTable INF_PASSWORD_IN_CLEAR{
     "La contraseña viajaría sin protección: este servidor se alcanza sin cifrado (ws://). Use su dirección wss://.",
     "Le mot de passe circulerait sans protection : ce serveur est joint sans chiffrement (ws://). Utilisez son adresse wss://."};
 
+const TextTable TIT_SERVER{"Сервер", "Server", "Server", "Servidor", "Serveur"};
+const TextTable TIT_RECENT_SERVERS{"Недавние серверы", "Recent servers", "Letzte Server", "Servidores recientes",
+                                   "Serveurs récents"};
+const TextTable TIT_FOUND_SERVERS{"В этой сети", "On this network", "In diesem Netz", "En esta red", "Sur ce réseau"};
+const TextTable INF_NO_RECENT_SERVER{"Пока ни одного сервера", "No server reached yet", "Noch kein Server erreicht",
+                                     "Aún no se alcanzó ningún servidor", "Aucun serveur joint pour l'instant"};
+const TextTable INF_SERVER_FOUND{"В этой сети: {}", "On this network: {}", "In diesem Netz: {}", "En esta red: {}",
+                                 "Sur ce réseau : {}"};
+const TextTable ERR_SERVER_ADDRESS{
+    "Это не адрес сервера. Введите хост:порт или wss://хост.",
+    "Not a server address. Type host:port or wss://host.",
+    "Keine Serveradresse. Geben Sie Host:Port oder wss://Host ein.",
+    "No es una dirección de servidor. Escriba host:puerto o wss://host.",
+    "Ce n'est pas une adresse de serveur. Tapez hôte:port ou wss://hôte."};
+
+const TextTable SERVER_NAME_NOT_FOUND{
+    "{}: такое имя не найдено. Проверьте адрес сервера.",
+    "{}: no such name was found. Check the server's address.",
+    "{}: Dieser Name wurde nicht gefunden. Prüfen Sie die Serveradresse.",
+    "{}: no se encontró ese nombre. Revise la dirección del servidor.",
+    "{} : ce nom est introuvable. Vérifiez l'adresse du serveur."};
+const TextTable SERVER_REFUSED{
+    "{}: в соединении отказано, сервер там не работает.",
+    "{}: the connection was refused; no server listens there.",
+    "{}: Verbindung abgelehnt, dort läuft kein Server.",
+    "{}: conexión rechazada; allí no escucha ningún servidor.",
+    "{} : connexion refusée, aucun serveur n'écoute là."};
+const TextTable SERVER_TIMED_OUT{
+    "{}: сервер не ответил вовремя.",
+    "{}: the server did not answer in time.",
+    "{}: Der Server hat nicht rechtzeitig geantwortet.",
+    "{}: el servidor no respondió a tiempo.",
+    "{} : le serveur n'a pas répondu à temps."};
+const TextTable SERVER_UNREACHABLE{
+    "{}: из этой сети сервер недоступен.",
+    "{}: the server cannot be reached from this network.",
+    "{}: Der Server ist von diesem Netz aus nicht erreichbar.",
+    "{}: el servidor no se alcanza desde esta red.",
+    "{} : le serveur est injoignable depuis ce réseau."};
+const TextTable SERVER_TLS_EXPIRED{
+    "{}: сертификат сервера просрочен или ещё не действует.",
+    "{}: the server's certificate has expired or is not valid yet.",
+    "{}: Das Zertifikat des Servers ist abgelaufen oder noch nicht gültig.",
+    "{}: el certificado del servidor ha caducado o aún no es válido.",
+    "{} : le certificat du serveur a expiré ou n'est pas encore valide."};
+const TextTable SERVER_TLS_WRONG_NAME{
+    "{}: сертификат сервера выдан на другое имя.",
+    "{}: the server's certificate is for another name.",
+    "{}: Das Zertifikat des Servers gilt für einen anderen Namen.",
+    "{}: el certificado del servidor es para otro nombre.",
+    "{} : le certificat du serveur est établi pour un autre nom."};
+const TextTable SERVER_TLS_UNKNOWN_ISSUER{
+    "{}: сертификат сервера выдан центром, которому эта система не доверяет.",
+    "{}: the server's certificate is from an issuer this system does not trust.",
+    "{}: Das Zertifikat des Servers stammt von einem Aussteller, dem dieses System nicht vertraut.",
+    "{}: el certificado del servidor viene de un emisor en el que este sistema no confía.",
+    "{} : le certificat du serveur vient d'un émetteur auquel ce système ne fait pas confiance."};
+const TextTable SERVER_TLS{
+    "{}: защищённое соединение (TLS) не установлено.",
+    "{}: the secure connection (TLS) could not be made.",
+    "{}: Die sichere Verbindung (TLS) kam nicht zustande.",
+    "{}: no se pudo establecer la conexión segura (TLS).",
+    "{} : la connexion sécurisée (TLS) a échoué."};
+const TextTable SERVER_DECLINED{
+    "{}: там работает не сервер партий QEL.",
+    "{}: what answers there is no QEL match server.",
+    "{}: Dort antwortet kein QEL-Spielserver.",
+    "{}: lo que responde allí no es un servidor de partidas QEL.",
+    "{} : ce qui répond là n'est pas un serveur de parties QEL."};
+const TextTable SERVER_FAILED{
+    "{}: соединение не удалось.",
+    "{}: the connection could not be made.",
+    "{}: Die Verbindung kam nicht zustande.",
+    "{}: no se pudo establecer la conexión.",
+    "{} : la connexion a échoué."};
+
 const TextTable HELP_PAGE[4] = {
     {"Каждая костяшка несёт одну X и одну O. Она ложится на две свободные соседние клетки.",
      "Every domino carries one X and one O. It lies on two free cells side by side.",

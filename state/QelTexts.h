@@ -19,6 +19,12 @@ extern const TextTable TIT_STATS, WRD_WON, WRD_LOST, WRD_DRAWN, WRD_STREAK_WON, 
     BTN_RESET, INF_QRESET, BTN_STATS, WRD_NETWORK;
 // Online: a password that would cross the internet in the clear is not sent.
 extern const TextTable INF_PASSWORD_IN_CLEAR;
+// Online: the server field, its list of servers and what a failed connection met. "{}" in
+// a SERVER_* line stands for the server's address.
+extern const TextTable TIT_SERVER, TIT_RECENT_SERVERS, TIT_FOUND_SERVERS, INF_NO_RECENT_SERVER, INF_SERVER_FOUND,
+    ERR_SERVER_ADDRESS;
+extern const TextTable SERVER_NAME_NOT_FOUND, SERVER_REFUSED, SERVER_TIMED_OUT, SERVER_UNREACHABLE, SERVER_TLS_EXPIRED,
+    SERVER_TLS_WRONG_NAME, SERVER_TLS_UNKNOWN_ISSUER, SERVER_TLS, SERVER_DECLINED, SERVER_FAILED;
 // Help: what each of the four pictures shows.
 extern const TextTable HELP_PAGE[4];
 

@@ -4,6 +4,8 @@
 #include "state/Ln_msg.h"
 #include "state/QelTexts.h"
 
+#include <fmt/format.h>
+
 namespace qel {
 
 namespace {
@@ -30,9 +32,34 @@ void Answered(MatchState state) {
     if (Ln_msg::answerType() == Ln_msg::kTextOnly) Ln_msg::reset();
 }
 
-void Fail(const TextTable& text) {
+void Fail(const TextTable& text, const std::string& line = {}) {
     Answered(MatchState::None);
-    Ln_msg::msgBox(Ln_GlMbr::Txt(text));
+    Ln_msg::msgBox(Ln_GlMbr::Txt(text) + (line.empty() ? "" : "\n" + line));
+}
+
+const TextTable* FailureTable(net::Failure failure) {
+    using net::Failure;
+    switch (failure) {
+        case Failure::None: return nullptr;
+        case Failure::NameNotFound: return &QelTexts::SERVER_NAME_NOT_FOUND;
+        case Failure::Refused: return &QelTexts::SERVER_REFUSED;
+        case Failure::TimedOut: return &QelTexts::SERVER_TIMED_OUT;
+        case Failure::Unreachable: return &QelTexts::SERVER_UNREACHABLE;
+        case Failure::TlsExpired: return &QelTexts::SERVER_TLS_EXPIRED;
+        case Failure::TlsWrongName: return &QelTexts::SERVER_TLS_WRONG_NAME;
+        case Failure::TlsUnknownIssuer: return &QelTexts::SERVER_TLS_UNKNOWN_ISSUER;
+        case Failure::Tls: return &QelTexts::SERVER_TLS;
+        case Failure::Declined: return &QelTexts::SERVER_DECLINED;
+        case Failure::Other: return &QelTexts::SERVER_FAILED;
+    }
+    return &QelTexts::SERVER_FAILED;
+}
+
+// A typed server that cannot be used: the request is not sent, the box says why.
+bool ServerRefused() {
+    if (OnlineLobby::serverRefusal.empty()) return false;
+    Ln_msg::msgBox(OnlineLobby::serverRefusal);
+    return true;
 }
 
 }  // namespace
@@ -48,7 +75,7 @@ void OnlineLobby::CreatePressed(const std::string& name, const std::string& pass
     if (State() != MatchState::None) return;
     const std::string trimmed = Trimmed(name);
     if (trimmed.empty()) return Ln_msg::msgBox(Ln_GlMbr::Txt(Ln_GlMbr::LGS_ERR_NOTEMPTYNAME));
-    if (!client) return;
+    if (!client || ServerRefused()) return;
     Ln_GlMbr::curMatchName = trimmed;
     Waiting(MatchState::CreateSend);
     client->SendCreate(trimmed, password);
@@ -57,7 +84,7 @@ void OnlineLobby::CreatePressed(const std::string& name, const std::string& pass
 void OnlineLobby::ListPressed() {
     switch (State()) {
         case MatchState::None:
-            if (!client) return;
+            if (!client || ServerRefused()) return;
             Waiting(MatchState::ListSend);
             client->SendList();
             return;
@@ -120,9 +147,14 @@ void OnlineLobby::Refused(Refusal why) {
     }
 }
 
-void OnlineLobby::Unreachable() {
+std::string OnlineLobby::FailureLine(net::Failure failure, const std::string& server) {
+    const TextTable* table = FailureTable(failure);
+    return table ? fmt::format(fmt::runtime(Ln_GlMbr::Txt(*table)), server) : std::string();
+}
+
+void OnlineLobby::Unreachable(net::Failure failure, const std::string& server) {
     offered.clear();
-    if (State() != MatchState::None) Fail(Ln_GlMbr::LGS_ERR_NETCOM);
+    if (State() != MatchState::None) Fail(Ln_GlMbr::LGS_ERR_NETCOM, FailureLine(failure, server));
 }
 
 void OnlineLobby::ConnectionFailed() {

@@ -6,6 +6,7 @@
 // connection layer above, which talks to the server, sends what the Client interface
 // asks and reports each answer back. Everything the player sees follows from
 // Ln_GlMbr::curMatchState and the message box.
+#include "net/Transport.h"
 #include "twoplayer/LnMatchsList.h"
 
 #include <string>
@@ -27,11 +28,17 @@ public:
         virtual void SendJoin(const std::string& name, const std::string& password) = 0;
         // Leave the match or the lobby (cancel what is open, close the connection).
         virtual void Leave() = 0;
+        // The player chose another server: a lobby connection to the old one goes (a held
+        // seat stays where it is).
+        virtual void ServerChanged() = 0;
     };
     static inline Client* client = nullptr;
 
     // The open matches of the last answer, as the list window shows them.
     static inline std::vector<MatchListRow> offered;
+    // Why the server text the player typed cannot be used; empty while it can. A request
+    // is not sent then: the box tells why.
+    static inline std::string serverRefusal;
 
     // The menu's buttons.
     static void CreatePressed(const std::string& name, const std::string& password);
@@ -45,9 +52,13 @@ public:
     static void Listed(std::vector<MatchListRow> matches);
     static void Joined();
     static void Refused(Refusal why);
-    static void Unreachable();        // no connection to the server could be made
+    // No connection to the server could be made: the spec's message, and under it a line of
+    // ours that says what failed at `server` (none for Failure::None).
+    static void Unreachable(net::Failure failure = net::Failure::None, const std::string& server = {});
     static void ConnectionFailed();   // the link broke before an answer, or for good
 
+    // What failed, for the player: a SERVER_* line with the server in it.
+    static std::string FailureLine(net::Failure failure, const std::string& server);
     // LGS_INF_MATCHINFO with the match name in place of {0}.
     static std::string MatchInfoText(const std::string& name);
     // Back to no request and no match (the connection layer has left).

@@ -82,7 +82,11 @@ public:
     }
     void Refused(net::ErrorCode code) override { Answer("refused " + std::string(net::ErrorCodeName(code))); }
     void PasswordHeldBack() override { Answer("password held back"); }
-    void Unreachable() override { Answer("unreachable"); }
+    void Unreachable(net::Failure failure, const std::string& server) override {
+        unreachable.emplace_back(failure, server);
+        Answer("unreachable");
+    }
+    void Reached(const std::string& servers) override { reached.push_back(servers); }
     void ConnectionFailed() override { Answer("failed"); }
     void Left() override { Answer("left"); }
 
@@ -90,6 +94,8 @@ public:
 
     bool waiting = false;   // the test's request waits for its answer
     std::vector<std::string> answers;
+    std::vector<std::pair<net::Failure, std::string>> unreachable;   // what failed, at which server
+    std::vector<std::string> reached;                                 // the server texts that connected
 
 private:
     void Answer(std::string text) {

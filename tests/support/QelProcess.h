@@ -64,7 +64,9 @@ public:
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             // SSL_CERT_FILE: the trust store a test made for its own authority.
-            for (const char* keep : {"PATH=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=", "SSL_CERT_FILE="})
+            // DBUS_SYSTEM_BUS_ADDRESS: the bus of a test's own avahi-daemon.
+            for (const char* keep : {"PATH=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=", "SSL_CERT_FILE=",
+                                     "DBUS_SYSTEM_BUS_ADDRESS="})
                 if (entry.rfind(keep, 0) == 0) env.push_back(entry);
         }
         std::vector<char*> cargv, cenv;

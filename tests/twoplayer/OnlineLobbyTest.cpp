@@ -3,6 +3,9 @@
 #include "tests/twoplayer/MatchTestSupport.h"
 #include "state/QelTexts.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,16 +21,19 @@ struct RecordingClient : OnlineLobby::Client {
     void SendList() override { sent.push_back("list"); }
     void SendJoin(const std::string& name, const std::string& password) override { sent.push_back("join " + name + "/" + password); }
     void Leave() override { sent.push_back("leave"); }
+    void ServerChanged() override { sent.push_back("server changed"); }
 };
 
 class OnlineLobbyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ResetMatchStatics();
+        OnlineLobby::serverRefusal.clear();
         OnlineLobby::client = &client;
         OnlineLobby::Reset();
     }
     void TearDown() override {
+        OnlineLobby::serverRefusal.clear();
         OnlineLobby::client = nullptr;
         OnlineLobby::Reset();
     }
@@ -137,6 +143,64 @@ TEST_F(OnlineLobbyTest, TheMatchInfoNamesTheMatchInEveryLanguage) {
         EXPECT_NE(text.find("'Friday'"), std::string::npos) << text;
         EXPECT_EQ(text.find("{0}"), std::string::npos);
     }
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// Under the specified "Connect Error" a line of ours says what failed, with the server in it.
+TEST_F(OnlineLobbyTest, AnUnreachableServerIsToldWithWhatFailedInEveryLanguage) {
+    using net::Failure;
+    const std::vector<std::pair<Failure, const TextTable*>> kinds{
+        {Failure::NameNotFound, &QelTexts::SERVER_NAME_NOT_FOUND}, {Failure::Refused, &QelTexts::SERVER_REFUSED},
+        {Failure::TimedOut, &QelTexts::SERVER_TIMED_OUT},          {Failure::Unreachable, &QelTexts::SERVER_UNREACHABLE},
+        {Failure::TlsExpired, &QelTexts::SERVER_TLS_EXPIRED},      {Failure::TlsWrongName, &QelTexts::SERVER_TLS_WRONG_NAME},
+        {Failure::TlsUnknownIssuer, &QelTexts::SERVER_TLS_UNKNOWN_ISSUER},
+        {Failure::Tls, &QelTexts::SERVER_TLS},                     {Failure::Declined, &QelTexts::SERVER_DECLINED},
+        {Failure::Other, &QelTexts::SERVER_FAILED},
+    };
+    for (int language = 0; language < 5; ++language) {
+        Ln_GlMbr::language = language;
+        std::vector<std::string> lines;
+        for (const auto& [failure, table] : kinds) {
+            OnlineLobby::ListPressed();
+            OnlineLobby::Unreachable(failure, "wss://play.example.org:8443");
+            const std::string& spec = Ln_GlMbr::Txt(Ln_GlMbr::LGS_ERR_NETCOM);
+            ASSERT_EQ(Box().rfind(spec + "\n", 0), 0u) << Box();
+            const std::string line = Box().substr(spec.size() + 1);
+            EXPECT_NE(line.find("wss://play.example.org:8443"), std::string::npos) << line;
+            EXPECT_EQ(line.find("{}"), std::string::npos) << line;
+            EXPECT_EQ(line, fmt::format(fmt::runtime(Ln_GlMbr::Txt(*table)), "wss://play.example.org:8443"));
+            lines.push_back(line);
+            EXPECT_EQ(Ln_GlMbr::curMatchState, MatchState::None);
+            Ln_msg::reset();
+        }
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(std::unique(lines.begin(), lines.end()), lines.end()) << "each failure says something of its own";
+    }
+    // Nothing known of the failure: the specified message alone.
+    Ln_GlMbr::language = 1;
+    OnlineLobby::ListPressed();
+    OnlineLobby::Unreachable();
+    EXPECT_EQ(Box(), En(Ln_GlMbr::LGS_ERR_NETCOM));
+}
+
+TEST_F(OnlineLobbyTest, AServerTextThatCannotBeUsedStopsEveryRequestWithItsReason) {
+    OnlineLobby::serverRefusal = "Not a server address.";
+    OnlineLobby::CreatePressed("Friday", "");
+    EXPECT_EQ(Box(), "Not a server address.");
+    Ln_msg::reset();
+    OnlineLobby::ListPressed();
+    EXPECT_EQ(Box(), "Not a server address.");
+    EXPECT_EQ(Ln_GlMbr::curMatchState, MatchState::None);
+    EXPECT_TRUE(client.sent.empty());
+    OnlineLobby::serverRefusal.clear();
+    Ln_msg::reset();
+    OnlineLobby::ListPressed();
+    EXPECT_EQ(client.sent, std::vector<std::string>{"list"});
 }
 
 }  // namespace
