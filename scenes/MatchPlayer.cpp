@@ -54,11 +54,11 @@ void SetHeight(engine::GameObject* object, float height) {
 // Rows and headings hang from the top edge of the list; the field places them as it fills it.
 engine::GameObject& MakeRow(engine::GameObject& list, std::string name, std::function<void()> onClick) {
     auto& row = menu::CreateMenuButton(list, name, {0.5f, 0}, {0, 0}, {900, 92}, menu::Face::Panel, std::move(onClick));
-    auto& caption = engine::ui::CreateText(row, name + "Text", {0.5f, 0.5f}, {0, 0}, {860, 84}, "", 38);
+    // A long address takes a second line.
+    auto& caption = engine::ui::CreateText(row, name + "Text", {0.5f, 0.5f}, {0, 0}, {860, 84}, "", 34);
     auto* text = caption.GetComponent<engine::Text>();
     text->color = menu::kCaptionColor;
     text->alignment = engine::TextAnchor::MiddleLeft;
-    text->wrap = false;
     return row;
 }
 

@@ -62,7 +62,7 @@ const TextTable ERR_SERVER_ADDRESS{
     "Not a server address. Type host:port or wss://host.",
     "Keine Serveradresse. Geben Sie Host:Port oder wss://Host ein.",
     "No es una dirección de servidor. Escriba host:puerto o wss://host.",
-    "Ce n'est pas une adresse de serveur. Tapez hôte:port ou wss://hôte."};
+    "Pas une adresse de serveur : tapez hôte:port ou wss://hôte."};
 
 const TextTable SERVER_NAME_NOT_FOUND{
     "{}: такое имя не найдено. Проверьте адрес сервера.",

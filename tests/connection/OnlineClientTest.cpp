@@ -88,11 +88,19 @@ TEST(OnlineClient, ARequestGoesToTheNextServerAndNoneReachableIsTold) {
     player.Ask(net::ListMsg{});
     ASSERT_TRUE(PumpUntil({&player.client}, [&] { return !player.lobby.waiting; }));
     EXPECT_TRUE(player.lobby.Has("listed")) << player.lobby.answers.front();
+    // The list that answered is the one reached, as the player gave it.
+    EXPECT_EQ(player.lobby.reached, std::vector<std::string>{At(closed) + "," + At(server.port())});
 
-    Player nowhere(At(closed));
+    // Two servers that refuse: what failed, at the last one tried.
+    const std::uint16_t alsoClosed = FreeLoopbackPort();
+    Player nowhere(At(alsoClosed) + ", " + At(closed));
     nowhere.Ask(net::ListMsg{});
     ASSERT_TRUE(PumpUntil({&nowhere.client}, [&] { return !nowhere.lobby.waiting; }));
     EXPECT_TRUE(nowhere.lobby.Has("unreachable"));
+    ASSERT_EQ(nowhere.lobby.unreachable.size(), 1u);
+    EXPECT_EQ(nowhere.lobby.unreachable[0].first, net::Failure::Refused);
+    EXPECT_EQ(nowhere.lobby.unreachable[0].second, At(closed));
+    EXPECT_TRUE(nowhere.lobby.reached.empty());
     EXPECT_FALSE(nowhere.client.Ended());   // the next request tries again
 }
 

@@ -3,7 +3,7 @@
 // back in its list, each way a connection fails is told in the box under the specified
 // message (a name that does not resolve, a refused port, a socket that never answers, a
 // server that is no match server, certificates for another name, from an unknown issuer,
-// expired), and a qel-server --announce on the local network (a real avahi-daemon of the
+// expired, an address no route leads to), and a qel-server --announce on the local network (a real avahi-daemon of the
 // test's own) is offered in the menu and played on with a tap.
 #include "tests/connection/OnlineScripts.h"
 #include "tests/support/AvahiDaemon.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -143,6 +144,15 @@ TEST(OnlineServerField, EachWayAConnectionFailsIsToldUnderTheSpecifiedMessage) {
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(players[i]->Wait(180s), 0) << cases[i].what << "\n" << players[i]->AllOutput();
     EXPECT_EQ(tls.Log().find("opened"), std::string::npos) << "no TLS connection stood";
+}
+
+// A network of this test's own with nothing but loopback: no route leads anywhere else.
+TEST(OnlineServerField, AnAddressNoRouteLeadsToIsToldAsUnreachable) {
+    if (::unshare(CLONE_NEWNET) != 0 || std::system("ip link set lo up") != 0)
+        GTEST_SKIP() << "no network namespace for this test (needs root)";
+    QelProcess qel(QEL_BINARY, "server-field-no-route");
+    Play(qel, "type FieldServer 198.51.100.1:8770\npress BtnListMatchs\nbox " + std::string(kConnectError) +
+                  " 60\nbox 198.51.100.1:8770: the server cannot be reached from this network. 1\nanswer OK 10\n");
 }
 
 TEST(OnlineServerField, AServerAnnouncedOnTheLocalNetworkIsOfferedAndATapPlaysOnIt) {

@@ -3,6 +3,8 @@
 #include "engine/internal/Graphics.h"
 #include "tests/menus/MenuTestSupport.h"
 
+#include "state/RecentServers.h"
+
 #include <SDL_ttf.h>
 #include <fmt/format.h>
 
@@ -84,6 +86,25 @@ TEST_F(TextFit, EveryMenuTextFitsItsControlInEveryLanguage) {
             for (const std::string& overflow : Overflows(scene, language))
                 ADD_FAILURE() << scene << ", language " << language << ": " << overflow;
         }
+    }
+}
+
+// The online menu's own lines: the refusal of a text that is no address under the field,
+// and the list of servers, full, with addresses as long as a player's may be.
+TEST_F(TextFit, TheServerFieldsLineAndListFitInEveryLanguage) {
+    for (int i = 0; i < 5; ++i)
+        RecentServers::Remember("wss://play-" + std::to_string(i) + ".club-of-the-north.example.org:8443");
+    for (int language = 0; language < 5; ++language) {
+        Ln_GlMbr::language = language;
+        Load("MatchPlayer");
+        driver().RunFrames(1);
+        driver().Find("FieldServer")->GetComponent<engine::InputField>()->SetText("wss://no such host");
+        driver().Find("BtnServers")->GetComponent<engine::Button>()->Click();
+        driver().RunFrames(2);
+        ASSERT_TRUE(driver().Find("BtnRecentServer5")->activeInHierarchy());
+        std::vector<std::string> out;
+        CollectOverflows(*driver().Find("MenuCanvas"), out);
+        for (const std::string& overflow : out) ADD_FAILURE() << "language " << language << ": " << overflow;
     }
 }
 
