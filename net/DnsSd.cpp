@@ -16,6 +16,11 @@
 
 namespace qel::net {
 
+namespace {
+// Anyone on the network may announce: a flood of services is not kept past this many.
+constexpr std::size_t kMostFound = 64;
+}  // namespace
+
 // Everything below runs under the Avahi thread's lock: its callbacks hold it, and the
 // caller's operations take it. `mutex` guards what the caller reads without that lock.
 struct DnsSd::Impl {
@@ -108,8 +113,8 @@ struct DnsSd::Impl {
             // One entry per name: the same service seen on two interfaces is one service.
             const auto same = std::find_if(impl.found.begin(), impl.found.end(),
                                            [&](const Service& s) { return s.name == service.name; });
-            if (same == impl.found.end()) impl.found.push_back(std::move(service));
-            else *same = std::move(service);
+            if (same != impl.found.end()) *same = std::move(service);
+            else if (impl.found.size() < kMostFound) impl.found.push_back(std::move(service));
         }
         avahi_service_resolver_free(resolver);
     }

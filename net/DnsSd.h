@@ -37,7 +37,7 @@ public:
         std::vector<std::string> txt;
         friend bool operator==(const Service&, const Service&) = default;
     };
-    // The services found and still there, in the order they were found.
+    // The services found and still there, in the order they were found (the first 64).
     std::vector<Service> Found() const;
 
     struct Impl;

@@ -88,7 +88,9 @@ void ServerField::Update() {
     if (FieldServer) FieldServer->interactable = usable;
     SetShown(BtnServers, usable);
     if (!usable) ShowList(false);
+    // Anyone on the network may announce: one that names no port is no server to offer.
     found_ = dnsSd_.Found();
+    std::erase_if(found_, [](const net::DnsSd::Service& s) { return s.port == 0; });
     if (CanvasServers && CanvasServers->activeSelf()) FillRows();
     if (!TextServerNote) return;
     // The line: what is wrong with the text, else a server found nearby, else nothing.

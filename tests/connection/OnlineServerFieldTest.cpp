@@ -5,6 +5,8 @@
 // server that is no match server, certificates for another name, from an unknown issuer,
 // expired, an address no route leads to), and a qel-server --announce on the local network (a real avahi-daemon of the
 // test's own) is offered in the menu and played on with a tap.
+#include "net/DnsSd.h"
+#include "net/ServerList.h"
 #include "tests/connection/OnlineScripts.h"
 #include "tests/support/AvahiDaemon.h"
 #include "tests/support/Loopback.h"
@@ -169,6 +171,21 @@ TEST(OnlineServerField, AServerAnnouncedOnTheLocalNetworkIsOfferedAndATapPlaysOn
     // Gone from the network: no longer offered.
     server.Stop();
     Play(qel, "frames 30\npress BtnServers\nwait BtnFoundServer1 active false 60\nexpect TitleFoundServers active false\n");
+}
+
+// Anyone on the network may announce anything: a name is shown as the text it is, and a
+// service with no port is not offered.
+TEST(OnlineServerField, StrangeAnnouncementsAreShownAsTheirTextOrNotAtAll) {
+    AvahiDaemon avahi;
+    if (!avahi.Available()) GTEST_SKIP() << "no avahi-daemon of the test's own: " << avahi.Why();
+    net::DnsSd noPort, braces;
+    noPort.Announce("{0} no port", net::kServerServiceType, 0, {});
+    braces.Announce("{} {1} braces", net::kServerServiceType, 9, {"tls=maybe", "path"});
+    ASSERT_TRUE(WaitUntil([&] { return !braces.Announced().empty() && !noPort.Announced().empty(); }, 60s))
+        << braces.AnnounceError() << noPort.AnnounceError() << avahi.Log();
+    QelProcess qel(QEL_BINARY, "server-field-strange");
+    Play(qel, "wait TextServerNote text On this network: {} {1} braces 60\nframes 30\npress BtnServers\n"
+              "expect BtnFoundServer1 text {} {1} braces — 127.0.0.1:9\nexpect BtnFoundServer2 active false\n");
 }
 
 TEST(OnlineServerField, WithoutADaemonTheServerSaysItCannotAnnounceAndServesAllTheSame) {
