@@ -26,6 +26,15 @@ public:
         return true;
     }
 
+    // Ends a wait now, with or without items: the owner has other work (a store's answers).
+    void Wake() {
+        {
+            std::lock_guard lock(mutex_);
+            woken_ = true;
+        }
+        ready_.notify_one();
+    }
+
     std::vector<T> Drain() {
         std::lock_guard lock(mutex_);
         return TakeAllLocked();
@@ -34,7 +43,8 @@ public:
     // Waits until an item is there or the time is up; never busy.
     std::vector<T> WaitAndDrain(std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex_);
-        ready_.wait_for(lock, limit, [this] { return !items_.empty(); });
+        ready_.wait_for(lock, limit, [this] { return !items_.empty() || woken_; });
+        woken_ = false;
         return TakeAllLocked();
     }
 
@@ -50,6 +60,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<T> items_;
+    bool woken_ = false;
 };
 
 }  // namespace qel::net

@@ -132,6 +132,8 @@ public:
 
     std::vector<NetEvent> Poll();
     std::vector<NetEvent> Wait(std::chrono::milliseconds limit);
+    // Ends a Wait of the owner's loop at once (from any thread), events or not.
+    void Wake();
 
     struct Impl;  // opaque: the network side
 
@@ -177,6 +179,8 @@ public:
     void Close() override;
     std::vector<NetEvent> Poll() override;
     std::vector<NetEvent> Wait(std::chrono::milliseconds limit);
+    // Ends a Wait of the owner's loop at once (from any thread), events or not.
+    void Wake();
 
     struct Impl;  // opaque: the network side
 

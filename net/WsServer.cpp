@@ -401,6 +401,8 @@ std::vector<NetEvent> WsServer::Poll() { return impl_->events.Drain(); }
 
 std::vector<NetEvent> WsServer::Wait(std::chrono::milliseconds limit) { return impl_->events.WaitAndDrain(limit); }
 
+void WsServer::Wake() { impl_->events.Wake(); }
+
 bool CanHost() { return true; }
 
 }  // namespace qel::net

@@ -3,11 +3,10 @@
 #include "net/MatchRoom.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+
+#include <charconv>
 
 namespace qel::server {
-
-using nlohmann::json;
 
 namespace {
 
@@ -109,7 +108,7 @@ void MatchRouter::Received(ConnectionId id, std::string_view text) {
 
 void MatchRouter::ReceivedHere(ConnectionId id, std::string_view text) {
     if (const auto passed = passedOn_.find(id); passed != passedOn_.end()) {
-        if (!TellHome(passed->second.name, "text", id, text)) Unavailable(id);   // the home never heard it
+        TellHome(passed->second.name, "text", id, text);
         return;
     }
     const net::Decoded decoded = net::Decode(text);
@@ -211,10 +210,32 @@ void MatchRouter::PassOn(ConnectionId id, const std::string& name, std::string_v
     log_(fmt::format("connection {} passed on to the home of match '{}'", id, name));
 }
 
+// What goes between servers is one header line, "KIND PROCESS CONNECTION[ PEER]", and then
+// the text as the player or the home wrote it: nothing is encoded twice. PROCESS is the
+// sender for what goes to the home, the receiver for what comes from it.
+namespace {
+
+std::string RelayText(std::string_view kind, std::string_view process, ConnectionId id, std::string_view text,
+                    std::string_view peer = {}) {
+    std::string header = fmt::format("{} {} {}{}{}\n", kind, process, id, peer.empty() ? "" : " ", peer);
+    header.append(text);
+    return header;
+}
+
+}  // namespace
+
+// Only an entry waits for its answer (whether it reached the home decides who serves the
+// player); the rest is handed over in order and the loop goes on.
 bool MatchRouter::TellHome(const std::string& name, const char* kind, ConnectionId id, std::string_view text) {
-    json message{{"k", kind}, {"from", process_}, {"c", id}, {"t", text}};
-    if (std::string_view(kind) == "open") message["p"] = peers_[id];
-    return store_.Relay(name, message.dump());
+    const std::string_view k(kind);
+    if (k == "open") return store_.Relay(name, RelayText(k, process_, id, text, peers_[id]));
+    std::function<void(bool)> then;
+    if (k == "text")
+        then = [this, id](bool relayed) {
+            if (!relayed && passedOn_.contains(id)) Unavailable(id);   // the home never heard it
+        };
+    store_.RelayThen(name, RelayText(k, process_, id, text), std::move(then));
+    return true;
 }
 
 // --- The server's answers --------------------------------------------------------------
@@ -226,14 +247,14 @@ void MatchRouter::Send(ConnectionId id, std::string text) {
         return network_.Send(id, std::move(text));
     }
     const auto& v = visitor->second;
-    store_.Relay(v.name, json{{"k", "send"}, {"to", v.process}, {"c", v.id}, {"t", text}}.dump());
+    store_.RelayThen(v.name, RelayText("send", v.process, v.id, text), nullptr);
 }
 
 void MatchRouter::Close(ConnectionId id, std::string reason) {
     const auto visitor = visitors_.find(id);
     if (visitor == visitors_.end()) return network_.Close(id, std::move(reason));
     const auto& v = visitor->second;
-    store_.Relay(v.name, json{{"k", "shut"}, {"to", v.process}, {"c", v.id}, {"t", reason}}.dump());
+    store_.RelayThen(v.name, RelayText("shut", v.process, v.id, reason), nullptr);
 }
 
 // A player's token, kept from what the server told it, so that a takeover can resume it.
@@ -253,19 +274,26 @@ void MatchRouter::HandleRelayed(const std::string& name, const std::string& text
         else TellHome(name, "sync", 0, "");   // and this process asks the home to tell its players here
         return;
     }
-    const json message = json::parse(text, nullptr, false);
-    if (!message.is_object() || !message.contains("k") || !message["k"].is_string() || !message.contains("c") ||
-        !message["c"].is_number_unsigned() || !message.contains("t") || !message["t"].is_string())
+    const auto newline = text.find('\n');
+    std::string_view fields[4];
+    std::size_t count = 0;
+    for (std::string_view header(text.data(), newline == std::string::npos ? 0 : newline); !header.empty() && count < 4;) {
+        const auto space = header.find(' ');
+        fields[count++] = header.substr(0, space);
+        header = space == std::string_view::npos ? std::string_view() : header.substr(space + 1);
+    }
+    ConnectionId id = 0;
+    const auto [end, error] = count >= 3 ? std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), id)
+                                         : std::from_chars_result{nullptr, std::errc::invalid_argument};
+    if (error != std::errc() || end != fields[2].data() + fields[2].size())
         return log_(fmt::format("match '{}': a relayed text that is not ours was left aside", name));
-    const auto kind = message["k"].get<std::string>();
-    const auto id = message["c"].get<ConnectionId>();
-    const auto& payload = message["t"].get_ref<const std::string&>();
-    if (message.contains("to")) {
-        if (message["to"] == process_) FromTheHome(kind, id, payload);
+    const std::string kind(fields[0]), process(fields[1]);
+    const std::string payload = text.substr(newline + 1);
+    if (kind == "send" || kind == "shut") {
+        if (process == process_) FromTheHome(kind, id, payload);
         return;
     }
-    if (message.contains("from") && message["from"].is_string() && server_.Holds(name))
-        FromAProxy(name, kind, message["from"].get<std::string>(), id, message.value("p", std::string()), payload);
+    if (server_.Holds(name)) FromAProxy(name, kind, process, id, std::string(fields[3]), payload);
 }
 
 void MatchRouter::FromAProxy(const std::string& name, const std::string& kind, const std::string& from,
@@ -301,6 +329,10 @@ void MatchRouter::FromTheHome(const std::string& kind, ConnectionId id, const st
 }
 
 // --- Time ------------------------------------------------------------------------------
+
+void MatchRouter::RunStoreReplies() {
+    Serialized([&] { server_.RunStoreReplies(); });
+}
 
 void MatchRouter::Tick() {
     Serialized([&] {

@@ -37,6 +37,8 @@ public:
     void Opened(ConnectionId id, const std::string& peer);
     void Received(ConnectionId id, std::string_view text);
     void Closed(ConnectionId id, const std::string& reason);
+    // What the store answered since the last call: see MatchServer::RunStoreReplies.
+    void RunStoreReplies();
     // The server's time, and the look-out for homes that died.
     void Tick();
     // Lets this process's players go and hands its clocks back. From then on whatever still

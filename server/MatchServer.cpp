@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <deque>
 
 namespace qel::server {
 
@@ -37,6 +38,11 @@ struct MatchServer::Room {
     bool reload = false;
     std::int64_t nextReloadMs = 0;
     bool reloaded = false;   // since the last move: a repeat of a stored move is forgiven
+    // A change is on its way to the store: what comes for the room meanwhile waits behind
+    // it, so its answers go out in order and nothing builds on what the store may refuse.
+    bool storing = false;
+    std::deque<std::function<void()>> waiting;
+    std::uint64_t serial = 0;   // tells this room from a later one of the same name
 
     bool Joined() const { return !joinerToken.empty(); }
     static std::size_t Index(Seat seat) { return static_cast<std::size_t>(seat); }
@@ -115,8 +121,10 @@ void MatchServer::Closed(ConnectionId id, const std::string& reason) {
         if (player == id) {
             player.reset();
             r.awaySinceMs[Room::Index(c.seat)] = Now();
-            const auto kept = std::chrono::duration_cast<std::chrono::seconds>(limits_.abandonAfter).count();
-            Deliver(r, r.match->Disconnected(c.seat, static_cast<int>(kept)));
+            const auto kept = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limits_.abandonAfter).count());
+            After(r, [this, name = r.match->Name(), serial = r.serial, seat = c.seat, kept] {
+                if (Room* room = Same(name, serial)) Deliver(*room, room->match->Disconnected(seat, kept));
+            });
             log_(fmt::format("match '{}': the {} is away", r.match->Name(), c.seat == Seat::Creator ? "creator" : "joiner"));
         }
     }
@@ -165,6 +173,7 @@ void MatchServer::Create(Connection& c, const net::CreateMsg& m) {
 void MatchServer::OpenRoom(Connection& c, const net::CreateMsg& m, std::string passwordHash) {
     if (rooms_.contains(m.name)) return Refuse(c, net::ErrorCode::NameTaken);
     auto room = std::make_unique<Room>();
+    room->serial = nextRoomSerial_++;
     room->passwordHash = std::move(passwordHash);
     room->match = std::make_unique<net::MatchRoom>(m.name, m.options, clock_);
     room->match->Take(Seat::Creator);   // the creator hears "created", the rest when someone joins
@@ -232,6 +241,10 @@ void MatchServer::SeatJoiner(Connection& c, const net::JoinMsg& m) {
     if (it == rooms_.end()) return Refuse(c, net::ErrorCode::NoSuchMatch);
     Room& r = *it->second;
     if (r.Joined()) return Refuse(c, net::ErrorCode::MatchFull);
+    if (r.storing)
+        return After(r, [this, id = c.id, m] {
+            if (Connection* later = Find(id)) SeatJoiner(*later, m);
+        });
     std::vector<net::Outgoing> out = r.match->Take(Seat::Joiner);
     const std::string token = r.match->Token(Seat::Joiner);
     if (const StoreResult seated = store_.Join(m.name, token); seated != StoreResult::Ok) {
@@ -300,6 +313,10 @@ void MatchServer::Resume(Connection& c, const net::ResumeMsg& m) {
         return Unavailable(c);   // the token may well be good: the client keeps it and tries again
     }
     auto it = record ? rooms_.find(record->name) : rooms_.end();
+    if (it != rooms_.end() && it->second->storing)
+        return After(*it->second, [this, id = c.id, m] {
+            if (Connection* later = Find(id)) Resume(*later, m);
+        });
     if (it != rooms_.end() && it->second->reload) {
         if (const Reloaded reloaded = Reload(record->name); reloaded == Reloaded::Unavailable) return Unavailable(c);
         it = rooms_.find(record->name);
@@ -329,6 +346,10 @@ void MatchServer::Resume(Connection& c, const net::ResumeMsg& m) {
 void MatchServer::Cancel(Connection& c) {
     auto it = rooms_.find(c.room);
     if (it == rooms_.end()) return;   // nothing to leave
+    if (it->second->storing)
+        return After(*it->second, [this, id = c.id] {
+            if (Connection* later = Find(id)) Cancel(*later);
+        });
     const std::string name = c.room;
     const Seat seat = c.seat;
     c.room.clear();
@@ -342,6 +363,10 @@ void MatchServer::InMatch(Connection& c, const net::Message& message) {
     auto it = rooms_.find(c.room);
     if (it == rooms_.end())
         return Refuse(c, net::ErrorCode::NotExpected, fmt::format("'{}' is for players in a match", net::TypeName(message)));
+    if (it->second->storing)
+        return After(*it->second, [this, id = c.id, message] {
+            if (Connection* later = Find(id)) InMatch(*later, message);
+        });
     if (it->second->reload) {
         const std::string name = c.room;
         if (const Reloaded reloaded = Reload(name); reloaded != Reloaded::Ok) {
@@ -353,8 +378,13 @@ void MatchServer::InMatch(Connection& c, const net::Message& message) {
     Room& r = *it->second;
     if (r.reloaded && IsStoredRepeat(r, message)) return;
     const bool move = std::holds_alternative<net::MoveMsg>(message);
-    if (!Deliver(r, r.match->Handle(c.seat, message))) return Unavailable(c);
-    if (move) r.reloaded = false;
+    Deliver(r, r.match->Handle(c.seat, message), [this, id = c.id, name = r.match->Name(), serial = r.serial, move](bool taken) {
+        if (!taken) {
+            if (Connection* asked = Find(id)) Unavailable(*asked);
+        } else if (Room* room = Same(name, serial); room && move) {
+            room->reloaded = false;
+        }
+    });
 }
 
 // A move the match holds already, sent again by a player that heard 'unavailable' for it
@@ -370,15 +400,93 @@ bool MatchServer::IsStoredRepeat(const Room& room, const net::Message& message) 
 
 // Stored first, told second: a player who has heard of a move or a result and then
 // reaches the match through another server (or this one restarted) finds it stored. What
-// the store did not take is told to nobody.
-bool MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out) {
-    if (Persist(room, out) != StoreResult::Ok) {
-        room.reload = true;
-        room.nextReloadMs = Now();
-        return false;
+// the store did not take is told to nobody. Every message goes to both seats alike; the
+// store is told once, in one atomic step: a move that ends the game is saved with its
+// result, never the one without the other.
+void MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out, std::function<void(bool)> then) {
+    if (room.storing)   // after the change before it; told to nobody if that one was refused
+        return After(room, [this, name = room.match->Name(), serial = room.serial, out = std::move(out), then = std::move(then)] {
+            Room* r = Same(name, serial);
+            if (!r) return;
+            if (!r->reload) return Deliver(*r, out, then);
+            if (then) then(false);
+        });
+    const net::MovedMsg* moved = nullptr;
+    bool changed = false, over = false;
+    for (const net::Outgoing& o : out) {
+        if (const auto* m = std::get_if<net::MovedMsg>(&o.message)) moved = m;
+        over = over || std::holds_alternative<net::OverMsg>(o.message);
+        changed = changed || over || std::holds_alternative<net::StateMsg>(o.message);
     }
-    Send(room, out);
-    return true;
+    if (!changed && !moved) {
+        Send(room, out);
+        if (then) then(true);
+        return;
+    }
+    room.storing = true;
+    const std::string name = room.match->Name();
+    const std::uint64_t serial = room.serial;
+    const bool record = changed;
+    const net::MovedMsg move = moved ? *moved : net::MovedMsg{};
+    auto stored = [this, name, serial, out = std::move(out), then = std::move(then)](StoreResult result) {
+        Stored(name, serial, result, out, then);
+    };
+    if (record) store_.SaveThen(RecordOf(room), std::move(stored));
+    else store_.ApplyMoveThen(name, move.game, move.move, move.clocks, std::move(stored));
+}
+
+void MatchServer::Stored(const std::string& name, std::uint64_t serial, StoreResult stored,
+                         const std::vector<net::Outgoing>& out, const std::function<void(bool)>& then) {
+    Room* room = Same(name, serial);
+    if (!room) return;   // let go of meanwhile: its players were told where to go
+    room->storing = false;
+    StoreFailed(stored);
+    const net::MovedMsg* moved = nullptr;
+    bool over = false;
+    for (const net::Outgoing& o : out) {
+        if (const auto* m = std::get_if<net::MovedMsg>(&o.message)) moved = m;
+        over = over || std::holds_alternative<net::OverMsg>(o.message);
+    }
+    if (stored == StoreResult::Ok) {
+        if (moved) ++metrics_->moves;
+        if (over) LogOver(*room);
+        Send(*room, out);
+    } else {
+        if (moved)
+            log_(fmt::format("match '{}': the store did not take move {} ({}); it is told to nobody", name, moved->move.n,
+                             StoreResultName(stored)));
+        else
+            log_(fmt::format("match '{}': the store did not take the record ({}); nothing of it is told", name,
+                             StoreResultName(stored)));
+        room->reload = true;
+        room->nextReloadMs = Now();
+    }
+    if (then) then(stored == StoreResult::Ok);
+    RunWaiting(name, serial);
+}
+
+void MatchServer::After(Room& room, std::function<void()> work) {
+    if (!room.storing) return work();
+    room.waiting.push_back(std::move(work));
+}
+
+// What waited runs in order until one of it sends the room to the store again.
+void MatchServer::RunWaiting(const std::string& name, std::uint64_t serial) {
+    for (Room* room = Same(name, serial); room && !room->storing && !room->waiting.empty(); room = Same(name, serial)) {
+        std::function<void()> next = std::move(room->waiting.front());
+        room->waiting.pop_front();
+        next();
+    }
+}
+
+MatchServer::Room* MatchServer::Same(const std::string& name, std::uint64_t serial) {
+    const auto it = rooms_.find(name);
+    return it != rooms_.end() && it->second->serial == serial ? it->second.get() : nullptr;
+}
+
+MatchServer::Connection* MatchServer::Find(ConnectionId id) {
+    const auto it = connections_.find(id);
+    return it != connections_.end() && !it->second->closing ? it->second.get() : nullptr;
 }
 
 void MatchServer::Send(Room& room, const std::vector<net::Outgoing>& out) {
@@ -391,35 +499,6 @@ void MatchServer::Send(Room& room, const std::vector<net::Outgoing>& out) {
             outbox_.Close(*player, "refused");
         }
     }
-}
-
-// Every message goes to both seats alike; the store is told once, in one atomic step: a move
-// that ends the game is saved with its result, never the one without the other.
-StoreResult MatchServer::Persist(Room& room, const std::vector<net::Outgoing>& out) {
-    const net::MovedMsg* moved = nullptr;
-    bool changed = false, over = false;
-    for (const net::Outgoing& o : out) {
-        if (const auto* m = std::get_if<net::MovedMsg>(&o.message)) moved = m;
-        over = over || std::holds_alternative<net::OverMsg>(o.message);
-        changed = changed || over || std::holds_alternative<net::StateMsg>(o.message);
-    }
-    const std::string& name = room.match->Name();
-    StoreResult stored = StoreResult::Ok;
-    if (changed) {
-        stored = store_.Save(RecordOf(room));
-        if (stored != StoreResult::Ok)
-            log_(fmt::format("match '{}': the store did not take the record ({}); nothing of it is told", name,
-                             StoreResultName(stored)));
-    } else if (moved) {
-        stored = store_.ApplyMove(name, moved->game, moved->move, moved->clocks);
-        if (stored != StoreResult::Ok)
-            log_(fmt::format("match '{}': the store did not take move {} ({}); it is told to nobody", name, moved->move.n,
-                             StoreResultName(stored)));
-    }
-    StoreFailed(stored);
-    if (moved && stored == StoreResult::Ok) ++metrics_->moves;
-    if (stored == StoreResult::Ok && over) LogOver(room);
-    return stored;
 }
 
 MatchRecord MatchServer::RecordOf(const Room& r) const {
@@ -566,7 +645,7 @@ void MatchServer::ReloadDue() {
     const std::int64_t now = Now();
     std::vector<std::string> due;
     for (const auto& [name, room] : rooms_)
-        if (room->reload && room->nextReloadMs <= now) due.push_back(name);
+        if (room->reload && !room->storing && room->nextReloadMs <= now) due.push_back(name);
     for (const std::string& name : due) Reload(name);
 }
 
@@ -593,7 +672,8 @@ void MatchServer::Tick() {
     const std::int64_t now = Now();
     std::vector<std::string> emptied;
     for (auto& [name, room] : rooms_) {
-        if (room->reload) continue;   // its time is decided once it is what the store holds
+        // Its time is decided once it is what the store holds.
+        if (room->reload || room->storing) continue;
         Deliver(*room, room->match->Tick());
         for (Seat seat : {Seat::Creator, Seat::Joiner}) {
             const auto& away = room->awaySinceMs[Room::Index(seat)];
@@ -655,6 +735,7 @@ std::unique_ptr<net::MatchRoom> MatchServer::RoomOf(const MatchRecord& record) c
 bool MatchServer::Adopt(const MatchRecord& record) {
     if (Holds(record.name)) return true;
     auto room = std::make_unique<Room>();
+    room->serial = nextRoomSerial_++;
     room->match = RoomOf(record);
     if (!room->match) return false;
     room->passwordHash = record.passwordHash;

@@ -54,6 +54,9 @@ public:
     // Clocks that ran out, seats away too long, silent lobby connections, password
     // answers that waited their turn. Call it often (every few tens of milliseconds).
     void Tick();
+    // What the store answered since the last call (see MatchStore::RunReplies): the answers
+    // that waited for it go out, and what waited behind them runs.
+    void RunStoreReplies() { store_.RunReplies(); }
     // Tells every player that the server closes: their matches end here.
     void Shutdown();
     // Stops with every match kept in the store (a store on the disk, to be taken up again by
@@ -113,10 +116,18 @@ private:
     void Cancel(Connection& c);
     void InMatch(Connection& c, const net::Message& message);
 
-    // Stores what `out` changes and then sends it; false, with nothing sent, when the store
-    // did not take it: the room is then loaded again from the store before its next request.
-    bool Deliver(Room& room, std::vector<net::Outgoing> out);
-    StoreResult Persist(Room& room, const std::vector<net::Outgoing>& out);
+    // Stores what `out` changes and then sends it; nothing is sent when the store did not
+    // take it: the room is then loaded again from the store before its next request. The
+    // loop goes on meanwhile; whatever comes for the room waits until the store answered
+    // (After), and `then` hears whether it was taken.
+    void Deliver(Room& room, std::vector<net::Outgoing> out, std::function<void(bool)> then = {});
+    void Stored(const std::string& name, std::uint64_t serial, StoreResult stored, const std::vector<net::Outgoing>& out,
+                const std::function<void(bool)>& then);
+    // Runs `work` now, or once the room's change on its way to the store is answered.
+    void After(Room& room, std::function<void()> work);
+    void RunWaiting(const std::string& name, std::uint64_t serial);
+    Room* Same(const std::string& name, std::uint64_t serial);
+    Connection* Find(ConnectionId id);
     void Send(Room& room, const std::vector<net::Outgoing>& out);
     enum class Reloaded { Ok, Unavailable, Gone };
     Reloaded Reload(const std::string& name);
@@ -159,6 +170,7 @@ private:
     };
     std::unordered_map<std::uint64_t, AwaitingPassword> awaitingPassword_;
     std::uint64_t nextTicket_ = 1;
+    std::uint64_t nextRoomSerial_ = 1;
     // Matches ended here whose removal the store did not take yet: tried again from Tick.
     std::map<std::string, std::int64_t, std::less<>> removals_;
     std::unordered_map<std::string, Address> addresses_;

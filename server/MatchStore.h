@@ -85,6 +85,19 @@ public:
     // is the current game, it has no result and move.n is the next move number.
     virtual StoreResult ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
                                   const net::Clocks& clocks) = 0;
+    // The same two changes answered later, so the caller's loop goes on while the store
+    // works: `then` runs with the result on the thread that calls RunReplies (a store that
+    // answers at once runs it before returning). The calls are handed to the store in the
+    // order they are made.
+    using Then = std::function<void(StoreResult)>;
+    virtual void SaveThen(const MatchRecord& record, Then then) { then(Save(record)); }
+    virtual void ApplyMoveThen(std::string_view name, int game, const net::MoveRecord& move, const net::Clocks& clocks,
+                               Then then) {
+        then(ApplyMove(name, game, move, clocks));
+    }
+    // Runs the `then` of every call answered since the last time; the loop that made the
+    // calls runs it whenever the store's wake-up (see the stores that have one) told it to.
+    virtual void RunReplies() {}
     // How many matches the store holds, open or running.
     virtual std::size_t Count() = 0;
     // False while the store is known to be out of reach: calls then fail at once instead of
@@ -120,6 +133,12 @@ public:
     virtual void Unfollow(std::string_view /*name*/) {}
     // False when the text could not be handed to the others, or no other server hears the match.
     virtual bool Relay(std::string_view /*name*/, std::string_view /*text*/) { return true; }
+    // The same answered later, as SaveThen; `then` may be empty. Texts relayed this way go
+    // out in the order they were handed over.
+    virtual void RelayThen(std::string_view name, std::string_view text, std::function<void(bool)> then) {
+        const bool relayed = Relay(name, text);
+        if (then) then(relayed);
+    }
 };
 
 }  // namespace qel::server

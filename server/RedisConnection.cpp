@@ -189,23 +189,31 @@ const std::string& RedisConnection::LoadScript(const RedisScript& script) {
 }
 
 std::vector<RedisReply> RedisConnection::RunMany(const RedisScript& script, const std::vector<ScriptCall>& calls) {
-    const auto evalsha = [&](const std::string& sha, const ScriptCall& call) {
-        Arguments command{"EVALSHA", sha, std::to_string(call.keys.size())};
-        command.insert(command.end(), call.keys.begin(), call.keys.end());
-        command.insert(command.end(), call.arguments.begin(), call.arguments.end());
-        return command;
+    std::vector<Call> batch;
+    batch.reserve(calls.size());
+    for (const auto& call : calls) batch.push_back({&script, call.keys, call.arguments});
+    return RunBatch(batch);
+}
+
+std::vector<RedisReply> RedisConnection::RunBatch(const std::vector<Call>& calls) {
+    const auto command = [&](const Call& call) {
+        if (!call.script) return call.arguments;
+        Arguments evalsha{"EVALSHA", LoadScript(*call.script), std::to_string(call.keys.size())};
+        evalsha.insert(evalsha.end(), call.keys.begin(), call.keys.end());
+        evalsha.insert(evalsha.end(), call.arguments.begin(), call.arguments.end());
+        return evalsha;
     };
     std::vector<Arguments> commands;
     commands.reserve(calls.size());
-    for (const auto& call : calls) commands.push_back(evalsha(LoadScript(script), call));
+    for (const auto& call : calls) commands.push_back(command(call));
     auto replies = Pipeline(commands);
-    // Redis forgot the script (it restarted since it was loaded): load it again and run the
-    // calls it refused; a refused call did not run, so running it now runs it once.
+    // Redis forgot the scripts (it restarted since they were loaded): load them again and run
+    // the calls it refused; a refused call did not run, so running it now runs it once.
     if (std::none_of(replies.begin(), replies.end(), IsNoScript)) return replies;
-    loadedScripts_.erase(script.id());
-    const auto& sha = LoadScript(script);
     for (std::size_t i = 0; i < replies.size(); ++i)
-        if (IsNoScript(replies[i])) replies[i] = std::move(Pipeline({evalsha(sha, calls[i])}).front());
+        if (IsNoScript(replies[i])) loadedScripts_.erase(calls[i].script->id());
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        if (IsNoScript(replies[i])) replies[i] = std::move(Pipeline({command(calls[i])}).front());
     return replies;
 }
 

@@ -100,6 +100,14 @@ public:
         Arguments arguments;
     };
     std::vector<RedisReply> RunMany(const RedisScript& script, const std::vector<ScriptCall>& calls);
+    // Runs of several scripts and plain commands (no script: `arguments` is the command) in
+    // one round trip, in order; a failed one is an Error reply among the others.
+    struct Call {
+        const RedisScript* script = nullptr;
+        Arguments keys;
+        Arguments arguments;
+    };
+    std::vector<RedisReply> RunBatch(const std::vector<Call>& calls);
 
     const RedisAddress& address() const { return address_; }
     bool connected() const { return context_ != nullptr; }

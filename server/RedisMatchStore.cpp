@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kOpenKey = "qel:{lobby}:open";
 constexpr const char* kSummaryKey = "qel:{lobby}:summary";
 constexpr const char* kMatchesKey = "qel:matches";
+constexpr const char* kTokenPrefix = "qel:token:";
 
 std::string Hex(std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -33,7 +34,8 @@ std::string Hex(std::string_view text) {
 std::string MovesKey(std::string_view name) { return RedisMatchStore::MatchKey(name) + ":moves"; }
 std::string ClockKey(std::string_view name) { return RedisMatchStore::MatchKey(name) + ":clock"; }
 std::string RelayChannel(std::string_view name) { return RedisMatchStore::MatchKey(name) + ":relay"; }
-std::string TokenKey(std::string_view token) { return "qel:token:" + std::string(token); }
+std::string TokenKey(std::string_view token) { return kTokenPrefix + std::string(token); }
+
 
 std::string BodyText(const MatchRecord& r) {
     return json::array({r.name, r.passwordHash, OptionsJson(r.options), r.createdMs, r.creatorWins, r.joinerWins})
@@ -74,47 +76,88 @@ MatchRecord ReadRecord(const RedisReply& fields, const RedisReply& moves) {
 
 // --- The scripts: each touches the keys of one match only ---------------------------------
 
-// KEYS: match. ARGV: body, creator, joiner, game, clocks, result. 1 created, 0 name taken.
-const RedisScript kCreate(R"lua(
+// Every script below keeps the lobby and the token keys in step with the record in the
+// same atomic step: a failure can never leave a match without its lobby entry or a token
+// that finds nothing.
+
+// The lobby's part of a record, after it changed. ARGV[base]: name, created, summary;
+// ARGV[3] is the joiner's token: listed while it is empty.
+const std::string kLobbyLua = R"lua(
+local function lobby(open, summary, base)
+  if ARGV[3] == '' then
+    redis.call('ZADD', open, ARGV[base + 1], ARGV[base])
+    redis.call('HSET', summary, ARGV[base], ARGV[base + 2])
+  else
+    redis.call('ZREM', open, ARGV[base])
+    redis.call('HDEL', summary, ARGV[base])
+  end
+end
+)lua";
+
+// KEYS: match, open, summary, matches. ARGV: body, creator, joiner, game, clocks, result, name,
+// created, summary, token prefix. 1 created, 0 name taken.
+const RedisScript kCreate(kLobbyLua + R"lua(
 if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
 redis.call('HSET', KEYS[1], 'body', ARGV[1], 'creator', ARGV[2], 'joiner', ARGV[3], 'game', ARGV[4],
            'clocks', ARGV[5], 'result', ARGV[6])
+lobby(KEYS[2], KEYS[3], 7)
+redis.call('SADD', KEYS[4], ARGV[7])
+for _, token in ipairs({ARGV[2], ARGV[3]}) do
+  if token ~= '' then redis.call('SET', ARGV[10] .. token, ARGV[7]) end
+end
 return 1
 )lua");
 
-// KEYS: match. ARGV: joiner token. 1 seated, 0 full, -1 no match.
+// KEYS: match, open, summary, joiner's token. ARGV: joiner's token, name. 1 seated, 0 full, -1 no match.
 const RedisScript kJoin(R"lua(
 if redis.call('EXISTS', KEYS[1]) == 0 then return -1 end
 if redis.call('HGET', KEYS[1], 'joiner') ~= '' then return 0 end
 redis.call('HSET', KEYS[1], 'joiner', ARGV[1])
+redis.call('ZREM', KEYS[2], ARGV[2])
+redis.call('HDEL', KEYS[3], ARGV[2])
+redis.call('SET', KEYS[4], ARGV[2])
 return 1
 )lua");
 
-// KEYS: match, moves, clock. The tokens of the removed match, or nil when there was none.
+// KEYS: match, moves, clock, open, summary, matches. ARGV: name, token prefix. 1 removed, 0 none.
 const RedisScript kRemove(R"lua(
 local tokens = redis.call('HMGET', KEYS[1], 'creator', 'joiner')
-if not tokens[1] then return nil end
+if not tokens[1] then return 0 end
 redis.call('DEL', KEYS[1], KEYS[2], KEYS[3])
-return tokens
+redis.call('ZREM', KEYS[4], ARGV[1])
+redis.call('HDEL', KEYS[5], ARGV[1])
+redis.call('SREM', KEYS[6], ARGV[1])
+for _, token in ipairs(tokens) do
+  if token and token ~= '' then redis.call('DEL', ARGV[2] .. token) end
+end
+return 1
 )lua");
 
-// KEYS: match, moves. ARGV: body, creator, joiner, game, clocks, result, moves...
-// {1, old creator, old joiner} saved, {0} the stored match has gone past the record, {-1} none.
-const RedisScript kSave(R"lua(
-if redis.call('EXISTS', KEYS[1]) == 0 then return {-1} end
+// KEYS: match, moves, open, summary. ARGV: body, creator, joiner, game, clocks, result, name,
+// created, summary, token prefix, moves... 1 saved, 0 the stored match has gone past the
+// record, -1 none. Tokens the record no longer has stop finding the match.
+const RedisScript kSave(kLobbyLua + R"lua(
+if redis.call('EXISTS', KEYS[1]) == 0 then return -1 end
 local stored = redis.call('HMGET', KEYS[1], 'game', 'result', 'creator', 'joiner')
 local game, newGame = tonumber(stored[1]), tonumber(ARGV[4])
-local count, newCount = redis.call('LLEN', KEYS[2]), #ARGV - 6
+local count, newCount = redis.call('LLEN', KEYS[2]), #ARGV - 10
 local gonePast
 if newGame == game + 1 then gonePast = stored[2] == ''
 elseif newGame ~= game then gonePast = true
 else gonePast = count > newCount or (stored[2] ~= '' and ARGV[6] == '') end
-if gonePast then return {0} end
+if gonePast then return 0 end
 redis.call('HSET', KEYS[1], 'body', ARGV[1], 'creator', ARGV[2], 'joiner', ARGV[3], 'game', ARGV[4],
            'clocks', ARGV[5], 'result', ARGV[6])
 redis.call('DEL', KEYS[2])
-if newCount > 0 then redis.call('RPUSH', KEYS[2], unpack(ARGV, 7)) end
-return {1, stored[3], stored[4]}
+if newCount > 0 then redis.call('RPUSH', KEYS[2], unpack(ARGV, 11)) end
+lobby(KEYS[3], KEYS[4], 7)
+for _, old in ipairs({stored[3], stored[4]}) do
+  if old and old ~= '' and old ~= ARGV[2] and old ~= ARGV[3] then redis.call('DEL', ARGV[10] .. old) end
+end
+for _, token in ipairs({ARGV[2], ARGV[3]}) do
+  if token ~= '' then redis.call('SET', ARGV[10] .. token, ARGV[7]) end
+end
+return 1
 )lua");
 
 // KEYS: match, moves. ARGV: game, move number, move, clocks. 1 applied, 0 stale, -2 over, -1 none.
@@ -146,12 +189,41 @@ void ThrowOnErrors(const std::vector<RedisReply>& replies) {
         if (reply.kind == RedisReply::Kind::Error) throw RedisError(RedisError::Kind::Reply, "redis: " + reply.text);
 }
 
-// The lobby's view of a record: listed while a seat is free, gone once both are taken.
-std::vector<RedisConnection::Arguments> LobbyCommands(const MatchRecord& record) {
-    if (record.IsOpen())
-        return {{"ZADD", kOpenKey, std::to_string(record.createdMs), record.name},
-                {"HSET", kSummaryKey, record.name, SummaryText(record)}};
-    return {{"ZREM", kOpenKey, record.name}, {"HDEL", kSummaryKey, record.name}};
+// What the scripts that write a whole record take after its keys.
+RedisConnection::Arguments RecordArguments(const MatchRecord& r) {
+    return {BodyText(r),   r.creatorToken, r.joinerToken, std::to_string(r.game), ClocksText(r.clocks), ResultText(r.result),
+            r.name,        std::to_string(r.createdMs), SummaryText(r), kTokenPrefix};
+}
+
+RedisConnection::Arguments SaveKeys(const MatchRecord& record) {
+    return {RedisMatchStore::MatchKey(record.name), MovesKey(record.name), kOpenKey, kSummaryKey};
+}
+
+RedisConnection::Arguments SaveArguments(const MatchRecord& record) {
+    RedisConnection::Arguments arguments = RecordArguments(record);
+    for (const auto& move : record.moves) arguments.push_back(MoveText(move));
+    return arguments;
+}
+
+StoreResult SavedResult(const RedisReply& saved) {
+    switch (saved.integer) {
+        case 1: return StoreResult::Ok;
+        case 0: return StoreResult::StaleMove;
+        default: return StoreResult::NoSuchMatch;
+    }
+}
+
+RedisConnection::Arguments MoveArguments(int game, const net::MoveRecord& move, const net::Clocks& clocks) {
+    return {std::to_string(game), std::to_string(move.n), MoveText(move), ClocksText(clocks)};
+}
+
+StoreResult MoveResult(const RedisReply& applied) {
+    switch (applied.integer) {
+        case 1: return StoreResult::Ok;
+        case 0: return StoreResult::StaleMove;
+        case -2: return StoreResult::GameOver;
+        default: return StoreResult::NoSuchMatch;
+    }
 }
 
 }  // namespace
@@ -178,6 +250,12 @@ RedisMatchStore::RedisMatchStore(Options options) : options_(std::move(options))
 }
 
 RedisMatchStore::~RedisMatchStore() {
+    {
+        std::lock_guard lock(batchMutex_);
+        batchStop_ = true;
+    }
+    batchReady_.notify_all();
+    if (batcher_.joinable()) batcher_.join();
     {
         std::lock_guard lock(clockMutex_);
         stopping_ = true;
@@ -297,16 +375,8 @@ std::string RedisMatchStore::MatchKey(std::string_view name) { return "qel:match
 
 StoreResult RedisMatchStore::Create(const MatchRecord& record) {
     return Guarded("create", StoreResult::Unavailable, [&](RedisConnection& redis) {
-        const auto created = redis.Run(kCreate, {MatchKey(record.name)},
-                                       {BodyText(record), record.creatorToken, record.joinerToken,
-                                        std::to_string(record.game), ClocksText(record.clocks), ResultText(record.result)});
-        if (created.integer != 1) return StoreResult::NameTaken;
-        std::vector<RedisConnection::Arguments> commands = LobbyCommands(record);
-        commands.push_back({"SADD", kMatchesKey, record.name});
-        for (const auto* token : {&record.creatorToken, &record.joinerToken})
-            if (!token->empty()) commands.push_back({"SET", TokenKey(*token), record.name});
-        ThrowOnErrors(redis.Pipeline(commands));
-        return StoreResult::Ok;
+        const auto created = redis.Run(kCreate, {MatchKey(record.name), kOpenKey, kSummaryKey, kMatchesKey}, RecordArguments(record));
+        return created.integer == 1 ? StoreResult::Ok : StoreResult::NameTaken;
     });
 }
 
@@ -357,66 +427,136 @@ std::optional<MatchRecord> RedisMatchStore::LoadByToken(std::string_view token) 
 
 StoreResult RedisMatchStore::Join(std::string_view name, std::string_view joinerToken) {
     return Guarded("join", StoreResult::Unavailable, [&](RedisConnection& redis) {
-        const auto seated = redis.Run(kJoin, {MatchKey(name)}, {std::string(joinerToken)}).integer;
-        if (seated == -1) return StoreResult::NoSuchMatch;
-        if (seated == 0) return StoreResult::MatchFull;
-        ThrowOnErrors(redis.Pipeline({{"ZREM", kOpenKey, std::string(name)},
-                                      {"HDEL", kSummaryKey, std::string(name)},
-                                      {"SET", TokenKey(joinerToken), std::string(name)}}));
+        const std::string match(name);
+        const auto seated = redis.Run(kJoin, {MatchKey(name), kOpenKey, kSummaryKey, TokenKey(joinerToken)},
+                                      {std::string(joinerToken), match});
+        if (seated.integer == -1) return StoreResult::NoSuchMatch;
+        if (seated.integer == 0) return StoreResult::MatchFull;
         return StoreResult::Ok;
     });
 }
 
 StoreResult RedisMatchStore::Remove(std::string_view name) {
     return Guarded("remove", StoreResult::Unavailable, [&](RedisConnection& redis) {
-        const auto tokens = redis.Run(kRemove, {MatchKey(name), MovesKey(name), ClockKey(name)}, {});
-        if (tokens.IsNil()) return StoreResult::NoSuchMatch;
-        std::vector<RedisConnection::Arguments> commands{{"ZREM", kOpenKey, std::string(name)},
-                                                         {"HDEL", kSummaryKey, std::string(name)},
-                                                         {"SREM", kMatchesKey, std::string(name)}};
-        for (const auto& token : tokens.elements)
-            if (!token.text.empty()) commands.push_back({"DEL", TokenKey(token.text)});
-        ThrowOnErrors(redis.Pipeline(commands));
-        return StoreResult::Ok;
+        const auto removed = redis.Run(kRemove, {MatchKey(name), MovesKey(name), ClockKey(name), kOpenKey, kSummaryKey, kMatchesKey},
+                                       {std::string(name), kTokenPrefix});
+        return removed.integer == 1 ? StoreResult::Ok : StoreResult::NoSuchMatch;
     });
 }
 
 StoreResult RedisMatchStore::Save(const MatchRecord& record) {
     return Guarded("save", StoreResult::Unavailable, [&](RedisConnection& redis) {
-        RedisConnection::Arguments arguments{BodyText(record),          record.creatorToken,
-                                             record.joinerToken,        std::to_string(record.game),
-                                             ClocksText(record.clocks), ResultText(record.result)};
-        for (const auto& move : record.moves) arguments.push_back(MoveText(move));
-        const auto saved = redis.Run(kSave, {MatchKey(record.name), MovesKey(record.name)}, arguments);
-        const auto code = saved.elements.at(0).integer;
-        if (code == -1) return StoreResult::NoSuchMatch;
-        if (code == 0) return StoreResult::StaleMove;
-        std::vector<RedisConnection::Arguments> commands = LobbyCommands(record);
-        for (std::size_t i = 1; i < saved.elements.size(); ++i) {
-            const auto& old = saved.elements[i].text;
-            if (!old.empty() && old != record.creatorToken && old != record.joinerToken)
-                commands.push_back({"DEL", TokenKey(old)});
-        }
-        for (const auto* token : {&record.creatorToken, &record.joinerToken})
-            if (!token->empty()) commands.push_back({"SET", TokenKey(*token), record.name});
-        ThrowOnErrors(redis.Pipeline(commands));
-        return StoreResult::Ok;
+        return SavedResult(redis.Run(kSave, SaveKeys(record), SaveArguments(record)));
     });
 }
 
 StoreResult RedisMatchStore::ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
                                        const net::Clocks& clocks) {
     return Guarded("move", StoreResult::Unavailable, [&](RedisConnection& redis) {
-        const auto applied = redis.Run(kApplyMove, {MatchKey(name), MovesKey(name)},
-                                       {std::to_string(game), std::to_string(move.n), MoveText(move), ClocksText(clocks)})
-                                 .integer;
-        switch (applied) {
-            case 1: return StoreResult::Ok;
-            case 0: return StoreResult::StaleMove;
-            case -2: return StoreResult::GameOver;
-            default: return StoreResult::NoSuchMatch;
-        }
+        return MoveResult(redis.Run(kApplyMove, {MatchKey(name), MovesKey(name)}, MoveArguments(game, move, clocks)));
     });
+}
+
+// --- Answered later -------------------------------------------------------------------
+
+void RedisMatchStore::AnswerLater(std::function<void()> wake) {
+    std::lock_guard lock(batchMutex_);
+    if (batcher_.joinable()) return;
+    wake_ = std::move(wake);
+    batcher_ = std::thread([this] { SendBatches(); });
+}
+
+bool RedisMatchStore::AnswersLater() {
+    std::lock_guard lock(batchMutex_);
+    return batcher_.joinable();
+}
+
+// While Redis is out a call fails at once, as the blocking ones do.
+void RedisMatchStore::Queue(Queued queued) {
+    if (out_) return queued.answer(nullptr);
+    {
+        std::lock_guard lock(batchMutex_);
+        queued_.push_back(std::move(queued));
+    }
+    batchReady_.notify_one();
+}
+
+void RedisMatchStore::SaveThen(const MatchRecord& record, Then then) {
+    if (!AnswersLater()) return MatchStore::SaveThen(record, std::move(then));
+    Queue({{&kSave, SaveKeys(record), SaveArguments(record)}, "save", [then = std::move(then)](const RedisReply* reply) {
+               then(reply ? SavedResult(*reply) : StoreResult::Unavailable);
+           }});
+}
+
+void RedisMatchStore::ApplyMoveThen(std::string_view name, int game, const net::MoveRecord& move, const net::Clocks& clocks,
+                                    Then then) {
+    if (!AnswersLater()) return MatchStore::ApplyMoveThen(name, game, move, clocks, std::move(then));
+    Queue({{&kApplyMove, {MatchKey(name), MovesKey(name)}, MoveArguments(game, move, clocks)}, "move",
+           [then = std::move(then)](const RedisReply* reply) { then(reply ? MoveResult(*reply) : StoreResult::Unavailable); }});
+}
+
+void RedisMatchStore::RelayThen(std::string_view name, std::string_view text, std::function<void(bool)> then) {
+    if (!AnswersLater()) return MatchStore::RelayThen(name, text, std::move(then));
+    std::string message;
+    message.reserve(instance_.size() + 1 + text.size());
+    message.append(instance_).append("\n").append(text);
+    Queue({{nullptr, {}, {"PUBLISH", RelayChannel(name), std::move(message)}}, "relay",
+           [then = std::move(then)](const RedisReply* reply) {
+               if (then) then(reply && reply->integer > 0);   // nobody listening: lost as well
+           }});
+}
+
+void RedisMatchStore::RunReplies() {
+    decltype(answered_) answered;
+    {
+        std::lock_guard lock(batchMutex_);
+        answered.swap(answered_);
+    }
+    for (auto& [answer, reply] : answered) answer(reply ? &*reply : nullptr);
+}
+
+// Everything handed over while a batch was on its way goes in the next one: under load one
+// round trip carries the calls of many matches, and the loop never waits for any of them.
+// A batch that fails (Redis went away, or did not answer within the time-out) fails every
+// call in it; what Redis may still have run of it the loop finds when it loads the match again.
+void RedisMatchStore::SendBatches() {
+    RedisConnection redis(options_.address, options_.timeout);
+    {
+        std::lock_guard lock(poolMutex_);
+        all_.push_back(&redis);
+    }
+    std::unique_lock lock(batchMutex_);
+    for (;;) {
+        batchReady_.wait(lock, [this] { return batchStop_ || !queued_.empty(); });
+        if (batchStop_) break;
+        std::vector<Queued> batch;
+        batch.swap(queued_);
+        lock.unlock();
+        std::vector<std::optional<RedisReply>> replies(batch.size());
+        if (!out_) {
+            std::vector<RedisConnection::Call> calls;
+            calls.reserve(batch.size());
+            for (auto& queued : batch) calls.push_back(std::move(queued.call));
+            try {
+                std::vector<RedisReply> got = redis.RunBatch(calls);
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    if (got[i].kind == RedisReply::Kind::Error)
+                        Report(batch[i].what, RedisError(RedisError::Kind::Reply, "redis: " + got[i].text));
+                    else
+                        replies[i] = std::move(got[i]);
+                }
+            } catch (const RedisError& error) {
+                Report(batch.front().what, error);
+            }
+        }
+        lock.lock();
+        for (std::size_t i = 0; i < batch.size(); ++i) answered_.emplace_back(std::move(batch[i].answer), std::move(replies[i]));
+        lock.unlock();
+        wake_();
+        lock.lock();
+    }
+    std::lock_guard pool(poolMutex_);
+    std::erase(all_, &redis);
 }
 
 std::size_t RedisMatchStore::Count() {

@@ -22,8 +22,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -55,6 +57,15 @@ public:
     StoreResult ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
                           const net::Clocks& clocks) override;
     std::size_t Count() override;
+    // From now on SaveThen, ApplyMoveThen and RelayThen go to Redis from a thread of the
+    // store, in pipelined batches (all that were handed over while one batch was on its way
+    // go in the next, in order), and their answers wait for RunReplies; `wake` is called on
+    // that thread whenever some are there. Until then those calls are answered at once.
+    void AnswerLater(std::function<void()> wake);
+    void SaveThen(const MatchRecord& record, Then then) override;
+    void ApplyMoveThen(std::string_view name, int game, const net::MoveRecord& move, const net::Clocks& clocks,
+                       Then then) override;
+    void RunReplies() override;
 
     bool HoldClock(std::string_view name) override;
     void ReleaseClock(std::string_view name) override;
@@ -63,6 +74,7 @@ public:
     void Follow(std::string_view name) override;
     void Unfollow(std::string_view name) override;
     bool Relay(std::string_view name, std::string_view text) override;
+    void RelayThen(std::string_view name, std::string_view text, std::function<void(bool)> then) override;
     bool Reachable() override;
 
     // Why Redis cannot be reached now, or nothing when it answers.
@@ -88,6 +100,15 @@ private:
     // The store's view of Redis: out after a lost link, back once the watch reaches it.
     void Lost(const std::string& why);
     void Reached();
+    // One call of a batch, and what its reply (none: Redis did not give one) means to the loop.
+    struct Queued {
+        RedisConnection::Call call;
+        const char* what;
+        std::function<void(const RedisReply*)> answer;
+    };
+    bool AnswersLater();
+    void Queue(Queued queued);
+    void SendBatches();
     RedisSubscriber& Subscriber();
     void RenewClocks();
     void Heard(const std::string& channel, const std::string& message);
@@ -119,6 +140,14 @@ private:
     std::string sweepCursor_ = "0";  // where Unheld goes on through the set of matches
     std::chrono::steady_clock::time_point takeNoneUntil_{};
     std::thread renewer_;
+
+    std::mutex batchMutex_;
+    std::condition_variable batchReady_;
+    bool batchStop_ = false;
+    std::function<void()> wake_;   // set once, before the batcher starts
+    std::vector<Queued> queued_;
+    std::vector<std::pair<std::function<void(const RedisReply*)>, std::optional<RedisReply>>> answered_;
+    std::thread batcher_;
 };
 
 }  // namespace qel::server

@@ -169,6 +169,7 @@ int Serve(const qel::server::ServerCommandLine& c) {
                         break;
                 }
             }
+            driver.RunStoreReplies();
             if (std::chrono::steady_clock::now() >= nextTick) {
                 if (announcement) announcement->Report();
                 driver.Tick();
@@ -233,6 +234,9 @@ int Serve(const qel::server::ServerCommandLine& c) {
             return kExitFailed;
         }
         LogLine(fmt::format("matches are kept in Redis at {}, shared with other servers", c.redis));
+        // Moves, saves and relayed texts go to Redis from the store's own thread; this loop
+        // goes on and runs their answers when the store wakes it.
+        store.AnswerLater([&transport] { transport.Wake(); });
         qel::server::MatchRouter router(store, outbox, c.limits, qel::net::SteadyMatchClock(), LogLine);
         router.Count(metrics);
         StoreWatch watch(store, metrics);

@@ -9,7 +9,7 @@
 #include "tests/support/RedisServerProcess.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include <atomic>
 #include <thread>
@@ -104,7 +104,8 @@ TEST_F(TwoRouters, AServerStoppedAndGoneUnderAFloodOfRelayedTextsLeavesThemAside
     std::thread flood([&] {
         for (ConnectionId c = 1; !stop; ++c) {
             const auto relay = [&](const char* kind, const std::string& text) {
-                sender.Relay("flooded", nlohmann::json{{"k", kind}, {"from", "ghost"}, {"c", c}, {"p", "ghost"}, {"t", text}}.dump());
+                // As a proxy writes it: a header line of kind, process, connection and address, then the text.
+                sender.Relay("flooded", fmt::format("{} ghost {} ghost\n{}", kind, c, text));
             };
             relay("open", net::Encode(net::ListMsg{}));
             relay("text", net::Encode(net::JoinMsg{"flooded", ""}));
