@@ -384,9 +384,10 @@ void MatchRouter::LetGoOfDeadVisitors() {
 // A match passed on whose home died (its clock lapsed): this process takes it over, and its
 // players here go on as if they had resumed with their tokens.
 void MatchRouter::TakeOverDeadHomes() {
-    std::set<std::string> names;
-    for (const auto& [id, passed] : passedOn_) names.insert(passed.name);
-    for (const auto& name : names) {
+    std::set<std::string> passed;
+    for (const auto& [id, entry] : passedOn_) passed.insert(entry.name);
+    // Asked all at once: the loop waits one round trip per look-out, not one per match.
+    for (const auto& name : store_.Unheld(std::vector<std::string>(passed.begin(), passed.end()))) {
         if (!MakeHome(name)) continue;
         for (auto it = passedOn_.begin(); it != passedOn_.end();) {
             if (it->second.name != name) {

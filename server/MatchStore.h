@@ -118,6 +118,9 @@ public:
     // came back to take them up elsewhere), a few at a time across calls: the caller takes
     // them up so that the abandonment rule ends them.
     virtual std::vector<std::string> Unheld(std::size_t /*limit*/) { return {}; }
+    // Those of `names` whose clock nobody holds now, asked all at once: the ones worth a
+    // HoldClock (a store of one process holds every clock itself).
+    virtual std::vector<std::string> Unheld(const std::vector<std::string>& names) { return names; }
 
     // What happened in a match, told to the other servers that hold one of its players (a
     // move applied, a player gone or back, a new game), as a text of the sender's choice.

@@ -622,6 +622,21 @@ std::vector<std::string> RedisMatchStore::Unheld(std::size_t limit) {
     return unheld;
 }
 
+// One round trip for all of them, however many matches a server passes on.
+std::vector<std::string> RedisMatchStore::Unheld(const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    return Guarded("clocks", std::vector<std::string>{}, [&](RedisConnection& redis) {
+        std::vector<RedisConnection::Arguments> probes;
+        probes.reserve(names.size());
+        for (const auto& name : names) probes.push_back({"EXISTS", ClockKey(name)});
+        const auto held = redis.Pipeline(probes);
+        std::vector<std::string> free;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (held[i].kind == RedisReply::Kind::Integer && held[i].integer == 0) free.push_back(names[i]);
+        return free;
+    });
+}
+
 void RedisMatchStore::RenewClocks() {
     RedisConnection redis(options_.address, options_.timeout);
     RedisLease lease(redis, instance_, options_.clockLease);

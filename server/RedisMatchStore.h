@@ -70,6 +70,7 @@ public:
     bool HoldClock(std::string_view name) override;
     void ReleaseClock(std::string_view name) override;
     std::vector<std::string> Unheld(std::size_t limit) override;
+    std::vector<std::string> Unheld(const std::vector<std::string>& names) override;
     void OnRelay(RelayHandler handler) override;
     void Follow(std::string_view name) override;
     void Unfollow(std::string_view name) override;
