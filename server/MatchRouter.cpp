@@ -385,9 +385,12 @@ void MatchRouter::LetGoOfDeadVisitors() {
 // players here go on as if they had resumed with their tokens.
 void MatchRouter::TakeOverDeadHomes() {
     std::set<std::string> passed;
+    std::vector<std::string> taken, elsewhere;   // taken up here meanwhile (a player resumed here), or not
     for (const auto& [id, entry] : passedOn_) passed.insert(entry.name);
+    for (const auto& name : passed) (server_.Holds(name) ? taken : elsewhere).push_back(name);
     // Asked all at once: the loop waits one round trip per look-out, not one per match.
-    for (const auto& name : store_.Unheld(std::vector<std::string>(passed.begin(), passed.end()))) {
+    for (auto& name : store_.Unheld(elsewhere)) taken.push_back(std::move(name));
+    for (const auto& name : taken) {
         if (!MakeHome(name)) continue;
         for (auto it = passedOn_.begin(); it != passedOn_.end();) {
             if (it->second.name != name) {

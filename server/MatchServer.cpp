@@ -458,8 +458,7 @@ void MatchServer::Stored(const std::string& name, std::uint64_t serial, StoreRes
         else
             log_(fmt::format("match '{}': the store did not take the record ({}); nothing of it is told", name,
                              StoreResultName(stored)));
-        room->reload = true;
-        room->nextReloadMs = Now();
+        MarkForReload(name, *room);
     }
     if (then) then(stored == StoreResult::Ok);
     RunWaiting(name, serial);
@@ -641,11 +640,25 @@ void MatchServer::ForgetIdleAddresses() {
     });
 }
 
+void MatchServer::MarkForReload(const std::string& name, Room& room) {
+    room.reload = true;
+    room.nextReloadMs = Now();
+    reloads_.insert(name);
+}
+
+// Only the rooms the store failed are looked at, not every room at every tick.
 void MatchServer::ReloadDue() {
     const std::int64_t now = Now();
     std::vector<std::string> due;
-    for (const auto& [name, room] : rooms_)
-        if (room->reload && !room->storing && room->nextReloadMs <= now) due.push_back(name);
+    for (auto it = reloads_.begin(); it != reloads_.end();) {
+        const auto room = rooms_.find(*it);
+        if (room == rooms_.end() || !room->second->reload) {
+            it = reloads_.erase(it);
+            continue;
+        }
+        if (!room->second->storing && room->second->nextReloadMs <= now) due.push_back(*it);
+        ++it;
+    }
     for (const std::string& name : due) Reload(name);
 }
 
@@ -749,8 +762,7 @@ bool MatchServer::Adopt(const MatchRecord& record) {
 
 void MatchServer::Recheck(std::string_view name) {
     if (const auto it = rooms_.find(name); it != rooms_.end()) {
-        it->second->reload = true;
-        it->second->nextReloadMs = Now();
+        MarkForReload(std::string(name), *it->second);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -131,6 +132,7 @@ private:
     void Send(Room& room, const std::vector<net::Outgoing>& out);
     enum class Reloaded { Ok, Unavailable, Gone };
     Reloaded Reload(const std::string& name);
+    void MarkForReload(const std::string& name, Room& room);
     void ReloadDue();
     void EndGoneRoom(const std::string& name);
     void RemoveFromStore(const std::string& name);
@@ -173,6 +175,7 @@ private:
     std::uint64_t nextRoomSerial_ = 1;
     // Matches ended here whose removal the store did not take yet: tried again from Tick.
     std::map<std::string, std::int64_t, std::less<>> removals_;
+    std::set<std::string, std::less<>> reloads_;   // rooms that may have `reload` set
     std::unordered_map<std::string, Address> addresses_;
     std::int64_t nextAddressSweepMs_ = 0;
     PasswordWorker passwords_;   // last: its threads stop before the rest goes

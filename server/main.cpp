@@ -154,7 +154,10 @@ int Serve(const qel::server::ServerCommandLine& c) {
             const auto events = transport.Wait(std::max(untilTick, std::chrono::milliseconds(0)));
             const auto began = std::chrono::steady_clock::now();
             const std::uint64_t movesBefore = metrics.moves;
+            std::size_t handled = 0;
             for (const qel::net::NetEvent& e : events) {
+                // The store's replies that came meanwhile do not wait for the end of a long pass.
+                if (++handled % 64 == 0) driver.RunStoreReplies();
                 switch (e.kind) {
                     case qel::net::NetEvent::Kind::Opened: driver.Opened(e.id, e.peer); break;
                     case qel::net::NetEvent::Kind::Message: driver.Received(e.id, e.text); break;

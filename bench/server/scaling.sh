@@ -10,7 +10,8 @@
 # server one core, redis-server the next one, qel-loadtest the rest (at least one). Run it
 # under the benchmark lock:
 #   flock /work/bench.lock taskset -c 10-14 bench/server/scaling.sh /work/build 3000 3
-# Prints one line per setup and round, then the medians.
+# Prints one line per setup and round, then the medians; KEEP=DIR keeps each run's whole
+# qel-loadtest report there.
 set -eu
 
 build=$1
@@ -99,7 +100,7 @@ run_setup() {  # setup round
     echo "round $2 $setup ($where, qel-loadtest on $loadcores): $(head -n 1 "$work/load.txt")" \
         "$(sed -n 's/^redis per move: \(.*\) (all.*/| redis per move \1/p' "$work/load.txt")" | tee -a "$work/all.txt"
     grep -q 'the service behaved' "$work/load.txt" || sed 's/^/    /' "$work/load.txt"
-    cp "$work/load.txt" "$work/load-$setup-$2.txt"
+    [ -n "${KEEP:-}" ] && mkdir -p "$KEEP" && cp "$work/load.txt" "$KEEP/load-$setup-$2.txt"
     stop_all
 }
 
