@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace engine {
 
@@ -54,6 +55,36 @@ void BreakParagraph(TTF_Font* font, std::string_view paragraph, int width, std::
         }
     }
     out += line;
+}
+
+// One UTF-8 character at text[i]: its code point and length (a broken byte counts as one
+// character of its own, U+FFFD).
+std::pair<char32_t, std::size_t> NextCodePoint(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return {0xFFFD, 1};
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return {0xFFFD, 1};
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    return {cp, length};
+}
+
+// Characters the font has no picture for (a name in Chinese, an emoji) would be drawn as
+// empty boxes: each becomes the replacement sign U+FFFD, or "?" in a font without one.
+std::string WithReplacements(TTF_Font* font, std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const bool hasSign = TTF_GlyphIsProvided32(font, 0xFFFD) != 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, length] = NextCodePoint(text, i);
+        if (cp == '\n' || TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)) != 0) out.append(text.substr(i, length));
+        else out.append(hasSign ? "\uFFFD" : "?");
+        i += length;
+    }
+    return out;
 }
 
 // Lines broken at the spaces where the next word would pass the width, each space at a
@@ -104,7 +135,8 @@ Graphics::TextImage* Graphics::RenderText(std::string_view text, const TextLook&
                                   : look.hAlign == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                   : TTF_WRAPPED_ALIGN_RIGHT);
     // Broken into lines here; SDL_ttf then only starts a line at each newline.
-    const std::string owned = wrapWidth > 0 ? BreakLines(font, text, wrapWidth) : std::string(text);
+    const std::string drawable = WithReplacements(font, text);
+    const std::string owned = wrapWidth > 0 ? BreakLines(font, drawable, wrapWidth) : drawable;
     // The colour is drawn in, not tinted per draw: SDL's software blending with a colour
     // modulation costs several times a plain blend.
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{look.color.r, look.color.g, look.color.b, 255}, 0);

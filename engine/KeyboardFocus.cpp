@@ -23,7 +23,7 @@ struct Focusable {
 Vec2 Centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 bool TakesFocus(const GameObject& o) {
-    if (auto* b = o.GetComponent<Button>()) return b->interactable;
+    if (auto* b = o.GetComponent<Button>()) return b->interactable && b->keyboardStop;
     if (auto* d = o.GetComponent<Dropdown>()) return d->interactable;
     if (auto* s = o.GetComponent<Slider>()) return s->interactable;
     if (auto* f = o.GetComponent<InputField>()) return f->interactable;

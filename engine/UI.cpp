@@ -264,7 +264,20 @@ void DrawText(Graphics& g, const Text& text, Rect r) {
     look.color = text.color;
     look.hAlign = HorizontalOf(text.alignment);
     look.vAlign = VerticalOf(text.alignment);
+    if (text.shrinkToFit && !text.wrap && !text.text.empty()) {
+        const float wide = g.MeasureText(text.text, look, 0).x;
+        if (wide > r.width && wide > 0)
+            look.pixelSize = std::max(1, static_cast<int>(std::floor(look.pixelSize * r.width / wide)));
+    }
     g.DrawText(text.text, r, look);
+}
+
+// One dot for each character (not byte) of the text.
+std::string MaskOf(std::string_view text) {
+    std::string dots;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) dots += "\u2022";
+    return dots;
 }
 
 void DrawInputField(Graphics& g, const InputField& field, Rect r) {
@@ -276,11 +289,11 @@ void DrawInputField(Graphics& g, const InputField& field, Rect r) {
     bool empty = field.text.empty();
     look.color = empty ? Color{150, 150, 150, 255} : Color{30, 30, 30, 255};
     Rect inner = Inset(r, pad);
-    const std::string& shown = empty ? field.placeholder : field.text;
+    const std::string shown = empty ? field.placeholder : field.masked ? MaskOf(field.text) : field.text;
     g.DrawText(shown, inner, look);
     g.FillRect({r.x, r.y + r.height - 3, r.width, 3}, field.focused() ? Color{60, 120, 220, 255} : Color{170, 170, 170, 255});
     if (field.focused()) {
-        float w = empty ? 0 : g.MeasureText(field.text, look, 0).x;
+        float w = empty ? 0 : g.MeasureText(shown, look, 0).x;
         g.FillRect({inner.x + w + 2, r.y + r.height * 0.2f, std::max(2.f, pad / 5), r.height * 0.6f}, {30, 30, 30, 255});
     }
 }
@@ -393,10 +406,12 @@ void UISystem::Hash(Hasher& hash, const std::vector<Node>& nodes) const {
             hash.Add(t->alignment);
             hash.Add(t->bold);
             hash.Add(t->wrap);
+            hash.Add(t->shrinkToFit);
         }
         if (auto* f = n.object->GetComponent<InputField>()) {
             hash.Add(std::string_view(f->text));
             hash.Add(std::string_view(f->placeholder));
+            hash.Add(f->masked);
             hash.Add(f->focused());
         }
         if (auto* s = n.object->GetComponent<Slider>()) {
@@ -474,7 +489,10 @@ void UISystem::Press(long long finger, Vec2 p, const std::vector<Node>& nodes) {
     if (focused_ && !(t.kind == Kind::Ui && t.object == focused_.get())) Unfocus();
     if (t.kind == Kind::Ui && t.option < 0) {
         GameObject& o = *t.object;
-        if (auto* b = o.GetComponent<Button>(); b && b->interactable) b->pressed_ = true;
+        if (auto* b = o.GetComponent<Button>()) {
+            b->pressed_ = b->interactable;
+            t.refused = !b->interactable;
+        }
         if (auto* s = o.GetComponent<Slider>(); s && s->interactable)
             if (const Node* n = NodeOf(nodes, &o)) SlideTo(*s, n->screen, p);
     }
@@ -486,7 +504,7 @@ void UISystem::Hold(long long finger, Vec2 p, const std::vector<Node>& nodes) {
     if (it == presses_.end() || it->second.kind != Kind::Ui || !it->second.object) return;
     GameObject& o = *it->second.object;
     const Node* n = NodeOf(nodes, &o);
-    if (auto* b = o.GetComponent<Button>()) b->pressed_ = b->interactable && n && n->screen.Contains(p);
+    if (auto* b = o.GetComponent<Button>()) b->pressed_ = !it->second.refused && b->interactable && n && n->screen.Contains(p);
     if (auto* s = o.GetComponent<Slider>(); s && s->interactable && n) SlideTo(*s, n->screen, p);
 }
 
@@ -497,7 +515,7 @@ void UISystem::Release(long long finger, Vec2 p, const std::vector<Node>& nodes)
     presses_.erase(it);
     if (pressed.object)
         if (auto* b = pressed.object->GetComponent<Button>()) b->pressed_ = false;
-    if (pressed.kind != Kind::Ui && pressed.kind != Kind::World) return;
+    if ((pressed.kind != Kind::Ui && pressed.kind != Kind::World) || pressed.refused) return;
     Target released = HitTest(p, nodes);
     if (released.kind != pressed.kind || !released.object || released.object != pressed.object.get() ||
         released.option != pressed.option)

@@ -54,6 +54,7 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
     bool wrap = true;            // wrap at the rect's width
+    bool shrinkToFit = false;    // one line drawn smaller when it is wider than the rect
 };
 
 struct SpriteState {
@@ -66,6 +67,8 @@ struct SpriteState {
 class Button : public ComponentOf<Button> {
 public:
     bool interactable = true;
+    // False for a button that Tab and the arrows pass over (a logo that only opens a page).
+    bool keyboardStop = true;
     std::function<void()> onClick;
     SpriteState spriteState;
     enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
@@ -81,6 +84,8 @@ public:
     std::string text;
     std::string placeholder;
     bool interactable = true;
+    // A password: drawn as one dot per character while true.
+    bool masked = false;
     float fontSize = 56;
     std::function<void(const std::string&)> onValueChanged;
     bool focused() const { return focused_; }

@@ -56,6 +56,9 @@ private:
         Kind kind = Kind::None;
         ObjectRef object;
         int option = -1;     // a drop-down's list row
+        // A button that could not be pressed when the press began: its release does
+        // nothing even if the button came to life meanwhile.
+        bool refused = false;
     };
     Target HitTest(Vec2 screen, const std::vector<Node>& nodes) const;
     void Press(long long finger, Vec2 p, const std::vector<Node>& nodes);

@@ -119,3 +119,114 @@ TEST_F(ControlsTest, IdleFramesAreNotRedrawnButChangesAre) {
     driver.RunFrames(1);
     EXPECT_EQ(driver.app().framesDrawn(), drawn + 2);
 }
+
+// A button that comes to life while a finger is already on it (New game after the end of a
+// game) does not click when that finger lifts: only a press that begins on a live button does.
+TEST_F(ControlsTest, APressBegunOnADisabledButtonDoesNotClickWhenItComesToLifeBeforeRelease) {
+    int clicks = 0;
+    auto& o = ui::CreateButton(canvas, "Btn", {0.5f, 0.5f}, {}, {400, 200}, Named("normal"), [&] { ++clicks; });
+    auto& button = *o.GetComponent<Button>();
+    button.interactable = false;
+    driver.RunFrames(1);
+    driver.TouchDown(0, {270, 480});
+    driver.RunFrames(1);
+    button.interactable = true;
+    driver.RunFrames(1);
+    EXPECT_EQ(driver.Property("Btn", "sprite"), "normal") << "not drawn pressed either";
+    driver.TouchUp(0, {270, 480});
+    driver.RunFrames(1);
+    EXPECT_EQ(clicks, 0);
+    driver.Tap({270, 480});
+    EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+// The pixels of a screen rectangle of the frame.
+std::vector<Color> Region(const Frame& f, int x0, int y0, int w, int h) {
+    std::vector<Color> out;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) out.push_back(f.at(x, y));
+    return out;
+}
+
+bool SamePixels(const std::vector<Color>& a, const std::vector<Color>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
+    return true;
+}
+
+// Pixels brighter than the black background.
+int Ink(const std::vector<Color>& pixels) {
+    int ink = 0;
+    for (const Color& c : pixels) ink += c.r + c.g + c.b > 150;
+    return ink;
+}
+}  // namespace
+
+// A password field draws one dot per character: two passwords of the same length look
+// alike, while the shown text of the same two differs.
+TEST_F(ControlsTest, AMaskedFieldDrawsTheSameDotsForAnyTextOfTheSameLength) {
+    auto& o = ui::CreateInputField(canvas, "Field", {0.5f, 0.5f}, {}, {800, 120});
+    auto& field = *o.GetComponent<InputField>();
+    const auto drawn = [&](const char* text, bool masked) {
+        field.text = text;
+        field.masked = masked;
+        driver.RunFrames(1);
+        return Region(Capture(driver), 70, 450, 400, 60);
+    };
+    const auto dotsA = drawn("sesame", true), dotsB = drawn("qwerty", true);
+    EXPECT_TRUE(SamePixels(dotsA, dotsB)) << "the dots tell nothing of the characters";
+    EXPECT_FALSE(SamePixels(dotsA, drawn("sesam", true))) << "one dot fewer for one character fewer";
+    EXPECT_FALSE(SamePixels(drawn("sesame", false), drawn("qwerty", false))) << "shown, the texts differ";
+    EXPECT_TRUE(SamePixels(drawn("пароль", true), dotsA)) << "a dot per character, not per byte";
+}
+
+namespace {
+class TextPixels : public ControlsTest {
+protected:
+    void SetUp() override {
+        ui::CreateImage(canvas, "Black", {0.5f, 0.5f}, {}, {1080, 1920}, nullptr).GetComponent<Image>()->color = {0, 0, 0, 255};
+    }
+    Text& Label(const std::string& text, Vec2 size) {
+        auto& o = ui::CreateText(canvas, "Label", {0.5f, 0.5f}, {}, size, text, 60);
+        auto& label = *o.GetComponent<Text>();
+        label.color = {255, 255, 255, 255};
+        label.wrap = false;
+        return label;
+    }
+};
+}  // namespace
+
+// A count that outgrows its rectangle ("100" where two digits fit) draws smaller instead of
+// spilling towards its neighbours.
+TEST_F(TextPixels, AShrinkingTextStaysInsideItsRectangle) {
+    Text& label = Label("1000", {100, 80});   // 50 x 40 pixels in the middle of the frame
+    const auto outside = [&] {
+        driver.RunFrames(1);
+        const Frame f = Capture(driver);
+        return Ink(Region(f, 170, 450, 75, 60)) + Ink(Region(f, 295, 450, 75, 60));
+    };
+    EXPECT_GT(outside(), 0) << "without shrinking the figures run past the rectangle";
+    label.shrinkToFit = true;
+    EXPECT_EQ(outside(), 0);
+    driver.RunFrames(1);
+    EXPECT_GT(Ink(Region(Capture(driver), 245, 460, 50, 40)), 0) << "and still draws";
+}
+
+// A name in a script the font lacks (or with an emoji) draws the replacement sign for each
+// such character, never the font's empty box, and the characters it has as they are.
+TEST_F(TextPixels, CharactersTheFontLacksDrawAsTheReplacementSign) {
+    Text& label = Label("", {900, 120});
+    const auto drawn = [&](const char* text) {
+        label.text = text;
+        driver.RunFrames(1);
+        return Region(Capture(driver), 45, 450, 450, 60);
+    };
+    const auto sign = drawn("A\xEF\xBF\xBD" "B");
+    EXPECT_GT(Ink(sign), 0);
+    EXPECT_TRUE(SamePixels(drawn("A\xE6\xBC\xA2" "B"), sign)) << "a CJK character";
+    EXPECT_TRUE(SamePixels(drawn("A\xF0\x9F\x99\x82" "B"), sign)) << "an emoji (four UTF-8 bytes)";
+    EXPECT_TRUE(SamePixels(drawn("A\xC3" "B"), drawn("A\xEF\xBF\xBD" "B"))) << "a broken byte";
+    EXPECT_FALSE(SamePixels(drawn("A\xD0\x96" "B"), sign)) << "Cyrillic is the font's own";
+}

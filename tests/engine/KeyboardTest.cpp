@@ -54,8 +54,8 @@ protected:
     GameObject& canvas = ui::CreateCanvas();
     std::vector<std::string> clicked;
 
-    void AddButton(const std::string& name, Vec2 position) {
-        ui::CreateButton(canvas, name, {0.5f, 0.5f}, position, {200, 120},
+    GameObject& AddButton(const std::string& name, Vec2 position) {
+        return ui::CreateButton(canvas, name, {0.5f, 0.5f}, position, {200, 120},
                          std::make_shared<Sprite>(Sprite{name, SolidTexture(4, 4, {40, 90, 200, 255})}),
                          [this, name] { clicked.push_back(name); });
     }
@@ -130,6 +130,24 @@ TEST_F(KeyboardTest, TabGoesInReadingOrderArrowsToTheNearestAndEnterPresses) {
     EXPECT_EQ(clicked, std::vector<std::string>{"A"});
     driver.Tap({20, 20});
     EXPECT_EQ(Focused(), "") << "a pointer press hides the ring";
+}
+
+// A logo that only opens a page: Tab and the arrows pass over it, a touch still presses it.
+TEST_F(KeyboardTest, AButtonThatIsNoKeyboardStopIsPassedOverButStillTakesTouches) {
+    AddButton("Logo", {0, -300}).GetComponent<Button>()->keyboardStop = false;
+    AddButton("A", {-200, 0});
+    AddButton("B", {200, 0});
+    driver.RunFrames(1);
+    std::vector<std::string> visited;
+    for (int i = 0; i < 5; ++i) {
+        driver.Key("Tab");
+        visited.push_back(Focused());
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"A", "B", "A", "B", "A"}));
+    driver.Key("Up");
+    EXPECT_EQ(Focused(), "A") << "the arrows do not reach it either";
+    ASSERT_TRUE(driver.Press("Logo"));
+    EXPECT_EQ(clicked, std::vector<std::string>{"Logo"});
 }
 
 TEST_F(KeyboardTest, TheFocusSkipsHiddenAndDisabledButtonsAndTheRingIsDrawn) {
