@@ -15,6 +15,8 @@ namespace qel {
 
 void LmMenuMain::Start() {
     Ln_Ai::LoadOptions();
+    // A volume stored at 0 is silence, whatever the stored switch says: the icon shows it.
+    if (Ln_Ai::AudioVol <= 0) LnGameMainState::isAudioPlay = false;
     if (DropdownLang != nullptr && Ln_GlMbr::language >= 0)
         DropdownLang->SetValueWithoutNotify(Ln_GlMbr::GetLangNum(Ln_GlMbr::language));
     setAudioState();
@@ -68,6 +70,9 @@ void LmMenuMain::setTemaButtons() {
     // Theme 2 has no button reference: it stays pressable so another picture can be chosen.
     menu::SetInteractable(BtnUTema1, Ln_Ai::CurTema == 2 || Ln_Ai::CurTema == 3);
     menu::SetInteractable(BtnUTema3, Ln_Ai::CurTema != 3);
+    if (BtnUTema2 != nullptr)
+        if (auto* image = BtnUTema2->gameObject().GetComponent<engine::Image>())
+            image->overrideSprite = Ln_Ai::CurTema == 2 ? BtnUTema2->spriteState.disabledSprite : nullptr;
 }
 
 void LmMenuMain::setTema(int tema) {
@@ -107,7 +112,8 @@ void LmMenuMain::showWait() {
 }
 
 void LmMenuMain::onButtonAudioMute() {
-    LnGameMainState::isAudioPlay = !LnGameMainState::isAudioPlay;
+    SetSoundOn(!LnGameMainState::isAudioPlay);
+    if (SldrAudioVol != nullptr) SldrAudioVol->SetValueWithoutNotify(Ln_Ai::AudioVol);
     setAudioState();
     PlayButton(false);   // heard only when sound has just been switched on
 }
@@ -116,6 +122,13 @@ void LmMenuMain::onSldrAudioVol() {
     if (SldrAudioVol == nullptr) return;
     Ln_Ai::AudioVol = SldrAudioVol->value();
     engine::AudioListener::SetVolume(Ln_Ai::AudioVol);
+    // The icon follows the slider: at 0 the sound is off, and moving the slider up is
+    // asking to hear it.
+    const bool audible = Ln_Ai::AudioVol > 0;
+    if (audible != LnGameMainState::isAudioPlay) {
+        LnGameMainState::isAudioPlay = audible;
+        setAudioState();
+    }
 }
 
 void LmMenuMain::onChgLanguage() {

@@ -30,6 +30,9 @@ public:
     engine::Button* BtnUType5 = nullptr;
     engine::Button* BtnUTema1 = nullptr;
     engine::Button* BtnUTema3 = nullptr;
+    // Theme 2's tile: never disabled (it also opens the picker), so its chosen face is
+    // shown in its place while theme 2 is the theme.
+    engine::Button* BtnUTema2 = nullptr;
     engine::Dropdown* DropdownLang = nullptr;
     engine::Text* TextBack = nullptr;
     engine::Button* ButtonWait = nullptr;

@@ -135,6 +135,8 @@ engine::GameObject& CreateTitleButton(engine::GameObject& parent, float top, flo
     engine::GameObject& title = CreateMenuButton(parent, "BtnUTitle", {0.5f, 0}, {0, top + height / 2}, {width, height},
                                                  ButtonArt{"Logo_QEL", "", ""}, std::move(onClick));
     title.GetComponent<engine::Image>()->preserveAspect = true;
+    // The logo opens the maker's page by touch; the keyboard's ring goes to the menu's own choices.
+    title.GetComponent<engine::Button>()->keyboardStop = false;
     return title;
 }
 

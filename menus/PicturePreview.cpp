@@ -1,6 +1,9 @@
 #include "menus/PicturePreview.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <vector>
 
 namespace qel {
 
@@ -26,6 +29,18 @@ PicturePreview MakePicturePreview(const std::filesystem::path& file, int maxSide
         preview.error = failure.what();
     }
     return preview;
+}
+
+std::shared_ptr<engine::Texture> CentreSquare(const engine::Texture& picture) {
+    const int side = std::min(picture.width(), picture.height());
+    if (side <= 0) return nullptr;
+    const int left = (picture.width() - side) / 2, top = (picture.height() - side) / 2;
+    std::vector<std::uint32_t> square(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    const auto& pixels = picture.pixels();
+    for (int y = 0; y < side; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(top + y) * picture.width() + left, side,
+                    square.begin() + static_cast<std::ptrdiff_t>(y) * side);
+    return std::make_shared<engine::Texture>(side, side, std::move(square));
 }
 
 }  // namespace qel

@@ -26,4 +26,8 @@ PicturePreview ReadPictureHeader(const std::filesystem::path& file);
 // or too large file comes back with error (and tooLarge).
 PicturePreview MakePicturePreview(const std::filesystem::path& file, int maxSide);
 
+// The middle square of a picture, as wide as its shorter side: a tile shows the middle of
+// the player's picture filling the tile instead of a strip of it.
+std::shared_ptr<engine::Texture> CentreSquare(const engine::Texture& picture);
+
 }  // namespace qel

@@ -35,6 +35,7 @@ void BuildHelp01() {
                                             menu::IconArt("Btn_Home"), [&help] { help.onButtonMainMenu(); });
     auto& title = menu::CreateMenuButton(canvas, "BtnUTitle", {0.5f, 1}, {120, rowY}, {300, 107},
                                          menu::ButtonArt{"Logo_QEL", "", ""}, [&help] { help.onButtonTitle(); });
+    title.GetComponent<engine::Button>()->keyboardStop = false;   // the keys leaf through the pages
     auto& next = menu::CreateMenuButton(canvas, "BtnUNext", {0.5f, 1}, {370, rowY}, kRoundSize,
                                         menu::IconArt("Btn_Next"), [&help] { help.onButtonNext(); });
     help.BtnUPrev = menu::ButtonOf(prev);

@@ -130,6 +130,7 @@ void BuildMatchPlayer() {
                                &LNNetMan::TitleNetMatchName);
     twoplayer::MakeTitledField(*canvas, *c, "FieldMatchPswrd", "TitleNetMatchPswrd", kPasswordY, &LNNetMan::FieldMatchPswrd,
                                &LNNetMan::TitleNetMatchPswrd);
+    twoplayer::MakePasswordField(*c->FieldMatchPswrd);
 
     // Shown once a match is created, where the name and password fields were.
     c->TextHostInfo = &twoplayer::MakeLabel(*canvas, "TextHostInfo", {540, (kNameY + kPasswordY) / 2}, {1000, 190},

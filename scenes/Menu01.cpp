@@ -45,9 +45,12 @@ void BuildLooks(engine::GameObject& canvas, LmMenuMain& menu) {
 // Once a picture is chosen, the theme-2 tile shows it.
 void ShowOwnPicture(engine::GameObject& tile) {
     if (Ln_Ai::BgrFileStr.empty()) return;
-    PicturePreview preview = MakePicturePreview(Ln_Ai::BgrFileStr, 200);
+    // Decoded large enough that the middle square of a tall or wide picture keeps 160 pixels.
+    PicturePreview preview = MakePicturePreview(Ln_Ai::BgrFileStr, 480);
     if (!preview.ok()) return;
-    menu::CreateButtonPicture(tile, "BtnUTema2Picture", menu::SpriteOf(preview.texture, "Theme2Preview"), 40);
+    auto square = CentreSquare(*preview.texture);
+    if (!square) return;
+    menu::CreateButtonPicture(tile, "BtnUTema2Picture", menu::SpriteOf(square, "Theme2Preview"), 30);
 }
 
 void BuildThemes(engine::GameObject& canvas, LmMenuMain& menu) {
@@ -55,6 +58,7 @@ void BuildThemes(engine::GameObject& canvas, LmMenuMain& menu) {
                                                            menu::ChoiceArt("Btn_Theme1"), [&menu] { menu.onButtonUTema1(); }));
     auto& tema2 = menu::CreateMenuButton(canvas, "BtnUTema2", {0.5f, 0.5f}, {0, kThemeY}, kThemeSize,
                                          menu::ChoiceArt("Btn_Theme2"), [&menu] { menu.onButtonUTema2(); });
+    menu.BtnUTema2 = menu::ButtonOf(tema2);
     ShowOwnPicture(tema2);
     menu.BtnUTema3 = menu::ButtonOf(menu::CreateMenuButton(canvas, "BtnUTema3", {0.5f, 0.5f}, {kThemeStep, kThemeY}, kThemeSize,
                                                            menu::ChoiceArt("Btn_Theme3"), [&menu] { menu.onButtonUTema3(); }));

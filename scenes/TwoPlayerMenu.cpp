@@ -7,6 +7,7 @@
 #include "twoplayer/LNNetMan.h"
 #include "menus/MenuWidgets.h"
 #include "state/Ln_GlMbr.h"
+#include "state/QelTexts.h"
 
 #include <fmt/format.h>
 
@@ -27,6 +28,7 @@ constexpr float kTitleFont = 48;
 constexpr float kOptionFont = 54;
 // The narrow time buttons take a smaller figure, so "120" stays on one line on small screens.
 constexpr float kTimeFont = 46;
+constexpr float kUnitFont = 30;
 
 // A white arrow pointing right (rotation 0), drawn with 4x4 supersampling so its edges
 // stay smooth; the connection buttons turn it to show their state.
@@ -81,16 +83,34 @@ void BuildBoardGroup(engine::GameObject& canvas, LNNetMan& c) {
     c.ImageSepar01 = &MakeSeparator(canvas, "ImageSepar01", 850);
 }
 
+// A time button says what it is: the minutes with their unit under them, or the sign for
+// no limit.
+void TimeCaption(engine::GameObject& button, const std::string& name, const char* minutes) {
+    if (minutes == nullptr) {
+        menu::CreateCaption(button, name + "Text", "\u221E", kTimeFont * 1.5f);
+        return;
+    }
+    auto& figure = menu::CreateCaption(button, name + "Text", minutes, kTimeFont);
+    auto* figureRect = figure.gameObject().GetComponent<engine::RectTransform>();
+    figureRect->localPosition.y -= 16;
+    figureRect->size.y = 60;
+    auto& unit = menu::CreateCaption(button, name + "Unit", Ln_GlMbr::Txt(QelTexts::WRD_MINUTES), kUnitFont);
+    auto* unitRect = unit.gameObject().GetComponent<engine::RectTransform>();
+    unitRect->localPosition.y += 30;
+    unitRect->size.y = 40;
+    unit.bold = false;
+}
+
 void BuildTimeGroup(engine::GameObject& canvas, LNNetMan& c) {
     c.TextTimer = &MakeTitle(canvas, "TextTimer", 910);
     struct TimeButton {
         const char* name;
-        const char* minutes;
+        const char* minutes;   // null: no time limit
         void (LNNetMan::*onClick)();
         engine::GameObject* LNNetMan::*field;
     };
     const std::array buttons{
-        TimeButton{"BtnMatchTime000", "0", &LNNetMan::onButtonMatchTime000, &LNNetMan::BtnMatchTime000},
+        TimeButton{"BtnMatchTime000", nullptr, &LNNetMan::onButtonMatchTime000, &LNNetMan::BtnMatchTime000},
         TimeButton{"BtnMatchTime005", "5", &LNNetMan::onButtonMatchTime005, &LNNetMan::BtnMatchTime005},
         TimeButton{"BtnMatchTime025", "25", &LNNetMan::onButtonMatchTime025, &LNNetMan::BtnMatchTime025},
         TimeButton{"BtnMatchTime045", "45", &LNNetMan::onButtonMatchTime045, &LNNetMan::BtnMatchTime045},
@@ -101,8 +121,10 @@ void BuildTimeGroup(engine::GameObject& canvas, LNNetMan& c) {
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const auto& b = buttons[i];
         const auto handler = b.onClick;
-        c.*b.field = &MakeOption(canvas, b.name, {kFirstX + kPitch * static_cast<float>(i), 1030}, {148, 120},
-                                 b.minutes, [&c, handler] { (c.*handler)(); }, kTimeFont);
+        auto& option = MakeOption(canvas, b.name, {kFirstX + kPitch * static_cast<float>(i), 1030}, {148, 120}, "",
+                                  [&c, handler] { (c.*handler)(); });
+        c.*b.field = &option;
+        TimeCaption(option, b.name, b.minutes);
     }
     c.ImageSepar02 = &MakeSeparator(canvas, "ImageSepar02", 1130);
 }
@@ -208,6 +230,63 @@ void MakeTitledField(engine::GameObject& parent, LNNetMan& controller, std::stri
     label.alignment = engine::TextAnchor::MiddleRight;
     controller.*field = input;
     controller.*title = &label;
+}
+
+namespace {
+
+// An eye, open (the text shows) or struck through (dots), white, standing on the menu's
+// background beside the field: an almond outline with a round pupil, 4x4 supersampled.
+std::shared_ptr<engine::Sprite> DrawEye(bool open) {
+    constexpr int kSize = 96, kSamples = 4;
+    std::vector<std::uint32_t> pixels(kSize * kSize);
+    auto inside = [open](double x, double y) {   // x, y in -1..1
+        // The almond: between two arcs of circles of radius 1.3 centred above and below.
+        const double upper = std::hypot(x, y - 0.75), lower = std::hypot(x, y + 0.75);
+        const bool almond = upper < 1.3 && lower < 1.3;
+        const bool rim = almond && (upper > 1.16 || lower > 1.16);
+        const bool pupil = std::hypot(x, y) < 0.3;
+        const bool slash = !open && std::abs(x + y) < 0.13 && std::abs(x - y) < 1.7;
+        return rim || pupil || slash;
+    };
+    for (int py = 0; py < kSize; ++py)
+        for (int px = 0; px < kSize; ++px) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    hits += inside(((px + (sx + 0.5) / kSamples) / kSize) * 2 - 1,
+                                   ((py + (sy + 0.5) / kSamples) / kSize) * 2 - 1);
+            const auto alpha = static_cast<std::uint32_t>(hits * 255 / (kSamples * kSamples));
+            pixels[py * kSize + px] = (alpha << 24) | 0x00FFFFFFu;
+        }
+    return menu::SpriteOf(std::make_shared<engine::Texture>(kSize, kSize, std::move(pixels)),
+                          open ? "EyeOpen" : "EyeShut");
+}
+
+std::shared_ptr<engine::Sprite> EyeSprite(bool open) {
+    static const std::shared_ptr<engine::Sprite> shut = DrawEye(false), opened = DrawEye(true);
+    return open ? opened : shut;
+}
+
+}  // namespace
+
+void MakePasswordField(engine::InputField& field) {
+    field.masked = true;
+    constexpr float kEye = 84;
+    auto* rect = field.gameObject().GetComponent<engine::RectTransform>();
+    // The eye takes the field's right end; the text keeps the rest.
+    rect->size.x -= kEye + 16;
+    rect->localPosition.x -= (kEye + 16) / 2;
+    auto& eye = engine::ui::CreateButton(field.gameObject(), "BtnShowPassword", {1, 0.5f}, {kEye / 2 + 16, 0},
+                                         {kEye, kEye}, EyeSprite(false), nullptr);
+    auto* button = eye.GetComponent<engine::Button>();
+    auto* picture = eye.GetComponent<engine::Image>();
+    picture->color = {255, 244, 214, 255};
+    button->onClick = [&field, picture] {
+        field.masked = !field.masked;
+        // The eye shows what a press does next: open while dots are shown.
+        picture->sprite = EyeSprite(field.masked);
+    };
+    picture->sprite = EyeSprite(true);
 }
 
 Menu BuildCommon() {

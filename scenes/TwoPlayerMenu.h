@@ -48,6 +48,9 @@ void MakeArrowButtons(engine::GameObject& parent, LNNetMan& controller, float y,
 // title is the field's child so it shows and hides with it.
 void MakeTitledField(engine::GameObject& parent, LNNetMan& controller, std::string name, std::string titleName,
                      float y, engine::InputField* LNNetMan::*field, engine::Text* LNNetMan::*title);
+// Makes a field a password: dots while it is typed, and a small eye button at the field's
+// right end ("BtnShowPassword", the field's child) that shows the text and hides it again.
+void MakePasswordField(engine::InputField& field);
 
 }  // namespace twoplayer
 }  // namespace qel

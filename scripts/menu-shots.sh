@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Screenshots of every menu scene, in English and in Russian, at 1080x1920 and 720x1280.
+# Screenshots of every menu scene, in English and in Russian, at 1080x1920 and 720x1280 and
+# in a landscape 1920x1080 window. The settings menu is shown with theme 2 chosen (a picture
+# of the player's own) and the volume at 0; the online menu with a match name the font has
+# no letters for and a password, hidden and shown.
 #   scripts/menu-shots.sh [BUILD_DIR] [OUT_DIR]
 # Runs the real program headless (qel --headless --script) in a throw-away home folder;
 # the picture picker browses a folder of the generated pictures.
@@ -28,6 +31,22 @@ shot $out/StartMenu-$tag.png
 press BtnOnePlaer
 frames 3
 shot $out/OnePlayer-$tag.png
+press BtnMainMenu
+frames 3
+press BtnNetPlaer
+frames 3
+shot $out/NetPlayer-$tag.png
+press BtnMainMenu
+frames 3
+press BtnInternetPlaer
+frames 3
+type FieldMatchName 李雷 🙂 Анна
+type FieldMatchPswrd sesame
+frames 2
+shot $out/MatchPlayer-$tag.png
+press BtnShowPassword
+frames 2
+shot $out/MatchPlayer-password-shown-$tag.png
 press BtnMainMenu
 frames 3
 press BtnOption
@@ -62,13 +81,16 @@ frames 12
 shot $out/ImageSelect-$tag.png
 quit
 SCRIPT
+  mkdir -p "$work/data-$tag/qel"
+  printf '{"BgrFileStr": "%s", "CurTema": 2, "AudioVol": 0.0, "isAudioPlay": 1}\n' "$pictures/Sky_01.png" \
+    > "$work/data-$tag/qel/prefs.json"
   HOME="$work/home-$tag" XDG_DATA_HOME="$work/data-$tag" XDG_CONFIG_HOME="$work/config-$tag" \
   QEL_PICTURES_DIR="$pictures" LANG="$lang" SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true \
     "$qel" --headless --size "$size" --scene StartMenu --script "$script"
 }
 
 for lang in en_US.UTF-8 ru_RU.UTF-8; do
-  for size in 1080x1920 720x1280; do
+  for size in 1080x1920 720x1280 1920x1080; do
     shoot "$lang" "$size"
   done
 done

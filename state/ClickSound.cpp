@@ -36,4 +36,12 @@ void LeaveByButtonFor(engine::GameObject* button, const std::string& scene) {
     engine::SceneManager::LoadScene(scene);
 }
 
+void SetSoundOn(bool on) {
+    LnGameMainState::isAudioPlay = on;
+    if (on && Ln_Ai::AudioVol <= 0) {
+        Ln_Ai::AudioVol = kAudibleVolume;
+        engine::AudioListener::SetVolume(Ln_Ai::AudioVol);
+    }
+}
+
 }  // namespace qel

@@ -31,4 +31,10 @@ void PlayMenuClick(engine::GameObject* menuCanvas, bool IsSleap);
 void LeaveMenuFor(engine::GameObject* menuCanvas, const std::string& scene);
 void LeaveByButtonFor(engine::GameObject* button, const std::string& scene);
 
+// Sound switched on or off by a mute button. Switched on at volume 0 it would stay silent
+// under a sounding icon, so the volume comes back to kAudibleVolume (and the master volume
+// with it).
+inline constexpr float kAudibleVolume = 0.5f;
+void SetSoundOn(bool on);
+
 }  // namespace qel

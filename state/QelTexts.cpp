@@ -26,6 +26,14 @@ const TextTable BTN_EASY{"Легко", "Easy", "Leicht", "Fácil", "Facile"};
 const TextTable BTN_NORMAL{"Средне", "Normal", "Normal", "Normal", "Normal"};
 const TextTable BTN_HARD{"Сложно", "Hard", "Schwer", "Difícil", "Difficile"};
 
+const TextTable CAP_AI_X{"Компьютер\nиграет X", "Computer\nplays X", "Computer\nspielt X", "Ordenador\njuega X",
+                         "Ordinateur\njoue X"};
+const TextTable CAP_AI_O{"Компьютер\nиграет O", "Computer\nplays O", "Computer\nspielt O", "Ordenador\njuega O",
+                         "Ordinateur\njoue O"};
+const TextTable CAP_TWO_PLAYERS{"Два игрока\nвместе", "Two players\ntogether", "Zwei Spieler\nzusammen",
+                                "Dos jugadores\njuntos", "Deux joueurs\nensemble"};
+const TextTable WRD_MINUTES{"мин", "min", "Min.", "min", "min"};
+
 const TextTable TIT_STATS{"Статистика", "Statistics", "Statistik", "Estadísticas", "Statistiques"};
 const TextTable WRD_WON{"Победы", "Won", "Siege", "Ganadas", "Gagnées"};
 const TextTable WRD_LOST{"Поражения", "Lost", "Niederlagen", "Perdidas", "Perdues"};

@@ -25,6 +25,9 @@ extern const TextTable TIT_SERVER, TIT_RECENT_SERVERS, TIT_FOUND_SERVERS, INF_NO
     ERR_SERVER_ADDRESS;
 extern const TextTable SERVER_NAME_NOT_FOUND, SERVER_REFUSED, SERVER_TIMED_OUT, SERVER_UNREACHABLE, SERVER_TLS_EXPIRED,
     SERVER_TLS_WRONG_NAME, SERVER_TLS_UNKNOWN_ISSUER, SERVER_TLS, SERVER_DECLINED, SERVER_FAILED;
+// Captions of the opponent tiles (computer plays X, computer plays O, two people) and the
+// unit under a match time.
+extern const TextTable CAP_AI_X, CAP_AI_O, CAP_TWO_PLAYERS, WRD_MINUTES;
 // Help: what each of the four pictures shows.
 extern const TextTable HELP_PAGE[4];
 

@@ -23,8 +23,8 @@ const std::string kAwayFromTheCentre = "key Up\nkey Up\nkey Up\nkey Up\nkey Up\n
 constexpr const char* kToBoard = "frames 3\npress BtnOnePlaer\nframes 3\npress BtnBoard15\nkey ctrl+n\nframes 5\nexpect-scene Game01\n";
 
 TEST_F(Keyboard, TabAndEnterPressTheFocusedButtonAndEscapeGoesBack) {
-    // The logo comes first in reading order, then One player.
-    EXPECT_EQ(Run("menus", "frames 3\nkey Tab\nkey Tab\nkey Return\nframes 3\nexpect-scene OnePlayer\n"
+    // The logo is passed over: the first Tab goes to One player.
+    EXPECT_EQ(Run("menus", "frames 3\nkey Tab\nkey Return\nframes 3\nexpect-scene OnePlayer\n"
                            "key Escape\nframes 3\nexpect-scene StartMenu\n"
                            "key shift+Tab\nkey Up\nkey Return\nframes 3\nexpect-scene Help01\n"
                            "key Escape\nframes 3\nexpect-scene StartMenu\nquit\n"),
@@ -86,7 +86,7 @@ TEST_F(Keyboard, EscapeClosesTheMessageBoxBeforeAnythingElse) {
     std::ofstream(run_.home() / "data" / "qel" / "prefs.json") << "{ broken";
     EXPECT_EQ(Run("box", "frames 3\nkey Tab\nkey Tab\nkey Return\nframes 3\nexpect-scene StartMenu\n"
                          "key Escape\nframes 2\nexpect-scene StartMenu\n"
-                         "key Tab\nkey Tab\nkey Return\nframes 3\nexpect-scene OnePlayer\nquit\n"),
+                         "key Tab\nkey Return\nframes 3\nexpect-scene OnePlayer\nquit\n"),
               0)
         << run_.output();
 }

@@ -6,6 +6,8 @@
 #include "engine/Renderer.h"
 #include "game/QELUIDominos.h"
 #include "menus/LmMenuMain.h"
+#include "state/ClickSound.h"
+
 
 namespace qel::test {
 namespace {
@@ -182,6 +184,67 @@ TEST_F(SettingsMenu, TheSliderSetsTheVolumeAtOnceAndALaterSceneStoresIt) {
     ASSERT_EQ(Scene(), "StartMenu");
     Press("BtnOnePlaer");
     EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("AudioVol", 0), 0.8f);
+}
+
+// The sound icon says what is heard: the slider at 0 is silence and shows muted, moving it
+// up asks to hear it again, and switching sound on at volume 0 brings the volume back.
+TEST_F(SettingsMenu, TheSoundIconFollowsTheVolumeSlider) {
+    EnterFromStart();
+    Press("BtnAudMt");
+    ASSERT_TRUE(LnGameMainState::isAudioPlay);
+    const engine::Rect r = driver().Find("SldrAudioVol")->GetComponent<engine::RectTransform>()->ScreenRect();
+    const float y = r.y + r.height / 2;
+    driver().TouchDown(0, {r.x + 1, y});   // the left end: volume 0
+    driver().RunFrames(1);
+    EXPECT_FLOAT_EQ(Ln_Ai::AudioVol, 0);
+    EXPECT_FALSE(LnGameMainState::isAudioPlay);
+    EXPECT_EQ(Prop("BtnAudMt", "sprite"), "Btn_AudioMute_false");
+    EXPECT_TRUE(engine::AudioListener::pause());
+    driver().TouchMove(0, {r.x + r.width * 0.6f, y});
+    driver().RunFrames(1);
+    driver().TouchUp(0, {r.x + r.width * 0.6f, y});
+    driver().RunFrames(1);
+    EXPECT_GT(Ln_Ai::AudioVol, 0.3f);
+    EXPECT_TRUE(LnGameMainState::isAudioPlay) << "moving the slider up switches the sound on";
+    EXPECT_EQ(Prop("BtnAudMt", "sprite"), "Btn_AudioMute_true");
+    EXPECT_FALSE(engine::AudioListener::pause());
+
+    // Muted by the button, the slider keeps its place; down to 0 and on again by the button.
+    driver().Find("SldrAudioVol")->GetComponent<engine::Slider>()->SetValue(0);
+    ASSERT_FALSE(LnGameMainState::isAudioPlay);
+    Press("BtnAudMt");
+    EXPECT_TRUE(LnGameMainState::isAudioPlay);
+    EXPECT_FLOAT_EQ(Ln_Ai::AudioVol, kAudibleVolume) << "sound on at volume 0 would be silent";
+    EXPECT_FLOAT_EQ(driver().Find("SldrAudioVol")->GetComponent<engine::Slider>()->value(), kAudibleVolume);
+    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), kAudibleVolume);
+}
+
+// Theme 2 never goes disabled (it also opens the picker), yet shows as chosen; the player's
+// picture fills its tile with its middle square, centred on the tile.
+TEST_F(SettingsMenu, ThemeTwoShowsAsChosenWithThePictureCentredOnItsTile) {
+    WritePicture(dir_ / "tall.png", 40, 120, PictureFormat::Png);
+    Ln_Ai::BgrFileStr = (dir_ / "tall.png").string();
+    Ln_Ai::CurTema = 1;
+    EnterFromStart();
+    EXPECT_EQ(Prop("BtnUTema2", "sprite"), "Btn_Theme2");
+    Press("BtnUTema2");
+    ASSERT_EQ(Ln_Ai::CurTema, 2);
+    EXPECT_EQ(Prop("BtnUTema2", "sprite"), "Btn_Theme2_Sel");
+    EXPECT_TRUE(Interactable("BtnUTema2"));
+    EXPECT_EQ(Prop("BtnUTema1", "sprite"), "Btn_Theme1") << "no other tile looks chosen";
+    EXPECT_EQ(Prop("BtnUTema3", "sprite"), "Btn_Theme3");
+    Press("BtnUTema3");
+    EXPECT_EQ(Prop("BtnUTema2", "sprite"), "Btn_Theme2");
+
+    engine::GameObject* picture = driver().Find("BtnUTema2Picture");
+    ASSERT_NE(picture, nullptr);
+    const auto* shown = picture->GetComponent<engine::Image>()->ShownSprite();
+    ASSERT_TRUE(shown && shown->texture);
+    EXPECT_EQ(shown->texture->width(), shown->texture->height()) << "a square, not a strip of the tall picture";
+    const engine::Rect tile = driver().Find("BtnUTema2")->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect inner = picture->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(inner.x + inner.width / 2, tile.x + tile.width / 2);
+    EXPECT_FLOAT_EQ(inner.y + inner.height / 2, tile.y + tile.height / 2);
 }
 
 TEST_F(SettingsMenu, HelpShareShopAndTitle) {

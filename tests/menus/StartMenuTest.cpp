@@ -1,7 +1,9 @@
 // The start menu: the run's language, the first options load, its labels and its roads.
 #include "MenuTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace qel::test {
 namespace {
@@ -18,6 +20,28 @@ TEST_F(StartMenu, FirstStartOnAGermanSystemLabelsEveryButtonInGerman) {
         {"TextHelp", "Hilfe"},                   {"TextExit", "Beenden"},
     };
     for (const auto& [label, text] : labels) EXPECT_EQ(Prop(label, "text"), text) << label;
+}
+
+// Tab goes round every control of each menu that shows the logo and never stops on the
+// logo itself (it only opens the maker's page); a touch still opens it.
+TEST_F(StartMenu, TabGoesRoundEveryMenuWithoutStoppingOnTheLogo) {
+    for (const char* scene : {"StartMenu", "OnePlayer", "Menu01", "Help01", "FeedBack01"}) {
+        SCOPED_TRACE(scene);
+        Load(scene);
+        ASSERT_NE(driver().Find("BtnUTitle"), nullptr);
+        std::vector<std::string> visited;
+        for (int i = 0; i < 40; ++i) {
+            driver().Key("Tab");
+            engine::GameObject* focus = engine::ui::KeyboardFocus();
+            ASSERT_NE(focus, nullptr);
+            visited.push_back(focus->name);
+        }
+        EXPECT_EQ(std::count(visited.begin(), visited.end(), "BtnUTitle"), 0);
+        EXPECT_GE(std::set<std::string>(visited.begin(), visited.end()).size(), 2u) << "the ring goes round";
+    }
+    Load("StartMenu");
+    Press("BtnUTitle");
+    EXPECT_EQ(opened_.size(), 1u);
 }
 
 TEST_F(StartMenu, ALanguageChosenEarlierInTheRunWinsOverTheSystemLanguage) {

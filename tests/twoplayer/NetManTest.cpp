@@ -242,6 +242,26 @@ TEST_F(NetManTest, CreateMatchDoesNothingWithoutTheOnlineService) {
     EXPECT_EQ(driver().SceneName(), "MatchPlayer");
 }
 
+// The match password is typed as dots; the eye beside the field shows it and hides it
+// again, and goes away with the field.
+TEST_F(NetManTest, ThePasswordShowsDotsUntilTheEyeIsPressed) {
+    Open(true);
+    auto& field = *Obj("FieldMatchPswrd").GetComponent<engine::InputField>();
+    EXPECT_TRUE(field.masked);
+    EXPECT_FALSE(Obj("FieldMatchName").GetComponent<engine::InputField>()->masked) << "the name shows as typed";
+    ASSERT_TRUE(Obj("BtnShowPassword").activeInHierarchy());
+    EXPECT_EQ(driver().Property("BtnShowPassword", "sprite"), "EyeOpen");
+    ASSERT_TRUE(driver().Press("BtnShowPassword"));
+    EXPECT_FALSE(field.masked);
+    EXPECT_EQ(driver().Property("BtnShowPassword", "sprite"), "EyeShut");
+    ASSERT_TRUE(driver().Press("BtnShowPassword"));
+    EXPECT_TRUE(field.masked);
+    Ln_GlMbr::curMatchState = MatchState::CreateSend;
+    driver().RunFrames(1);
+    EXPECT_FALSE(Obj("BtnShowPassword").activeInHierarchy());
+    Ln_GlMbr::curMatchState = MatchState::None;
+}
+
 TEST_F(NetManTest, StartUpLabelsFieldsAndRegistration) {
     Ln_GlMbr::HostAdress = "192.168.1.20";
     Ln_GlMbr::curMatchName = "Friday";
