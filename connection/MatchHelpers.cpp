@@ -17,6 +17,8 @@ namespace {
 constexpr engine::Vec2 kBottom{0.5f, 1};
 constexpr engine::Vec2 kPanelSize{500, 210};
 constexpr float kPanelRow = -135;   // the row the undo button has outside network play
+constexpr float kPanelX = 265;       // each panel's centre from the middle
+constexpr float kPanelStack = 225;   // one panel's row above the other's, when stacked
 constexpr float kBarWidth = 300;
 
 // The objects made here, found again without a search (hidden objects included).
@@ -82,10 +84,10 @@ LnNetPlaerHelperBehaviour& Configure(engine::GameObject& object, bool playsX, co
 
 void CreateMatchHelpers(const HelperSettings& s) {
     DestroyMatchHelpers();
-    engine::GameObject& local = MakeHelper("LocalHelper", -265, s.localPlaysX, localMade);
+    engine::GameObject& local = MakeHelper("LocalHelper", -kPanelX, s.localPlaysX, localMade);
     Configure(local, s.localPlaysX, s, s.localWins);
     Ln_GlMbr::LocalNetPlaerHelper = local.ref();
-    engine::GameObject& opponent = MakeHelper("OpponentHelper", 265, !s.localPlaysX, opponentMade);
+    engine::GameObject& opponent = MakeHelper("OpponentHelper", kPanelX, !s.localPlaysX, opponentMade);
     // Its start links it as the opponent's helper and makes its settings the match's; it
     // counts as registered from now on, so the menu shows the fixed options at once.
     Configure(opponent, !s.localPlaysX, s, s.opponentWins);
@@ -109,6 +111,20 @@ void ShowMatchHelpers(bool shown) {
     // Only the panels hide: the helpers themselves run on, their clocks included.
     for (Made* made : {&localMade, &opponentMade})
         if (engine::GameObject* object = made->panel.get()) object->SetActive(shown);
+}
+
+void PlaceMatchPanels(float columnWidth) {
+    const bool sideBySide = columnWidth <= 0 || columnWidth >= 2 * kPanelX + kPanelSize.x + 30;
+    const engine::Vec2 anchor = columnWidth <= 0 ? kBottom : engine::Vec2{1, 1};
+    const float middle = columnWidth <= 0 ? 0 : -columnWidth / 2;
+    const std::pair<Made*, float> panels[] = {{&localMade, -1}, {&opponentMade, 1}};
+    for (const auto& [made, side] : panels)
+        if (engine::GameObject* object = made->panel.get())
+            if (auto* rect = object->GetComponent<engine::RectTransform>()) {
+                rect->anchor = anchor;
+                rect->localPosition = sideBySide ? engine::Vec2{middle + side * kPanelX, kPanelRow}
+                                                 : engine::Vec2{middle, kPanelRow + (side < 0 ? -kPanelStack : 0)};
+            }
 }
 
 void SetHelperSides(bool localPlaysX) {

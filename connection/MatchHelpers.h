@@ -19,6 +19,11 @@ void DestroyMatchHelpers();
 bool HaveMatchHelpers();
 // The panels belong to the play screen; the menus do not show them.
 void ShowMatchHelpers(bool shown);
+// Where the panels stand on the play screen: columnWidth 0 for a portrait window (side by
+// side under the board); otherwise at the foot of a landscape window's control column of
+// that width (reference units), side by side when the column is wide enough for both,
+// else one above the other, never over the board.
+void PlaceMatchPanels(float columnWidth);
 // Each side's picture follows the side it plays in the current game.
 void SetHelperSides(bool localPlaysX);
 // The panel of the side whose clock runs stands out; with no game running both are plain.

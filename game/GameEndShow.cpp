@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/Camera.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "rules/QELLine.h"
@@ -59,39 +58,21 @@ void GameEndShow::DropGlows() {
     glows_.clear();
 }
 
-void GameEndShow::PutBannerBack() {
-    if (!bannerMoved_) return;
-    if (auto* rect = Banner ? Banner->GetComponent<engine::RectTransform>() : nullptr) rect->localPosition = bannerHome_;
-    bannerMoved_ = false;
-}
-
-void GameEndShow::KeepStonesInSight(const std::vector<engine::Vec3>& stones, float cellSize) {
+void GameEndShow::PlaceBanner(const BannerPlace& place) {
     auto* rect = Banner ? Banner->GetComponent<engine::RectTransform>() : nullptr;
-    const engine::Camera* camera = engine::Camera::main();
-    const float scale = engine::Canvas::Scale();
-    if (!rect || !camera || stones.empty() || scale <= 0) return;
-    const engine::Rect banner = rect->ScreenRect();
-    const float half = std::abs(camera->WorldToScreenPoint({cellSize, 0, 0}).x - camera->WorldToScreenPoint({}).x) / 2;
-    float lowest = 0;
-    bool hidden = false;
-    for (const engine::Vec3& stone : stones) {
-        const engine::Vec3 p = camera->WorldToScreenPoint(stone);
-        hidden |= p.y + half > banner.y && p.y - half < banner.y + banner.height && p.x + half > banner.x &&
-                  p.x - half < banner.x + banner.width;
-        lowest = std::max(lowest, p.y + half);
-    }
-    if (!hidden) return;
-    bannerHome_ = rect->localPosition;
-    bannerMoved_ = true;
-    // The banner's position is its centre's offset from the top edge, in reference units.
-    rect->localPosition.y = (lowest + half) / scale + rect->size.y / 2;
+    if (!rect) return;
+    rect->anchor = place.anchor;
+    rect->localPosition = place.position;
+    rect->size = place.size;
+    if (auto* words = TxtBanner ? TxtBanner->gameObject().GetComponent<engine::RectTransform>() : nullptr)
+        words->size = {place.size.x - 60, place.size.y - 30};
+    if (TxtBanner) TxtBanner->fontSize = place.fontSize;
 }
 
 void GameEndShow::ShowEnd(const std::string& text, const std::vector<engine::Vec3>& stones, float cellSize) {
     DropGlows();
-    PutBannerBack();
+    PlaceBanner(EndPlace);
     SetBanner(text);
-    KeepStonesInSight(stones, cellSize);
     noticeLeft_ = 0;
     sinceEnd_ = 0;
     pulse_ = 0;
@@ -110,14 +91,13 @@ void GameEndShow::ShowEnd(const std::string& text, const std::vector<engine::Vec
 
 void GameEndShow::ShowNotice(const std::string& text) {
     Hide();
-    PutBannerBack();
+    PlaceBanner(NoticePlace);
     SetBanner(text);
     noticeLeft_ = kSidesNotice;
 }
 
 void GameEndShow::Hide() {
     DropGlows();
-    PutBannerBack();
     SetBanner("");
     sinceEnd_ = -1;
     noticeLeft_ = 0;

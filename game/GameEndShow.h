@@ -1,8 +1,8 @@
 #pragma once
 // What the play screen adds to the end of a game: a banner that says who won in the
 // player's terms, a pulsing glow under each stone of the winning line, and a short pause
-// before New game can be pressed, so that a second tap meant for OK does not wipe the
-// finished board. The same banner briefly says which side the player has after New game
+// before New game can be pressed, so that a tap meant for OK or an orientation button does
+// not wipe the finished board. The same banner briefly says which side the player has after New game
 // swapped the sides.
 #include <cstdint>
 #include <string>
@@ -40,6 +40,14 @@ std::string SidesText(bool playerIsX);
 // The cells of a winning line from its end to its start, both included (row, column).
 std::vector<std::pair<std::int32_t, std::int32_t>> LineCells(const QELLine& line);
 
+// Where the banner stands: its rect's anchor, position and size (reference units).
+struct BannerPlace {
+    engine::Vec2 anchor{0.5f, 0};
+    engine::Vec2 position;
+    engine::Vec2 size{920, 160};
+    float fontSize = 60;
+};
+
 class GameEndShow {
 public:
     static constexpr float kNewGameDelay = 0.5f;   // seconds after the end
@@ -50,6 +58,10 @@ public:
     engine::Text* TxtBanner = nullptr;
     engine::GameObject* Tmpl_WinGlow = nullptr;
     engine::Button* BtnNewGame = nullptr;
+    // The end of a game takes the place of the orientation buttons, off the board, so the
+    // winning line and every row stay in sight; the short side notice stands over the top of
+    // the board, where a new game has no stones yet.
+    BannerPlace EndPlace, NoticePlace;
 
     // The end of a game: the banner with text, a glow at each of the given world points
     // (size: one cell), New game held back for kNewGameDelay.
@@ -68,17 +80,13 @@ public:
 private:
     void SetBanner(const std::string& text);
     void DropGlows();
-    // Moves the banner just below the winning stones when it would hide one of them.
-    void KeepStonesInSight(const std::vector<engine::Vec3>& stones, float cellSize);
-    void PutBannerBack();
+    void PlaceBanner(const BannerPlace& place);
 
     std::vector<engine::ObjectRef> glows_;
     float cellSize_ = 1;
     float sinceEnd_ = -1;      // < 0: no end on show
     float noticeLeft_ = 0;     // > 0: a notice on show
     float pulse_ = 0;
-    bool bannerMoved_ = false;
-    engine::Vec2 bannerHome_;
 };
 
 }  // namespace qel

@@ -28,6 +28,7 @@
 #include "rules/QELLine.h"
 #include "session/ComputerOpponent.h"
 #include "session/GameSession.h"
+#include "state/ClickSound.h"
 #include "state/LmMenuMainState.h"
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
@@ -696,7 +697,7 @@ void LnGameMain::onButtonSetNormalScale() {
 }
 
 void LnGameMain::onButtonAudioMute() {
-    isAudioPlay = !isAudioPlay;
+    SetSoundOn(!isAudioPlay);
     SetAudioMute();
     if (BtnAudMt)
         if (auto* source = BtnAudMt->gameObject().GetComponent<engine::AudioSource>()) {

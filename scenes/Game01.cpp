@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
+#include "connection/MatchHelpers.h"
 #include "game/BoardKeyboard.h"
 #include "game/LnCellBehaviour.h"
 #include "game/LnGameMain.h"
@@ -213,6 +214,9 @@ const std::string& Caption(const TextTable& table) {
 
 constexpr Vec2 kIcon{160, 160};
 constexpr float kTopRow = 150;
+// The piece count in the score panel: its left edge 24 units right of the indicator's.
+constexpr float kScoreWidth = 118;
+constexpr float kScoreX = 24 + kScoreWidth / 2;
 
 void BuildTopBar(GameObject& canvas, LnGameMain& game) {
     game.BtnBack = &Button(canvas, "BtnBack", kTopLeft, {100, kTopRow}, kIcon, "Btn_Back", [&game] { game.onButtonBack(); });
@@ -227,15 +231,21 @@ void BuildTopBar(GameObject& canvas, LnGameMain& game) {
     engine::ui::CreateImage(canvas, "ScorePanel", kTop, {0, kTopRow}, {300, 190}, Sprite("Panel"));
     GameObject& indicator = engine::ui::CreateImage(canvas, "BtnXorO", kTop, {-70, kTopRow}, {140, 140}, Sprite("Domino2X_01"));
     game.BtnXorO = indicator.GetComponent<engine::Image>();
-    GameObject& score = engine::ui::CreateText(canvas, "TxtScore", kTop, {75, kTopRow}, {150, 140}, "0", 76);
+    // The count starts a fixed gap right of the indicator and draws smaller past two digits,
+    // so "100" neither touches the indicator nor leaves the panel.
+    GameObject& score = engine::ui::CreateText(canvas, "TxtScore", kTop, {kScoreX, kTopRow}, {kScoreWidth, 140}, "0", 76);
     auto* text = score.GetComponent<engine::Text>();
     text->bold = true;
     text->wrap = false;
+    text->shrinkToFit = true;
+    text->alignment = engine::TextAnchor::MiddleLeft;
     text->color = {255, 255, 255, 255};
     game.TxtScore = text;
 }
 
 constexpr float kChoiceRow = -390;
+constexpr float kNewGameRow = -325;
+constexpr float kEndBannerRow = -487;
 
 void BuildBottomBar(GameObject& canvas, LnGameMain& game) {
     // The four orientation buttons show the piece in its orientation: two lying, two standing.
@@ -260,7 +270,9 @@ void BuildBottomBar(GameObject& canvas, LnGameMain& game) {
     game.BtnCancel = &Button(canvas, "BtnCancel", kBottom, {-200, kChoiceRow}, {220, 220}, "Btn_Cancel",
                              [&game] { game.onButtonCancel(); });
     game.BtnOk = &Button(canvas, "BtnOk", kBottom, {200, kChoiceRow}, {220, 220}, "Btn_Ok", [&game] { game.onButtonOk(); });
-    game.BtnNewGame = &Button(canvas, "BtnNewGame", kBottom, {0, kChoiceRow}, {620, 190}, "Btn_Caption_Normal",
+    // At the end of a game the banner takes the upper half of the orientation row and New
+    // game the lower half, above Undo.
+    game.BtnNewGame = &Button(canvas, "BtnNewGame", kBottom, {0, kNewGameRow}, {560, 150}, "Btn_Caption_Normal",
                               [&game] { game.onButtonNewGame(); }, Caption(Ln_GlMbr::LGS_BTN_NEWGAME), false);
     game.BtnNewGame->spriteState.pressedSprite = Sprite("Btn_Caption_Pressed");
     game.BtnUnDo = &Button(canvas, "BtnUnDo", kBottom, {0, -140}, kIcon, "Btn_Undo", [&game] { game.onButtonUnDo(); });
@@ -272,10 +284,13 @@ void BuildBottomBar(GameObject& canvas, LnGameMain& game) {
     game.BtnHint->gameObject().SetActive(!Ln_GlMbr::isUseNet);
 }
 
-// The banner that says who won, over the top of the board; hidden until a game ends.
+// The banner that says who won, in the bottom bar under the board; hidden until a game ends.
+// The side notice after New game stands over the top of the fresh board.
 void BuildBanner(GameObject& canvas, LnGameMain& game) {
+    game.EndShow.EndPlace = {kBottom, {0, kEndBannerRow}, {940, 140}, 60};
+    game.EndShow.NoticePlace = {kTop, {0, kTopBar + 100}, {920, 160}, 64};
     GameObject& banner = engine::ui::CreateImage(canvas, "Banner", kTop, {0, kTopBar + 100}, {920, 160}, Sprite("Msg_Frame"));
-    GameObject& words = engine::ui::CreateText(banner, "TxtBanner", {0.5f, 0.5f}, {0, 0}, {860, 130}, "", 68);
+    GameObject& words = engine::ui::CreateText(banner, "TxtBanner", {0.5f, 0.5f}, {0, 0}, {860, 130}, "", 60);
     auto* text = words.GetComponent<engine::Text>();
     text->bold = true;
     text->color = {255, 226, 120, 255};
@@ -287,15 +302,15 @@ void BuildBanner(GameObject& canvas, LnGameMain& game) {
 // The controls of both bars, moved into one column at the right edge: (name, x from the
 // column's middle, y) in reference units of a column 720 wide, grown with a wider column
 // as far as the window's height allows and centred in it.
-void LayOutColumn() {
+void LayOutColumn(LnGameMain& game) {
     const struct {
         const char* name;
         float x, y;
     } places[] = {
         {"BtnBack", -247, 110},     {"BtnNormScale", -82, 110}, {"BtnAudMt", 82, 110},    {"BtnMMenu", 247, 110},
-        {"ScorePanel", 0, 310},     {"BtnXorO", -70, 310},      {"TxtScore", 75, 310},
+        {"ScorePanel", 0, 310},     {"BtnXorO", -70, 310},      {"TxtScore", kScoreX, 310},
         {"BtnDomino1", -150, 560},  {"BtnDomino2", 150, 560},   {"BtnDomino3", -150, 790}, {"BtnDomino4", 150, 790},
-        {"BtnCancel", -150, 680},   {"BtnOk", 150, 680},        {"BtnNewGame", 0, 680},
+        {"BtnCancel", -150, 680},   {"BtnOk", 150, 680},        {"BtnNewGame", 0, 800},
         {"BtnHint", -110, 1060},    {"BtnUnDo", 110, 1060},
     };
     constexpr float kContentMiddle = 585, kContentHeight = 1130;
@@ -312,14 +327,12 @@ void LayOutColumn() {
         for (GameObject* o : {object, engine::FindObject(std::string(place.name) + "Text")})
             if (auto* text = o ? o->GetComponent<engine::Text>() : nullptr) text->fontSize *= grow;
     }
-    // The banner stays over the board, at its top.
-    if (GameObject* banner = engine::FindObject("Banner"))
-        if (auto* rect = banner->GetComponent<engine::RectTransform>()) {
-            const float board = engine::Canvas::FrameSize().x - column;
-            rect->anchor = kTopLeft;
-            rect->localPosition = {board / 2, 130};
-            rect->size.x = std::min(rect->size.x, board - 80);
-        }
+    // The end banner takes the place of the lying orientation pieces in the column, above New
+    // game; the side notice stays over the top of the board.
+    const float top = engine::Canvas::kReferenceHeight / 2 - kContentMiddle * grow;
+    game.EndShow.EndPlace = {kTopRight, {-column / 2, top + 600 * grow}, Vec2{640, 170} * grow, 56 * grow};
+    const float board = engine::Canvas::FrameSize().x - column;
+    game.EndShow.NoticePlace = {kTopLeft, {board / 2, 130}, {std::min(920.f, board - 80), 160}, 64};
 }
 
 // A window that turns from portrait to landscape or back builds the play screen anew for
@@ -346,7 +359,8 @@ void BuildGame01() {
     BuildTopBar(canvas, game);
     BuildBottomBar(canvas, game);
     BuildBanner(canvas, game);
-    if (Landscape()) LayOutColumn();
+    if (Landscape()) LayOutColumn(game);
+    netplay::PlaceMatchPanels(Landscape() ? ColumnWidth() : 0);
     engine::CreateObject("PlayScreenShape").AddComponent<PlayScreenShape>().landscape = Landscape();
     engine::CreateObject("MsgBox").AddComponent<Ln_msg>();
 }

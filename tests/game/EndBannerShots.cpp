@@ -5,6 +5,7 @@
 #include "tests/game/GameSceneFixture.h"
 #include "tests/game/ShotSupport.h"
 
+#include "connection/MatchHelpers.h"
 #include "engine/Clock.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
@@ -118,8 +119,16 @@ int main(int argc, char** argv) {
             driver.RunFrames(20);
             ok &= Shot(driver, dir, fmt::format("banner-owins-{}-{}", tag, size));
 
-            // A network game's clock ran out for X on this device.
+            // A long game: the piece count past 100 beside its indicator.
+            Enter(driver, {.boardSide = 25, .useAI = false});
+            qel::testing::FillBoard(110, 11u, 9.f);
+            driver.RunFrames(3);
+            ok &= Shot(driver, dir, fmt::format("count-over-100-{}-{}", tag, size));
+
+            // A network game's clock ran out for X on this device; both match panels shown.
+            qel::netplay::CreateMatchHelpers({.localPlaysX = true, .matchTimeSeconds = 300, .localWins = 2, .opponentWins = 3});
             Enter(driver, {.useAI = false});
+            qel::netplay::ShowMatchHelpers(true);
             lang();
             qel::testing::FillBoard(24, 7u, 3.f);
             qel::Ln_GlMbr::isUseNet = true;
@@ -129,6 +138,7 @@ int main(int argc, char** argv) {
             driver.RunFrames(20);
             ok &= Shot(driver, dir, fmt::format("banner-timeup-{}-{}", tag, size));
             qel::Ln_GlMbr::isUseNet = false;
+            qel::netplay::DestroyMatchHelpers();
         }
     }
     return ok ? 0 : 1;

@@ -124,33 +124,64 @@ TEST_F(GameEndTest, AWinShowsTheBannerTheGlowAndHoldsNewGameBackHalfASecond) {
     EXPECT_EQ(Banner(), "");
 }
 
-TEST_F(GameEndTest, TheBannerMovesOffAWinningLineAlongTheTopAndBackAfterwards) {
+// A line along the top row, and one lower down: the banner covers none of the line's cells
+// nor any cell of the two top rows.
+TEST_F(GameEndTest, TheBannerLeavesTheWinningLineAndTheTopRowsInSight) {
     const auto bannerRect = [this] { return driver_->Find("Banner")->GetComponent<engine::RectTransform>()->ScreenRect(); };
-    Enter();
-    const engine::Rect home = bannerRect();
-    // Four X in the top row (14), O under them; X lays its fifth at (14, 7), O beside it.
-    // (Loaded in place: leaving a scene saves its own game over the stored one.)
-    engine::PlayerPrefs::SetString("GameList", "1,3,3,13,14,X, 2,4,4,13,14,O, 3,5,5,13,14,X, 4,6,6,13,14,O, ");
-    ASSERT_FALSE(Game().LAi.LoadGame());
-    driver_->RunFrames(1);
-    Lay(2, Cell(14, 7));
-    driver_->RunFrames(1);
-    ASSERT_EQ(Banner(), "You win");
-    const engine::Rect banner = bannerRect();
-    const engine::Camera* camera = engine::Camera::main();
-    for (int col = 3; col <= 7; ++col) {
-        const engine::Vec3 p = camera->WorldToScreenPoint(driver_->Find(fmt::format("Cell{}", Cell(14, col)))->transform.position());
-        EXPECT_FALSE(p.y >= banner.y && p.y <= banner.y + banner.height) << "stone (14, " << col << ") under the banner";
+    const struct {
+        const char* saved;
+        int row, orientation;
+    } lines[] = {
+        // Four X in the top row (14), O under them; X lays its fifth at (14, 7), O beside it.
+        {"1,3,3,13,14,X, 2,4,4,13,14,O, 3,5,5,13,14,X, 4,6,6,13,14,O, ", 14, 2},
+        {kFourInARow, 5, 3},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.saved);
+        Enter();
+        // (Loaded in place: leaving a scene saves its own game over the stored one.)
+        engine::PlayerPrefs::SetString("GameList", line.saved);
+        ASSERT_FALSE(Game().LAi.LoadGame());
+        driver_->RunFrames(1);
+        Lay(line.orientation, Cell(line.row, 7));
+        driver_->RunFrames(1);
+        ASSERT_EQ(Banner(), "You win");
+        const engine::Rect banner = bannerRect();
+        const float pitch = CellOnScreen(Cell(0, 1)).x - CellOnScreen(Cell(0, 0)).x;
+        const auto covered = [&](int row, int col) {
+            const engine::Vec2 c = CellOnScreen(Cell(row, col));
+            return c.x + pitch / 2 > banner.x && c.x - pitch / 2 < banner.x + banner.width &&
+                   c.y + pitch / 2 > banner.y && c.y - pitch / 2 < banner.y + banner.height;
+        };
+        for (int col = 3; col <= 7; ++col) EXPECT_FALSE(covered(line.row, col)) << "line stone (" << line.row << ", " << col << ")";
+        for (int row : {14, 13})
+            for (int col = 0; col < 15; ++col) EXPECT_FALSE(covered(row, col)) << "top row cell (" << row << ", " << col << ")";
     }
-    EXPECT_GT(banner.y, home.y) << "moved down, below the line";
-    ASSERT_TRUE(Press("BtnUnDo"));
-    EXPECT_EQ(bannerRect(), home) << "back in its place";
+}
+
+// The tap meant for an orientation button, or a second tap on OK, may land where New game
+// appears: a press that began before New game armed does nothing even when it is let go
+// after, and a fresh press afterwards starts the game.
+TEST_F(GameEndTest, APressBegunBeforeNewGameArmedDoesNotStartANewGame) {
     engine::PlayerPrefs::SetString("GameList", kFourInARow);
-    ASSERT_FALSE(Game().LAi.LoadGame());
-    driver_->RunFrames(1);
+    Enter({.newGame = false});
     Lay(3, Cell(5, 7));
     driver_->RunFrames(1);
-    EXPECT_EQ(bannerRect(), home) << "a line lower down leaves the banner where it stands";
+    ASSERT_TRUE(Ln_Ai::isGameOver);
+    ASSERT_FALSE(NewGameInteractable());
+    const int laid = QELUIDominos::LastNum;
+    const engine::Rect r = driver_->Find("BtnNewGame")->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Vec2 middle{r.x + r.width / 2, r.y + r.height / 2};
+    driver_->TouchDown(0, middle);
+    driver_->RunFrames(45);   // past the arming pause, the finger still down
+    ASSERT_TRUE(NewGameInteractable());
+    driver_->TouchUp(0, middle);
+    driver_->RunFrames(2);
+    EXPECT_TRUE(Ln_Ai::isGameOver) << "the finished board is still there";
+    EXPECT_EQ(QELUIDominos::LastNum, laid);
+    driver_->Tap(middle);
+    driver_->RunFrames(2);
+    EXPECT_FALSE(Ln_Ai::isGameOver) << "a press begun after arming starts the next game";
 }
 
 TEST_F(GameEndTest, UndoAfterTheEndTakesTheBannerAwayAndTheWinCountsOnce) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "connection/MatchHelpers.h"
 #include "engine/Camera.h"
 #include "engine/UI.h"
 #include "game/LnGameMain.h"
@@ -61,9 +62,7 @@ protected:
             EXPECT_GE(rect.y, 0) << name << Describe(rect);
             EXPECT_LE(rect.x + rect.width, screen.width + 0.5f) << name << Describe(rect);
             EXPECT_LE(rect.y + rect.height, screen.height + 0.5f) << name << Describe(rect);
-            if (name != "Banner") {   // the banner stands over the board by design
-                EXPECT_FALSE(Overlap(rect, board)) << name << Describe(rect) << " board " << Describe(board);
-            }
+            EXPECT_FALSE(Overlap(rect, board)) << name << Describe(rect) << " board " << Describe(board);
             for (std::size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(Overlap(rect, shown[j].second))
                     << name << Describe(rect) << " and " << shown[j].first << Describe(shown[j].second);
@@ -90,13 +89,50 @@ TEST_F(PlayScreenShape, LandscapeBoardFillsTheHeightAndNothingOverlaps) {
             SCOPED_TRACE("candidate");
             ExpectNothingOverlaps(w, h);
 
-            // The end: the banner over the board, New game in the column.
+            // The end: the banner and New game in the column.
             Ln_Ai::isGameOver = true;
             driver_->RunFrames(2);
             ASSERT_TRUE(Active("BtnNewGame"));
             ASSERT_TRUE(Active("Banner"));
             SCOPED_TRACE("ended");
             ExpectNothingOverlaps(w, h);
+        }
+    }
+}
+
+// The end of a game in every shape of window: the banner and New game stand off the board
+// (its top rows and any winning line stay in sight), and a network match's two clock panels
+// stand off the board and off each other.
+TEST_F(PlayScreenShape, TheEndBannerAndTheMatchPanelsNeverCoverTheBoard) {
+    const std::pair<int, int> sizes[] = {{1080, 1920}, {720, 1280}, {1536, 2048}, {1920, 1080}, {1280, 720}, {1024, 768}};
+    for (const auto& [w, h] : sizes) {
+        for (const int side : {15, 25}) {
+            SCOPED_TRACE(fmt::format("{}x{} board {}", w, h, side));
+            Resize(w, h);
+            netplay::CreateMatchHelpers({.boardSizeX = side, .matchTimeSeconds = 300});
+            Enter({.boardSide = side});
+            netplay::ShowMatchHelpers(true);
+            Ln_Ai::isGameOver = true;
+            driver_->RunFrames(2);
+            ASSERT_TRUE(Active("Banner"));
+            ExpectNothingOverlaps(w, h);
+
+            const engine::Rect board = BoardOnScreen();
+            const engine::Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+            std::vector<engine::Rect> panels;
+            for (const char* name : {"LocalHelperPanel", "OpponentHelperPanel"}) {
+                engine::GameObject* panel = driver_->Find(name);
+                ASSERT_NE(panel, nullptr) << name;
+                const engine::Rect r = panel->GetComponent<engine::RectTransform>()->ScreenRect();
+                EXPECT_FALSE(Overlap(r, board)) << name << Describe(r) << " board " << Describe(board);
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.width + 0.5f &&
+                            r.y + r.height <= screen.height + 0.5f)
+                    << name << Describe(r);
+                panels.push_back(r);
+            }
+            EXPECT_FALSE(Overlap(panels[0], panels[1])) << Describe(panels[0]) << " and " << Describe(panels[1]);
+            netplay::DestroyMatchHelpers();
+            driver_->RunFrames(1);
         }
     }
 }
