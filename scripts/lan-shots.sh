@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Screenshots of a LAN match between two real programs on loopback, in English and in
-# Russian, at 1080x1920 and 480x800: the host waiting with its address, the opponent
+# Russian, at 1080x1920, 480x800 and 1920x1080 (landscape): the host waiting with its address, the opponent
 # connected, a game in progress with both clocks, a won (and a lost) game, a lost connection.
 #   scripts/lan-shots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
@@ -59,6 +59,6 @@ shoot() {   # language size
 }
 
 for lang in en ru; do
-  for size in 1080x1920 480x800; do shoot "$lang" "$size"; done
+  for size in 1080x1920 480x800 1920x1080; do shoot "$lang" "$size"; done
 done
 echo "screenshots in $out"
