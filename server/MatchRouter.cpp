@@ -93,6 +93,7 @@ void MatchRouter::Relayed(const std::string& name, const std::string& text) {
         relayed_.emplace_back(name, text);
     }
     RunRelayedIfFree();
+    store_.Flush();   // what the relayed texts handed to the store goes now, not at the loop's next pass
 }
 
 void MatchRouter::Opened(ConnectionId id, const std::string& peer) {

@@ -56,8 +56,13 @@ public:
     // answers that waited their turn. Call it often (every few tens of milliseconds).
     void Tick();
     // What the store answered since the last call (see MatchStore::RunReplies): the answers
-    // that waited for it go out, and what waited behind them runs.
-    void RunStoreReplies() { store_.RunReplies(); }
+    // that waited for it go out, and what waited behind them runs; then all that was handed
+    // to the store since the last call is sent (MatchStore::Flush). The loop calls it at the
+    // end of every pass.
+    void RunStoreReplies() {
+        store_.RunReplies();
+        store_.Flush();
+    }
     // Tells every player that the server closes: their matches end here.
     void Shutdown();
     // Stops with every match kept in the store (a store on the disk, to be taken up again by

@@ -98,6 +98,9 @@ public:
     // Runs the `then` of every call answered since the last time; the loop that made the
     // calls runs it whenever the store's wake-up (see the stores that have one) told it to.
     virtual void RunReplies() {}
+    // Sends what was handed over since the last time: the loop calls it once a pass, so all
+    // of a pass goes to the store together.
+    virtual void Flush() {}
     // How many matches the store holds, open or running.
     virtual std::size_t Count() = 0;
     // False while the store is known to be out of reach: calls then fail at once instead of

@@ -464,19 +464,25 @@ void RedisMatchStore::AnswerLater(std::function<void()> wake) {
     if (batcher_.joinable()) return;
     wake_ = std::move(wake);
     batcher_ = std::thread([this] { SendBatches(); });
+    answersLater_ = true;
 }
 
-bool RedisMatchStore::AnswersLater() {
-    std::lock_guard lock(batchMutex_);
-    return batcher_.joinable();
-}
+bool RedisMatchStore::AnswersLater() { return answersLater_; }
 
 // While Redis is out a call fails at once, as the blocking ones do.
 void RedisMatchStore::Queue(Queued queued) {
     if (out_) return queued.answer(nullptr);
+    std::lock_guard lock(batchMutex_);
+    queued_.push_back(std::move(queued));
+}
+
+// One wake-up of the batch thread per pass of the loop, not per call: its calls go together.
+void RedisMatchStore::Flush() {
     {
         std::lock_guard lock(batchMutex_);
-        queued_.push_back(std::move(queued));
+        if (queued_.empty()) return;
+        flushed_.insert(flushed_.end(), std::make_move_iterator(queued_.begin()), std::make_move_iterator(queued_.end()));
+        queued_.clear();
     }
     batchReady_.notify_one();
 }
@@ -527,10 +533,10 @@ void RedisMatchStore::SendBatches() {
     }
     std::unique_lock lock(batchMutex_);
     for (;;) {
-        batchReady_.wait(lock, [this] { return batchStop_ || !queued_.empty(); });
+        batchReady_.wait(lock, [this] { return batchStop_ || !flushed_.empty(); });
         if (batchStop_) break;
         std::vector<Queued> batch;
-        batch.swap(queued_);
+        batch.swap(flushed_);
         lock.unlock();
         std::vector<std::optional<RedisReply>> replies(batch.size());
         if (!out_) {

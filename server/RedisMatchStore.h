@@ -58,14 +58,15 @@ public:
                           const net::Clocks& clocks) override;
     std::size_t Count() override;
     // From now on SaveThen, ApplyMoveThen and RelayThen go to Redis from a thread of the
-    // store, in pipelined batches (all that were handed over while one batch was on its way
-    // go in the next, in order), and their answers wait for RunReplies; `wake` is called on
+    // store, in pipelined batches (all that were flushed while one batch was on its way go
+    // in the next, in order), and their answers wait for RunReplies; `wake` is called on
     // that thread whenever some are there. Until then those calls are answered at once.
     void AnswerLater(std::function<void()> wake);
     void SaveThen(const MatchRecord& record, Then then) override;
     void ApplyMoveThen(std::string_view name, int game, const net::MoveRecord& move, const net::Clocks& clocks,
                        Then then) override;
     void RunReplies() override;
+    void Flush() override;
 
     bool HoldClock(std::string_view name) override;
     void ReleaseClock(std::string_view name) override;
@@ -146,7 +147,9 @@ private:
     std::condition_variable batchReady_;
     bool batchStop_ = false;
     std::function<void()> wake_;   // set once, before the batcher starts
-    std::vector<Queued> queued_;
+    std::atomic<bool> answersLater_{false};
+    std::vector<Queued> queued_;    // handed over, not flushed yet
+    std::vector<Queued> flushed_;   // for the next batch
     std::vector<std::pair<std::function<void(const RedisReply*)>, std::optional<RedisReply>>> answered_;
     std::thread batcher_;
 };

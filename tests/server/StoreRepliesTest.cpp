@@ -75,6 +75,7 @@ TEST_F(AnsweredLater, AMovesAnswersWaitForTheStoreAndWhatCameBehindItFollowsInOr
     const auto move = XWinsInNine()[0];
     Say(kCreator, move);
     Say(kJoiner, net::ResignMsg{});
+    store_.Flush();   // the end of the loop's pass
     // Only a call of the server writes to the outbox: none runs while the store takes the move.
     ASSERT_TRUE(WaitUntil([&] { return store_.Load("ordered")->moves.size() == 1; }, kWait));
     EXPECT_FALSE(store_.Load("ordered")->result) << "the resign went to the store before the move was answered";
@@ -104,6 +105,7 @@ TEST_F(AnsweredLater, ARedisThatStopsAnsweringHoldsUpNoCallAndItsMoveIsToldToNob
     redis_.Pause();
     const auto move = XWinsInNine()[0];
     Say(kCreator, move);
+    store_.Flush();
     EXPECT_FALSE(outbox_.Holds<net::ErrorMsg>(kCreator)) << "the call waited for Redis and failed on the loop";
     ASSERT_TRUE(RunRepliesUntil([&] { return outbox_.Holds<net::ErrorMsg>(kCreator); }));
     const auto refused = outbox_.Next<net::ErrorMsg>(kCreator);
