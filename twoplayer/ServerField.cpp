@@ -35,9 +35,12 @@ engine::Text* CaptionOf(engine::GameObject* row) {
     return nullptr;
 }
 
-// The server text as the online client will use it, or why it cannot be.
-bool IsServerText(const std::string& text) {
-    return net::ServerList::Parse(text, net::kDefaultServerPort).has_value();
+// Whether the online client can take the text as its servers; the lobby refuses requests
+// with the reason while it cannot.
+bool Judge(const std::string& text) {
+    const bool usable = net::ServerList::Parse(text, net::kDefaultServerPort).has_value();
+    OnlineLobby::serverRefusal = usable ? std::string() : Ln_GlMbr::Txt(QelTexts::ERR_SERVER_ADDRESS);
+    return usable;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -62,8 +65,7 @@ void ServerField::Start() {
     if (TitleRecentServers) TitleRecentServers->text = Ln_GlMbr::Txt(QelTexts::TIT_RECENT_SERVERS);
     if (TitleFoundServers) TitleFoundServers->text = Ln_GlMbr::Txt(QelTexts::TIT_FOUND_SERVERS);
     if (TextNoRecentServer) TextNoRecentServer->text = Ln_GlMbr::Txt(QelTexts::INF_NO_RECENT_SERVER);
-    valid_ = IsServerText(Ln_GlMbr::CurrentServerAdress());
-    OnlineLobby::serverRefusal = valid_ ? std::string() : Ln_GlMbr::Txt(QelTexts::ERR_SERVER_ADDRESS);
+    valid_ = Judge(Ln_GlMbr::CurrentServerAdress());
     dnsSd_.Browse(net::kServerServiceType);
     ShowList(false);
 }
@@ -71,8 +73,7 @@ void ServerField::Start() {
 // Every change of the text: a valid one is the server from now on, another is only said.
 void ServerField::OnTyped(const std::string& text) {
     const std::string servers = Trimmed(text);
-    valid_ = IsServerText(servers);
-    OnlineLobby::serverRefusal = valid_ ? std::string() : Ln_GlMbr::Txt(QelTexts::ERR_SERVER_ADDRESS);
+    valid_ = Judge(servers);
     if (!valid_ || servers == Ln_GlMbr::CurrentServerAdress()) return;
     // A server named for this run (qel --server) stays this run's: nothing is stored.
     (Ln_GlMbr::ServerAdressForRun.empty() ? Ln_GlMbr::ServerAdress : Ln_GlMbr::ServerAdressForRun) = servers;
