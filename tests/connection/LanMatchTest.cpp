@@ -3,6 +3,7 @@
 // the sides swapped. Every move's board is written to each program's log (--verbose);
 // the two must agree move by move.
 #include "tests/connection/LanScripts.h"
+#include "tests/support/AvahiDaemon.h"
 #include "tests/support/FullBoard.h"
 #include "tests/support/QelProcess.h"
 
@@ -110,6 +111,21 @@ std::string LayFixtureDomino(const BoardDomino& d) {
 
 // Both programs fill the board to the last domino without a line: the last move leaves no
 // room, both screens show the draw and the host tells both players so.
+// The host announces its game by DNS-SD (a real avahi-daemon of the test's own); a joiner
+// that leaves the address empty finds it and joins.
+TEST(LanMatch, AJoinerWithoutAnAddressFindsTheHostThatAnnouncesItself) {
+    AvahiDaemon avahi;
+    if (!avahi.Available()) GTEST_SKIP() << "no avahi-daemon of the test's own: " << avahi.Why();
+    QelProcess host(QEL_BINARY, "lan-found-host"), joiner(QEL_BINARY, "lan-found-joiner");
+    const std::uint16_t port = StartLanHost(host, std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\nframes 10\nquit\n");
+    ASSERT_NE(port, 0) << host.AllOutput();
+    joiner.Start(std::string(kToLanMenu) + JoinAt("") + "answer OK 60\nexpect BtnBoard15 active true\nframes 10\nquit\n", {});
+    EXPECT_EQ(joiner.Wait(120s), 0) << joiner.AllOutput() << avahi.Log();
+    EXPECT_NE(joiner.Output().find("joining the LAN game at 127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << joiner.Output();
+    EXPECT_EQ(host.Wait(60s), 0) << host.AllOutput();
+}
+
 TEST(LanMatch, AFullBoardEndsInADrawOnBothScreens) {
     const auto dominoes = FullBoardDominoes(15);
     const std::string drawShown =
