@@ -74,7 +74,7 @@ void KeyboardShortcuts::PressPending() {
 
 void KeyboardShortcuts::Update() {
     PressPending();
-    if (engine::Keyboard::Take("ctrl+q")) engine::Quit();
+    if (engine::Keyboard::Take("ctrl+q") && engine::PlayerCanQuit()) engine::Quit();
     if (engine::Keyboard::Take("F11"))
         if (auto* app = engine::Application::current()) app->SetFullscreen(!app->fullscreen());
     if (Ln_msg::isShowMsg) return;   // the box takes Esc and Enter in its GUI pass

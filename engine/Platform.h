@@ -35,6 +35,21 @@ bool ScreenSaverAllowed();
 // False where the program may end without a word (a page closed or reloaded): what the
 // player must not lose is saved as it changes, not only when leaving.
 bool SavesAtExit();
+// False where the player does not end the program from inside it (a page, which its tab
+// closes): the menus then offer no Exit.
+bool PlayerCanQuit();
+// A picture file chosen in the system's own dialog: a copy of its bytes in the stored
+// files. `whole` is false for a file too big to take in, of which only the start (enough
+// for its kind and size) was copied.
+struct ChosenPicture {
+    std::filesystem::path file;
+    bool whole = true;
+};
+// Opens the system's own dialog for choosing a picture file, where the game does not browse
+// the player's folders itself (a page: the browser's file dialog), and returns true; `chosen`
+// gets the copy at the start of a later frame, never when the player closes the dialog.
+// False where there is no such dialog: the game's own picker is the way.
+bool OpenPictureDialog(std::function<void(const ChosenPicture&)> chosen);
 // False on a platform without threads (a page in a browser that is not cross-origin isolated).
 bool HasThreads();
 // Runs `job` on a thread of its own where there are threads, so that the frame loop does not

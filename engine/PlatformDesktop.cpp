@@ -55,6 +55,10 @@ std::string FindFontFile(bool bold) {
 
 bool SavesAtExit() { return true; }
 
+bool PlayerCanQuit() { return true; }
+
+bool OpenPictureDialog(std::function<void(const ChosenPicture&)>) { return false; }
+
 bool HasThreads() { return true; }
 
 namespace platform {

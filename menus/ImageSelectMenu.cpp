@@ -7,6 +7,7 @@
 #include "menus/MenuIcons.h"
 #include "menus/MenuWidgets.h"
 #include "menus/PicturePreview.h"
+#include "menus/PictureTexts.h"
 #include "state/ClickSound.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
@@ -29,13 +30,7 @@ const TextTable kTxtEmpty{"Здесь нет папок и картинок.", "
 const TextTable kTxtUnreadable{"Эту папку нельзя открыть.", "This folder cannot be opened.",
                                "Dieser Ordner lässt sich nicht öffnen.", "No se puede abrir esta carpeta.",
                                "Ce dossier ne peut pas être ouvert."};
-const TextTable kTxtBroken{"Не удаётся прочитать картинку", "Not a readable picture", "Kein lesbares Bild",
-                           "Imagen ilegible", "Image illisible"};
 const TextTable kTxtFolder{"Папка", "Folder", "Ordner", "Carpeta", "Dossier"};
-// {w} × {h}: the size of a picture beyond the limits of engine/ImageFile.h.
-const TextTable kTxtTooLarge{"Слишком большая: {w} × {h}", "Too large to use: {w} × {h}",
-                             "Zu groß für das Spiel: {w} × {h}", "Demasiado grande: {w} × {h}",
-                             "Trop grande pour le jeu : {w} × {h}"};
 
 constexpr float kDragThreshold = 24;    // reference units a press may move and still be a tap
 constexpr float kWheelStep = 150;       // reference units per wheel step
@@ -286,12 +281,11 @@ void ImageSelectMenu::bindRow(Row& row, int entry) {
         row.detail->text = fmt::format("{} · {} × {}", preview->kind, preview->width, preview->height);
     } else if (preview->state == Preview::State::TooLarge) {
         row.preview->sprite = brokenIcon_;
-        row.detail->text = fmt::format(fmt::runtime(Ln_GlMbr::Txt(kTxtTooLarge)), fmt::arg("w", preview->width),
-                                       fmt::arg("h", preview->height));
+        row.detail->text = PictureTooLargeText(preview->width, preview->height);
         row.button->interactable = false;
     } else if (preview->state == Preview::State::Broken) {
         row.preview->sprite = brokenIcon_;
-        row.detail->text = Ln_GlMbr::Txt(kTxtBroken);
+        row.detail->text = Ln_GlMbr::Txt(kTxtPictureBroken);
         row.button->interactable = false;
     } else {
         row.preview->sprite = pendingIcon_;

@@ -6,6 +6,7 @@
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "menus/MenuWidgets.h"
+#include "menus/PictureChoice.h"
 #include "state/ClickSound.h"
 #include "state/LnGameMainState.h"
 #include "state/Ln_Ai.h"
@@ -88,7 +89,7 @@ void LmMenuMain::onButtonUTema1() {
 void LmMenuMain::onButtonUTema2() {
     PlayButton(true);
     setTema(2);
-    if (Ln_Ai::BgrFileStr.empty()) {
+    if (Ln_Ai::BgrFileStr.empty() && !ChoosePictureWithSystemDialog()) {
         showWait();
         engine::SceneManager::LoadScene("ImageSelect");
     }
@@ -101,6 +102,7 @@ void LmMenuMain::onButtonUTema3() {
 
 void LmMenuMain::onButtonUTema2_S() {
     PlayButton(true);
+    if (ChoosePictureWithSystemDialog()) return;
     async = engine::SceneManager::LoadSceneAsync("ImageSelect");   // shown as soon as it is loaded
     showWait();
 }

@@ -2,6 +2,7 @@
 // portrait frame.
 #include "scenes/StartMenu.h"
 
+#include "engine/Platform.h"
 #include "engine/UI.h"
 #include "menus/LnSartMenu.h"
 #include "menus/MenuWidgets.h"
@@ -36,8 +37,12 @@ void BuildStartMenu() {
         {"BtnHelp", "TextHelp", &menu.BtnHelp, &menu.TextHelp, &LnSartMenu::onButtonHelp},
         {"BtnExit", "TextExit", nullptr, &menu.TextExit, &LnSartMenu::onButtonExit},
     }};
-    float y = kFirstButtonY;
-    for (const Entry& entry : entries) {
+    // Where the player cannot end the program (a page), Exit is left out and the others
+    // close up around the middle.
+    const std::size_t shown = engine::PlayerCanQuit() ? entries.size() : entries.size() - 1;
+    float y = kFirstButtonY + static_cast<float>(entries.size() - shown) * kButtonStep / 2;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Entry& entry = entries[i];
         auto handler = entry.handler;
         engine::GameObject& button =
             menu::CreateMenuButton(canvas, entry.button, {0.5f, 0.5f}, {0, y}, menu::kCaptionButtonSize,

@@ -61,7 +61,7 @@ for f in games/qel share/applications/$app_id.desktop share/metainfo/$app_id.met
          share/doc/qel-server/deploy.md; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
-for size in 16 22 24 32 48 64 128 256 512; do
+for size in 16 22 24 32 48 64 128 192 256 512; do
   [ -e "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png" ] || fail "no ${size}px icon"
 done
 # The player's programs only: the developer tools live in libexec/qel.

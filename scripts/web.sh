@@ -46,15 +46,17 @@ emcmake cmake -S "$root" -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$wasm" -j "$jobs" --target qel
 
 mkdir -p "$out"
-cp "$root/web/index.html" "$root/web/manifest.webmanifest" "$wasm/app/qel.js" "$wasm/app/qel.wasm" \
-   "$wasm/app/qel.data" "$out/"
-for size in 256 512; do
+cp "$root/web/manifest.webmanifest" "$wasm/app/qel.js" "$wasm/app/qel.wasm" "$wasm/app/qel.data" "$out/"
+for size in 192 256 512; do
   cp "$(ls "$native/icons/hicolor/${size}x${size}/apps/"*.png | head -n1)" "$out/icon-$size.png"
 done
-# The service worker keeps this version's files; the version is their digest, so that any
-# change makes a new one.
-version=$(cat "$out"/qel.js "$out"/qel.wasm "$out"/qel.data "$out"/index.html | sha256sum | cut -c1-16)
-list="'./', 'index.html', 'manifest.webmanifest', 'qel.js', 'qel.wasm', 'qel.data', 'icon-256.png', 'icon-512.png'"
+# The version is the digest of the files, so that any change makes a new one. The page asks
+# for the program's files by versioned addresses; the service worker keeps this version's.
+version=$(cat "$out"/qel.js "$out"/qel.wasm "$out"/qel.data "$out"/manifest.webmanifest "$out"/icon-*.png \
+          "$root/web/index.html" "$root/web/sw.js" | sha256sum | cut -c1-16)
+list="'index.html', 'manifest.webmanifest', 'qel.js?v=$version', 'qel.wasm?v=$version', 'qel.data?v=$version'"
+list+=", 'icon-192.png', 'icon-256.png', 'icon-512.png'"
+sed -e "s/@QEL_WEB_VERSION@/$version/g" "$root/web/index.html" >"$out/index.html"
 sed -e "s/@QEL_WEB_VERSION@/$version/" -e "s|@QEL_WEB_FILES@|$list|" "$root/web/sw.js" >"$out/sw.js"
 echo "The browser version $version is in $out"
 

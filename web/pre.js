@@ -30,3 +30,17 @@ Module.preRun.push(function () {
     else write();
   };
 })();
+
+// Browsers let a page's sound start only in answer to the player, and count a finger's tap
+// when it ends: SDL's own wake-up listens once, to the start of a touch, where the browser
+// refuses it, and then never again. This one answers every tap, click and key for as long as
+// the sound is asleep (a phone also puts it to sleep when the page was in the background).
+(function () {
+  function wake() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (name) {
+    document.addEventListener(name, wake, true);
+  });
+})();

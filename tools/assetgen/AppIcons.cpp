@@ -14,7 +14,7 @@ namespace qel::assetgen {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 192, 256, 512};
 
 void Tile(cairo_t* cr, double s) {
     cairo_new_path(cr);
