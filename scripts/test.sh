@@ -18,6 +18,7 @@ run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release
 "$root/scripts/install-check.sh" "$root/build-test"
 # The browser version, built with the plain build's pictures and tried in headless Chromium.
 QEL_WEB_NATIVE="$root/build-test" "$root/scripts/web.sh" build "$root/build-web/site"
-node "$root/web/tests/browser-test.mjs" "$root/build-web/site" "$root/build-web/shots"
+# Its match against the desktop program runs the plain build's qel and qel-server.
+QEL_WEB_NATIVE="$root/build-test" node "$root/web/tests/browser-test.mjs" "$root/build-web/site" "$root/build-web/shots"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF

@@ -21,12 +21,14 @@ export async function waitFor(what, check, limitMs = 60000, everyMs = 50) {
 }
 
 export class Browser {
-  static async start({ extraFlags = [] } = {}) {
+  // autoplay: whether pages may play sound before the player has touched them (the tests
+  // that do not listen let them); browsers' own default is no.
+  static async start({ extraFlags = [], autoplay = true } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'qel-chromium-'));
     const flags = ['--headless', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                    '--remote-debugging-pipe', `--user-data-dir=${profile}`, '--no-first-run',
                    '--no-default-browser-check', '--disable-background-networking', '--disable-extensions',
-                   '--autoplay-policy=no-user-gesture-required', ...extraFlags];
+                   ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : []), ...extraFlags];
     // Chromium's sandbox refuses to run as root; anyone else keeps it.
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
     const child = spawn(process.env.QEL_CHROMIUM || 'chromium', [...flags, 'about:blank'],
@@ -48,6 +50,7 @@ export class Browser {
     this.nextId = 1;
     this.waiting = new Map();
     this.sessions = new Map();
+    this.listeners = [];   // the browser's own events (of no page's session)
     let pending = Buffer.alloc(0);
     child.stderr.on('data', (chunk) => { this.log = (this.log + chunk).slice(-20000); });
     child.stdio[4].on('data', (chunk) => {
@@ -73,7 +76,11 @@ export class Browser {
     }
     const page = this.sessions.get(message.sessionId);
     if (page) page.event(message.method, message.params);
+    else if (message.sessionId === undefined)
+      for (const { method, handler } of this.listeners) if (method === message.method) handler(message.params);
   }
+
+  on(method, handler) { this.listeners.push({ method, handler }); }
 
   send(method, params = {}, sessionId = undefined, limitMs = 120000) {
     if (this.child.exitCode !== null) return Promise.reject(new Error(`${method}: Chromium has ended`));
