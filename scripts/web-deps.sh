@@ -62,29 +62,85 @@ cmake_lib() {
   cmake --install "$dir/wasm" >"$dir/install.log"
 }
 
+# One library each; they build side by side as soon as what they need is installed: most of
+# the time goes to configure checks, each a compile and a run in node one after another, so
+# that one library alone keeps one core busy.
+build_zlib() {
+  local d
+  d=$(unpack zlib)
+  cd "$d" && CFLAGS=-O2 emconfigure ./configure --static --prefix="$prefix" >configure.log \
+    && emmake make -j "$jobs" libz.a >build.log && emmake make install >install.log
+}
+build_png() {
+  cmake_lib "$(unpack libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix"
+}
+build_jpeg() {
+  cmake_lib "$(unpack libjpeg-turbo)" -DWITH_SIMD=0 -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_TURBOJPEG=0
+}
+build_freetype() {
+  cmake_lib "$(unpack freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
+    -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
+}
+build_sdl() {
+  cmake_lib "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
+    -DSDL_THREADS=OFF
+}
+build_image() {
+  cmake_lib "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+    -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
+}
+build_ttf() {
+  cmake_lib "$(unpack libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+}
+build_mixer() {
+  cmake_lib "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+    -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON
+}
+build_fmt() { cmake_lib "$(unpack fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF; }
+build_json() { cmake_lib "$(unpack nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON; }
+
+# What each library needs installed before it starts.
+declare -A needs=([zlib]="" [jpeg]="" [sdl]="" [fmt]="" [json]="" [png]="zlib" [freetype]="zlib"
+                  [image]="sdl png jpeg" [ttf]="sdl freetype" [mixer]="sdl")
+declare -A running=() built=()
+failed=""
+start_ready() {
+  local lib need ready
+  for lib in "${!needs[@]}"; do
+    [ -n "${running[$lib]:-}" ] || [ -n "${built[$lib]:-}" ] && continue
+    ready=1
+    for need in ${needs[$lib]}; do [ -n "${built[$need]:-}" ] || ready=""; done
+    [ -n "$ready" ] || continue
+    (set -e; "build_$lib") >"$top/$lib.log" 2>&1 &
+    running[$lib]=$!
+  done
+}
+
 fetch_sources
-rm -rf "$prefix"
+rm -rf "$prefix" "$top/work"
 mkdir -p "$prefix"
+start_ready
+while [ ${#running[@]} -gt 0 ]; do
+  wait -n || true
+  for lib in "${!running[@]}"; do
+    kill -0 "${running[$lib]}" 2>/dev/null && continue
+    if wait "${running[$lib]}"; then
+      built[$lib]=1
+    else
+      failed+=" $lib"
+      echo "web-deps: building $lib for wasm failed:" >&2
+      tail -n 30 "$top/$lib.log" "$top/work/"*/configure.log 2>/dev/null | tail -n 60 >&2 || true
+    fi
+    unset "running[$lib]"
+  done
+  [ -z "$failed" ] && start_ready
+done
+if [ -n "$failed" ]; then
+  echo "web-deps: not built:$failed (the logs are in $top/work)" >&2
+  exit 1
+fi
 
-d=$(unpack zlib)
-(cd "$d" && CFLAGS=-O2 emconfigure ./configure --static --prefix="$prefix" >configure.log \
-   && emmake make -j "$jobs" libz.a >build.log && emmake make install >install.log)
-cmake_lib "$(unpack libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-  -DZLIB_ROOT="$prefix"
-cmake_lib "$(unpack libjpeg-turbo)" -DWITH_SIMD=0 -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_TURBOJPEG=0
-cmake_lib "$(unpack freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-  -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
-cmake_lib "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
-  -DSDL_THREADS=OFF
-cmake_lib "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
-  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_TIF=OFF \
-  -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
-cmake_lib "$(unpack libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-cmake_lib "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON
-cmake_lib "$(unpack fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF
-cmake_lib "$(unpack nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON
-
-rm -rf "$top/work"
+rm -rf "$top/work" "$top"/*.log
 echo "$stamp" >"$prefix/.complete"
