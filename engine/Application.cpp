@@ -212,6 +212,8 @@ void Application::Impl::Handle(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
     case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
     case SDL_WINDOWEVENT:
+        // Whatever happened to the window, its pixels may be new: the next frame is drawn whole.
+        if (graphics) graphics->FrameLost();
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); NoteWindowedPlace(); break;
         case SDL_WINDOWEVENT_MOVED: NoteWindowedPlace(); break;
@@ -328,6 +330,7 @@ void Application::Impl::KeepScreenAwake(bool awake) {
 
 void Application::Impl::Present() {
     SDL_RenderPresent(renderer);
+    graphics->Presented();
     if (presentedOnce) return;
     presentedOnce = true;
     if (const char* timing = std::getenv("QEL_TIMING"); timing && std::string(timing) == "1") {
@@ -523,6 +526,7 @@ bool Application::SavePng(const std::filesystem::path& file) const {
         m.Draw(CollectWorld(), UISystem::Get().Collect());
         SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB888, owned->pixels, owned->pitch);
         SDL_RenderPresent(m.renderer);
+        m.graphics->Presented();
         shot = owned;
     }
     std::error_code ec;

@@ -51,7 +51,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
-    if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) World::OnAttached(*this, behaviour);
+    lookups_.clear();
+    if (auto* behaviour = raw->AsBehaviour()) World::OnAttached(*this, behaviour);
 }
 
 // --- Object services: the world, for code that holds no World ---------------------------

@@ -16,6 +16,13 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Behaviour;
+class Renderer;
+class LineRenderer;
+
+// One address per component type, for GameObject's lookups (see GetComponent).
+template <class T>
+inline constexpr char kComponentTag = 0;
 
 // A weak handle to a scene object: false once the object is destroyed.
 class ObjectRef {
@@ -41,6 +48,11 @@ public:
     Transform& transform() const;
     // Deep copy used by Instantiate; implemented by ComponentOf.
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // What the frame loop asks of every component of every object each frame. A dynamic_cast
+    // compares type names on each step of the way, which made a fifth of a frame.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
+    virtual const Renderer* AsRenderer() const { return nullptr; }
+    virtual const LineRenderer* AsLineRenderer() const { return nullptr; }
 private:
     friend class GameObject;
     GameObject* owner_ = nullptr;
@@ -62,6 +74,7 @@ public:
 // -> delayed destroys -> pending scene load -> draw world -> draw UI -> OnGUI -> present.
 class Behaviour : public Component {
 public:
+    Behaviour* AsBehaviour() override { return this; }
     bool enabled = true;
     virtual void Awake() {}                          // when the object is created or instantiated
     virtual void Start() {}                          // before its first Update
@@ -116,11 +129,18 @@ public:
         Attach(std::move(component));
         return ref;
     }
+    // The first component that is a T. Asked of many objects every frame (by the UI, the
+    // game's behaviours), so each type's answer is kept until a component is added.
     template <class T>
     T* GetComponent() const {
+        const void* tag = &kComponentTag<T>;
+        for (const Lookup& l : lookups_)
+            if (l.tag == tag) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups_.push_back({tag, const_cast<void*>(static_cast<const void*>(found))});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -138,6 +158,11 @@ private:
     friend class World;
     void Attach(std::unique_ptr<Component> component);
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const void* tag;
+        void* found;   // a T*, or nullptr for none
+    };
+    mutable std::vector<Lookup> lookups_;   // GetComponent's answers; emptied by Attach
     bool active_ = true;
     bool destroyed_ = false;
     bool keepOnLoad_ = false;

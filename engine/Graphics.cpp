@@ -50,11 +50,6 @@ Graphics::~Graphics() {
 
 Graphics* Graphics::current() { return currentGraphics; }
 
-void Graphics::SetFrame(SDL_Surface* frame) {
-    // Pixels are written straight only into an XRGB frame that SDL's software renderer draws on.
-    surface_ = software_ && frame && frame->format->format == SDL_PIXELFORMAT_RGB888 ? frame : nullptr;
-}
-
 // SDL's software renderer scales a picture that sticks out of the screen into a temporary
 // surface of its whole size first; a zoomed-in board makes those huge. Copy only the source
 // pixels that reach the screen, widened to whole pixels so the picture stays in place.
@@ -78,6 +73,7 @@ void Graphics::CopyClipped(SDL_Texture* native, SDL_FRect dst, int sw, int sh) {
 }
 
 void Graphics::Clear(Color c) {
+    TouchedAll();
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
 }
@@ -100,6 +96,8 @@ void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees,
         q = 0;
     }
     SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
+    if (degrees == 0) Touched({dst.x, dst.y, dst.w, dst.h});
+    else Touched({center.x - reach, center.y - reach, 2 * reach, 2 * reach});
     SDL_Texture* native = nullptr;
     if (texture && software_ && degrees == 0 && flip == SDL_FLIP_NONE && texture->width() > 0 && texture->height() > 0) {
         // Whole pixels, so neighbouring cells meet without gaps.
@@ -169,6 +167,7 @@ void Graphics::SetClip(const Rect* rect) {
 
 void Graphics::FillRect(Rect rect, Color c) {
     if (c.a == 0) return;
+    Touched(rect);
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
@@ -189,6 +188,14 @@ void Graphics::DrawLine(Vec2 a, Vec2 b, float width, Color color, Texture* textu
         {{a.x - n.x, a.y - n.y}, c, {0, 1}},
     };
     const int indices[6] = {0, 1, 2, 0, 2, 3};
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (const SDL_Vertex& corner : v) {
+        x0 = std::min(x0, corner.position.x);
+        y0 = std::min(y0, corner.position.y);
+        x1 = std::max(x1, corner.position.x);
+        y1 = std::max(y1, corner.position.y);
+    }
+    Touched({x0, y0, x1 - x0, y1 - y0});
     if (native) SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, native, v, 4, indices, 6);
 }
@@ -196,6 +203,7 @@ void Graphics::DrawLine(Vec2 a, Vec2 b, float width, Color color, Texture* textu
 void Graphics::DrawNineSlice(Texture& texture, Rect rect, int border, Color tint) {
     SDL_Texture* native = Native(texture, 0);
     if (!native || rect.width <= 0 || rect.height <= 0) return;
+    Touched(rect);
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(native, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(native, tint.a);

@@ -8,10 +8,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace engine {
 
 namespace {
 constexpr std::uint64_t kTextKeepFrames = 120;   // unused text pictures live this long
+// A pulsing piece comes back to the same few sizes every fraction of a second: shrunk copies
+// live this long unused, as long as all of them together stay within the budget. A pinch
+// makes new sizes every frame; the budget then drops the oldest ones first.
+constexpr std::uint64_t kScaledKeepFrames = 120;
+constexpr std::size_t kScaledBudgetBytes = 24u << 20;
 }  // namespace
 
 void Graphics::Forget(Texture* texture) {
@@ -99,14 +107,36 @@ SDL_Texture* Graphics::Native(Texture& texture, int q) {
     return copy.texture;
 }
 
+void Graphics::DropOldScaled() {
+    auto drop = [&](auto it) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        return scaled_.erase(it);
+    };
+    std::size_t bytes = 0;
+    std::vector<std::pair<std::uint64_t, ScaledKey>> old;   // by last use, droppable for the budget
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        const std::uint64_t unused = frame_ - it->second.lastUsed;
+        if (unused > kScaledKeepFrames) {
+            it = drop(it);
+            continue;
+        }
+        bytes += it->second.pixels.size() * sizeof(std::uint32_t);
+        if (unused > 2) old.emplace_back(it->second.lastUsed, it->first);
+        ++it;
+    }
+    if (bytes <= kScaledBudgetBytes) return;
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [lastUsed, key] : old) {
+        if (bytes <= kScaledBudgetBytes) break;
+        auto it = scaled_.find(key);
+        bytes -= it->second.pixels.size() * sizeof(std::uint32_t);
+        drop(it);
+    }
+}
+
 void Graphics::EndFrame() {
     ++frame_;
-    // A pinch makes new sizes every frame: keep only what the last frames drew.
-    std::erase_if(scaled_, [&](auto& entry) {
-        if (frame_ - entry.second.lastUsed <= 2) return false;
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-        return true;
-    });
+    DropOldScaled();
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.texture);

@@ -1,5 +1,7 @@
 // Graphics' kept picture (the layer): a copy of the frame's pixels where the frame can be
 // written (and direct pixel work is not switched off), else a texture the renderer draws into.
+// Where the frame keeps its pixels between frames, only the parts drawn since it last equalled
+// the layer go back: a pulsing piece costs its own rectangle, not the whole 8 MB frame.
 #include "engine/internal/Graphics.h"
 
 #include <SDL.h>
@@ -8,24 +10,66 @@
 
 namespace engine {
 
+namespace {
+// Copies the rectangles (all rows when `parts` is the whole frame) between two XRGB pictures
+// of the same size, each with its own row pitch in bytes.
+void CopyParts(const Damage& parts, int width, int height, const std::uint8_t* from, std::size_t fromPitch,
+               std::uint8_t* to, std::size_t toPitch) {
+    auto copy = [&](const PixelRect& r) {
+        const std::size_t bytes = static_cast<std::size_t>(r.w) * 4, left = static_cast<std::size_t>(r.x) * 4;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            std::memcpy(to + static_cast<std::size_t>(y) * toPitch + left, from + static_cast<std::size_t>(y) * fromPitch + left, bytes);
+    };
+    if (parts.all()) return copy({0, 0, width, height});
+    for (const PixelRect& r : parts.rects()) copy(r);
+}
+}  // namespace
+
+void Graphics::SetFrame(SDL_Surface* frame) {
+    // Pixels are written straight only into an XRGB frame that SDL's software renderer draws on.
+    surface_ = software_ && frame && frame->format->format == SDL_PIXELFORMAT_RGB888 ? frame : nullptr;
+    // Another surface (a window's is made anew when the window changes) holds none of our pixels.
+    if (frame != damageSurface_ || (frame && frame->pixels != damagePixels_)) frameDamage_.All();
+    damageSurface_ = frame;
+    damagePixels_ = frame ? frame->pixels : nullptr;
+}
+
+void Graphics::Presented() {
+    if (!FrameKeepsPixels()) frameDamage_.All();
+}
+
 bool Graphics::SavePixels() {
     SDL_RenderFlush(renderer_);
-    layerWidth_ = surface_->w;
-    layerHeight_ = surface_->h;
-    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
-    layer_.resize(static_cast<std::size_t>(surface_->w) * surface_->h);
-    for (int y = 0; y < surface_->h; ++y)
-        std::memcpy(&layer_[static_cast<std::size_t>(y) * surface_->w],
-                    static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch, row);
+    const int w = surface_->w, h = surface_->h;
+    frameDamage_.SetBounds(w, h);
+    const std::size_t size = static_cast<std::size_t>(w) * h;
+    if (layerWidth_ != w || layerHeight_ != h || layer_.size() != size) frameDamage_.All();
+    layerWidth_ = w;
+    layerHeight_ = h;
+    layer_.resize(size);
+    CopyParts(frameDamage_, w, h, static_cast<const std::uint8_t*>(surface_->pixels), static_cast<std::size_t>(surface_->pitch),
+              reinterpret_cast<std::uint8_t*>(layer_.data()), static_cast<std::size_t>(w) * 4);
+    frameDamage_.Clear();
     return true;
 }
 
-void Graphics::RestorePixels() {
-    SDL_RenderFlush(renderer_);
-    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
-    for (int y = 0; y < surface_->h; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch,
-                    &layer_[static_cast<std::size_t>(y) * surface_->w], row);
+void Graphics::RestorePixels(const Damage& parts) {
+    SDL_RenderFlush(renderer_);   // what SDL still holds goes first
+    lastRestored_ = parts.Area();
+    CopyParts(parts, surface_->w, surface_->h, reinterpret_cast<const std::uint8_t*>(layer_.data()),
+              static_cast<std::size_t>(surface_->w) * 4, static_cast<std::uint8_t*>(surface_->pixels),
+              static_cast<std::size_t>(surface_->pitch));
+}
+
+bool Graphics::RestoreTarget(const Damage& parts) {
+    lastRestored_ = parts.Area();
+    if (parts.all()) return SDL_RenderCopy(renderer_, layerTexture_, nullptr, nullptr) == 0;
+    bool ok = true;
+    for (const PixelRect& r : parts.rects()) {
+        const SDL_Rect part{r.x, r.y, r.w, r.h};
+        ok = SDL_RenderCopy(renderer_, layerTexture_, &part, &part) == 0 && ok;
+    }
+    return ok;
 }
 
 bool Graphics::TargetLayer(bool keep) {
@@ -43,14 +87,23 @@ bool Graphics::TargetLayer(bool keep) {
         layerWidth_ = w;
         layerHeight_ = h;
     }
-    return SDL_SetRenderTarget(renderer_, layerTexture_) == 0;
+    if (SDL_SetRenderTarget(renderer_, layerTexture_) != 0) return false;
+    intoLayer_ = true;
+    layerDamage_.SetBounds(w, h);
+    layerDamage_.Clear();
+    return true;
 }
 
 bool Graphics::OpenLayer(bool keep, Color background) {
     if (keep && !LayerFits()) return false;
     if (PixelLayer()) {
-        if (keep) RestorePixels();
-        else Clear(background);
+        frameDamage_.SetBounds(surface_->w, surface_->h);
+        if (keep) {
+            RestorePixels(frameDamage_);
+            frameDamage_.Clear();
+        } else {
+            Clear(background);
+        }
         return true;
     }
     if (!TargetLayer(keep)) return false;
@@ -62,6 +115,9 @@ bool Graphics::CloseLayer() {
     if (PixelLayer()) return SavePixels();
     if (!layerTexture_ || SDL_GetRenderTarget(renderer_) != layerTexture_) return false;
     SDL_SetRenderTarget(renderer_, nullptr);
+    intoLayer_ = false;
+    // The frame now differs from the layer where the layer changed, too.
+    frameDamage_.AddAll(layerDamage_);
     return PutLayer();
 }
 
@@ -78,11 +134,13 @@ bool Graphics::LayerFits() const {
 
 bool Graphics::PutLayer() {
     if (!LayerFits()) return false;
-    if (PixelLayer()) {
-        RestorePixels();
-        return true;
-    }
-    return SDL_RenderCopy(renderer_, layerTexture_, nullptr, nullptr) == 0;
+    frameDamage_.SetBounds(layerWidth_, layerHeight_);
+    if (!FrameKeepsPixels()) frameDamage_.All();
+    bool ok = true;
+    if (PixelLayer()) RestorePixels(frameDamage_);
+    else ok = RestoreTarget(frameDamage_);
+    frameDamage_.Clear();
+    return ok;
 }
 
 void Graphics::DropLayer() {
@@ -90,10 +148,12 @@ void Graphics::DropLayer() {
         if (SDL_GetRenderTarget(renderer_) == layerTexture_) SDL_SetRenderTarget(renderer_, nullptr);
         SDL_DestroyTexture(layerTexture_);
     }
+    intoLayer_ = false;
     layerTexture_ = nullptr;
     layer_.clear();
     layer_.shrink_to_fit();
     layerWidth_ = layerHeight_ = 0;
+    frameDamage_.All();
 }
 
 }  // namespace engine

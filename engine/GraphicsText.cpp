@@ -166,6 +166,7 @@ void Graphics::DrawText(std::string_view text, Rect rect, const TextLook& look) 
     float x = look.hAlign == HAlign::Left ? rect.x : look.hAlign == HAlign::Center ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
     float y = look.vAlign == VAlign::Top ? rect.y : look.vAlign == VAlign::Middle ? rect.y + (rect.height - h) / 2 : rect.y + rect.height - h;
     SDL_FRect dst{std::round(x), std::round(y), w, h};
+    Touched({dst.x, dst.y, dst.w, dst.h});
     SDL_SetTextureAlphaMod(image->texture, look.color.a);
     SDL_RenderCopyF(renderer_, image->texture, nullptr, &dst);
 }

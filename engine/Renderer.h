@@ -38,6 +38,7 @@ struct Material {
 // third axis, like a background picture stretched to its aspect).
 class Renderer : public ComponentOf<Renderer> {
 public:
+    const Renderer* AsRenderer() const override { return this; }
     Material material;
     Vec2 size{1, 1};
     bool heightFromZ = false;
@@ -46,6 +47,7 @@ public:
 
 class LineRenderer : public ComponentOf<LineRenderer> {
 public:
+    const LineRenderer* AsLineRenderer() const override { return this; }
     Vec3 points[2];
     float width = 0.1f;        // world units
     Color color{255, 215, 0, 255};

@@ -535,7 +535,7 @@ void UISystem::Activate(const Target& t) {
     GameObject& o = *t.object;
     if (t.kind == Kind::World) {
         for (std::size_t i = 0; i < o.components().size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get()); b && b->enabled) b->OnPointerClick();
+            if (auto* b = o.components()[i]->AsBehaviour(); b && b->enabled) b->OnPointerClick();
         return;
     }
     if (auto* d = o.GetComponent<Dropdown>(); d && d->interactable) {

@@ -48,7 +48,7 @@ void World::AwakeTree(GameObject& object) {
     // Awake may add components or children: walk copies.
     std::vector<Behaviour*> behaviours;
     for (auto& c : object.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->awoken_) behaviours.push_back(b);
+        if (auto* b = c->AsBehaviour(); b && !b->awoken_) behaviours.push_back(b);
     for (Behaviour* b : behaviours) {
         b->awoken_ = true;
         b->Awake();
@@ -79,7 +79,7 @@ void World::ResetLifecycle(GameObject& copy) {
     copy.destroyAt_ = -1;
     copy.keepOnLoad_ = false;
     for (auto& c : copy.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->awoken_ = b->started_ = false;
+        if (auto* b = c->AsBehaviour()) b->awoken_ = b->started_ = false;
 }
 
 GameObject& World::CopyTree(const GameObject& templ, GameObject* parent) {
@@ -120,7 +120,7 @@ void World::DestroyNow(GameObject& object) {
     object.destroyed_ = true;
     dirty_ = true;
     for (auto& c : object.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+        if (auto* b = c->AsBehaviour(); b && b->awoken_) b->OnDestroy();
     for (GameObject* child : std::vector<GameObject*>(object.children_)) DestroyNow(*child);
     if (GameObject* parent = object.transform.parent_.get()) std::erase(parent->children_, &object);
     object.children_.clear();
@@ -168,7 +168,7 @@ void ForEachLiveBehaviour(const std::vector<GameObject*>& objects, F&& f) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         // Components may be added during the callback: index, don't iterate.
         for (std::size_t i = 0; i < o->components().size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components()[i].get()); b && b->enabled) f(*b);
+            if (auto* b = o->components()[i]->AsBehaviour(); b && b->enabled) f(*b);
     }
 }
 }  // namespace
@@ -198,7 +198,7 @@ void World::RunGUI() {
 void World::RunPause(bool paused) {
     for (GameObject* o : Snapshot())
         for (std::size_t i = 0; i < o->components().size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components()[i].get()); b && b->awoken_)
+            if (auto* b = o->components()[i]->AsBehaviour(); b && b->awoken_)
                 b->OnApplicationPause(paused);
 }
 

@@ -82,9 +82,9 @@ WorldScene CollectWorld() {
     for (auto& o : World::Get().objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (auto& c : o->components()) {
-            if (auto* r = dynamic_cast<const Renderer*>(c.get()))
+            if (auto* r = c->AsRenderer())
                 scene.items.push_back({o->transform.position().z, order++, o.get(), r, nullptr, 0});
-            else if (auto* l = dynamic_cast<const LineRenderer*>(c.get()))
+            else if (auto* l = c->AsLineRenderer())
                 scene.items.push_back({o->transform.position().z, order++, o.get(), nullptr, l, 0});
         }
     }

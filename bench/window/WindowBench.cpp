@@ -6,6 +6,9 @@
 // fast:0 draws every world item every frame and leaves all blending to SDL
 // (QEL_WORLD_CACHE=0, QEL_DIRECT_BLIT=0): the window as it was drawn before the kept picture.
 // QEL_BENCH_SHOTS=FOLDER saves each case's last frame there as PNG.
+// BM_WindowBareSdl is the floor: a program of SDL alone that only clears and presents a window
+// of the same size with the same renderer. Figures are compared with it from the same run
+// (bench/window/ratio.py); CPU time is the whole process's, as GL rasterises on threads.
 #include "bench/support/BenchBoard.h"
 #include "bench/support/BenchPlay.h"
 #include "engine/Engine.h"
@@ -127,14 +130,52 @@ void BM_WindowPlayScreenPulsingCandidate(benchmark::State& state) {
     std::filesystem::remove(prefs);
 }
 
+// The same window and renderer the game takes (see engine/WindowRenderer.cpp), nothing drawn.
+void BM_WindowBareSdl(benchmark::State& state) {
+    const bool software = state.range(0) == kSoftware;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("QEL bare window", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1080, 1920, 0);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        state.SetLabel(info.name);
+        for (auto _ : state) {
+            for (SDL_Event e; SDL_PollEvent(&e);) {
+            }
+            SDL_SetRenderDrawColor(renderer, 20, 24, 32, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderPresent(renderer);
+        }
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 void Cases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"accelerated", "fast"});
     for (int renderer : {kSoftware, kAccelerated})
         for (int fast : {0, 1}) b->Args({renderer, fast});
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+void RendererCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"accelerated"});
+    for (int renderer : {kSoftware, kAccelerated}) b->Args({renderer});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 }
 }  // namespace
 
+BENCHMARK(BM_WindowBareSdl)->Apply(RendererCases);
 BENCHMARK(BM_WindowFullBoard)->Apply(Cases);
 BENCHMARK(BM_WindowZoomedInBoard)->Apply(Cases);
 BENCHMARK(BM_WindowMovingPiece)->Apply(Cases);

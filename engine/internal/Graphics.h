@@ -3,6 +3,7 @@
 // quads, lines, nine-sliced boxes and cached text. Coordinates are screen pixels.
 #include "engine/Math.h"
 #include "engine/Texture.h"
+#include "engine/internal/Damage.h"
 
 #include <array>
 #include <cstdint>
@@ -79,11 +80,21 @@ public:
     // starting from what it holds (keep, only when LayerFits) or from a clear background;
     // CloseLayer ends that and puts the layer on the frame. Both false when this renderer
     // keeps no layer: the drawing then goes on the frame as usual.
+    // Where the frame keeps its pixels from one frame to the next (SDL's software renderer
+    // draws on a surface of ours or of the window), only the parts drawn since the frame last
+    // equalled the layer are put back, and only the parts drawn into the layer are kept.
     bool OpenLayer(bool keep, Color background);
     bool CloseLayer();
     bool LayerFits() const;     // a layer of the frame's size is kept
     bool PutLayer();            // the kept layer onto the frame; false when none fits
     void DropLayer();           // its contents are gone (the renderer lost its targets)
+    // The frame's pixels may be gone or replaced (the window changed: size, full screen,
+    // hidden, shown): the next PutLayer copies the whole layer.
+    void FrameLost() { frameDamage_.All(); }
+    // After each present: a frame that does not keep its pixels across a present is unknown.
+    void Presented();
+    // Pixels the last PutLayer or OpenLayer put back (the whole frame's count when it copied all).
+    long long lastRestoredPixels() const { return lastRestored_; }
     // Counts the renderer's copies dropped because their texture died: a new texture may
     // take the old one's address, so pictures kept across frames are stale after a change.
     std::uint64_t forgottenTextures() const { return forgotten_; }
@@ -139,6 +150,7 @@ private:
     };
     std::unordered_map<Texture*, std::array<TurnedCopy, 3>> turned_;
     bool ForgetScaled(Texture* texture);   // true when it had any
+    void DropOldScaled();
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
     bool software_ = false;
     SDL_Surface* surface_ = nullptr;
@@ -148,7 +160,18 @@ private:
     int layerWidth_ = 0, layerHeight_ = 0;
     bool PixelLayer() const { return surface_ && directBlit_; }
     bool SavePixels();
-    void RestorePixels();
+    void RestorePixels(const Damage& parts);
+    bool RestoreTarget(const Damage& parts);
+    // What drawing touched: in the layer while it is the target, else on the frame.
+    void Touched(Rect drawn) { (intoLayer_ ? layerDamage_ : frameDamage_).Add(drawn); }
+    void TouchedAll() { (intoLayer_ ? layerDamage_ : frameDamage_).All(); }
+    bool FrameKeepsPixels() const { return software_; }
+    Damage frameDamage_;     // where the frame may differ from the layer
+    Damage layerDamage_;     // what was drawn into the target layer since it was opened
+    bool intoLayer_ = false;
+    long long lastRestored_ = 0;
+    SDL_Surface* damageSurface_ = nullptr;   // the frame frameDamage_ speaks of
+    void* damagePixels_ = nullptr;
     bool TargetLayer(bool keep);              // the target texture of the output's size
     std::uint64_t forgotten_ = 0;
     std::unordered_map<int, TTF_Font*> fonts_;               // key: size * 2 + bold

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,39 @@ inline Frame Capture(engine::TestDriver& driver) {
     auto file = dir.path / "frame.png";
     driver.SaveFrame(file);
     return LoadFrame(file);
+}
+
+// Pixels of the two frames whose colours differ (the frame's unused fourth byte aside).
+inline int DifferingPixels(const Frame& a, const Frame& b) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const engine::Color &p = a.pixels[i], &q = b.pixels[i];
+        if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
+    }
+    return n;
+}
+
+// A window under SDL's software renderer on the dummy video driver's own surface, wherever
+// the test runs: its pixels are the renderer's frame, kept from one frame to the next.
+inline std::unique_ptr<engine::TestDriver> SoftwareWindowDriver(int width, int height) {
+    engine::AppOptions o;
+    o.width = width;
+    o.height = height;
+    o.fixedDeltaTime = 1.f / 60;
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    auto driver = std::make_unique<engine::TestDriver>(o);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, nullptr, SDL_HINT_OVERRIDE);
+    return driver;
+}
+
+// A domino-like picture, 64 x 128: a red top half and a pale, slightly see-through bottom.
+inline std::shared_ptr<engine::Texture> TwoHalvesTexture() {
+    std::vector<std::uint32_t> pixels(64 * 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 64; ++x) pixels[static_cast<std::size_t>(y) * 64 + x] = y < 64 ? 0xE02020D0u : 0xF0D0E0F0u;
+    return std::make_shared<engine::Texture>(64, 128, pixels);
 }
 
 inline std::shared_ptr<engine::Texture> SolidTexture(int w, int h, engine::Color c) {

@@ -66,10 +66,7 @@ void BuildCacheScene() {
             rend.material.shader = Shader::Find("Legacy Shaders/Transparent/Diffuse");
             rend.material.mainTexture = cell;
         }
-    std::vector<std::uint32_t> piecePixels(64 * 128);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 64; ++x) piecePixels[static_cast<std::size_t>(y) * 64 + x] = y < 64 ? 0xE02020D0u : 0xF0D0E0F0u;
-    auto piece = std::make_shared<Texture>(64, 128, piecePixels);
+    auto piece = TwoHalvesTexture();
     for (int i = 0; i < 3; ++i) {
         auto& p = CreateObject("piece" + std::to_string(i));
         p.transform.localPosition = {i - 1.f, 0.4f * i, 0.02f};
@@ -188,17 +185,7 @@ void Switch(const char* name, bool on) {
 }
 
 std::unique_ptr<TestDriver> DriverFor(const Way& way) {
-    if (!way.window) return std::make_unique<TestDriver>(270, 480);
-    AppOptions o;
-    o.width = 270;
-    o.height = 480;
-    o.fixedDeltaTime = 1.f / 60;
-    // SDL's own window surface, wherever the test runs; its pixels are the renderer's frame.
-    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    auto driver = std::make_unique<TestDriver>(o);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, nullptr, SDL_HINT_OVERRIDE);
-    return driver;
+    return way.window ? SoftwareWindowDriver(270, 480) : std::make_unique<TestDriver>(270, 480);
 }
 
 Recording RunSteps(const Way& way) {
@@ -223,15 +210,6 @@ Recording RunSteps(const Way& way) {
     return run;
 }
 
-int DifferingPixels(const Frame& a, const Frame& b) {
-    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
-    int n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        const Color &p = a.pixels[i], &q = b.pixels[i];
-        if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
-    }
-    return n;
-}
 }  // namespace
 
 TEST(WorldCache, EveryFrameIsTheHeadlessFrameSdlDrawsItemByItem) {
