@@ -20,6 +20,7 @@
 #include "engine/internal/World.h"
 #include "engine/internal/WindowPlacement.h"
 #include "engine/internal/WindowRenderer.h"
+#include "engine/internal/PartialPresent.h"
 #include "engine/internal/WorldPainter.h"
 
 #include <SDL.h>
@@ -74,6 +75,7 @@ struct Application::Impl {
     SDL_Surface* surface = nullptr;      // headless target
     std::unique_ptr<Graphics> graphics;
     std::unique_ptr<WorldPainter> painter;
+    std::unique_ptr<PartialPresent> partialPresent;   // a software OpenGL window: only what changed
     Uint32 sdlSystems = 0;
     bool paused = false;
     bool forceRedraw = true;
@@ -133,10 +135,14 @@ void Application::Impl::CreateTarget() {
     // measure them, or to rule them out.
     graphics = std::make_unique<Graphics>(renderer, surface, Switch("QEL_DIRECT_BLIT"));
     painter = std::make_unique<WorldPainter>(*graphics, Switch("QEL_WORLD_CACHE"));
+    // QEL_PARTIAL_PRESENT=0 swaps whole frames on a software OpenGL too, to compare.
+    if (window && Switch("QEL_PARTIAL_PRESENT")) partialPresent = PartialPresent::Create(window, renderer);
+    graphics->KeepBackBuffer(partialPresent != nullptr);
     UpdateScreenSize();
 }
 
 void Application::Impl::DestroyTarget() {
+    partialPresent.reset();
     painter.reset();
     graphics.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -329,7 +335,8 @@ void Application::Impl::KeepScreenAwake(bool awake) {
 }
 
 void Application::Impl::Present() {
-    SDL_RenderPresent(renderer);
+    if (partialPresent) partialPresent->Present(graphics->presentDamage());
+    else SDL_RenderPresent(renderer);
     graphics->Presented();
     if (presentedOnce) return;
     presentedOnce = true;
@@ -525,8 +532,7 @@ bool Application::SavePng(const std::filesystem::path& file) const {
         if (!owned) return false;
         m.Draw(CollectWorld(), UISystem::Get().Collect());
         SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB888, owned->pixels, owned->pitch);
-        SDL_RenderPresent(m.renderer);
-        m.graphics->Presented();
+        m.Present();
         shot = owned;
     }
     std::error_code ec;

@@ -36,6 +36,10 @@ void Graphics::SetFrame(SDL_Surface* frame) {
 
 void Graphics::Presented() {
     if (!FrameKeepsPixels()) frameDamage_.All();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    presentDamage_.SetBounds(w, h);
+    presentDamage_.Clear();
 }
 
 bool Graphics::SavePixels() {
@@ -56,6 +60,7 @@ bool Graphics::SavePixels() {
 void Graphics::RestorePixels(const Damage& parts) {
     SDL_RenderFlush(renderer_);   // what SDL still holds goes first
     lastRestored_ = parts.Area();
+    presentDamage_.AddAll(parts);
     CopyParts(parts, surface_->w, surface_->h, reinterpret_cast<const std::uint8_t*>(layer_.data()),
               static_cast<std::size_t>(surface_->w) * 4, static_cast<std::uint8_t*>(surface_->pixels),
               static_cast<std::size_t>(surface_->pitch));
@@ -63,6 +68,7 @@ void Graphics::RestorePixels(const Damage& parts) {
 
 bool Graphics::RestoreTarget(const Damage& parts) {
     lastRestored_ = parts.Area();
+    presentDamage_.AddAll(parts);
     if (parts.all()) return SDL_RenderCopy(renderer_, layerTexture_, nullptr, nullptr) == 0;
     bool ok = true;
     for (const PixelRect& r : parts.rects()) {

@@ -22,6 +22,16 @@ bool GraphicsDeviceLikely() {
 #endif
 }
 
+// The software renderer draws on the window's surface. Left to itself, SDL on X11 may make
+// that surface an OpenGL texture drawn and swapped at every present, which costs several
+// times the drawing; the X server's own shared-memory picture is the fast one here.
+SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
 bool RasterisesInSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).find("opengl") == std::string::npos) return false;
@@ -35,16 +45,6 @@ bool RasterisesInSoftware(SDL_Renderer* renderer) {
         if (text.find(soft) != std::string::npos) return true;
     return false;
 }
-
-// The software renderer draws on the window's surface. Left to itself, SDL on X11 may make
-// that surface an OpenGL texture drawn and swapped at every present, which costs several
-// times the drawing; the X server's own shared-memory picture is the fast one here.
-SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
-    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
-
-}  // namespace
 
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);

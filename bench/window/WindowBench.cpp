@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/TestDriver.h"
+#include "engine/internal/Graphics.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -82,11 +83,15 @@ void RunInWindow(benchmark::State& state, const char* name, const std::function<
         setUp(driver);
         driver.RunFrames(2);
         state.SetLabel(RendererName());
+        long long restored = 0;
         for (auto _ : state) {
             step();
             driver.app().RequestRedraw();
             driver.RunFrames(1);
+            restored += Graphics::current()->lastRestoredPixels();
         }
+        // The kept picture's pixels put back per frame: what changed, not the whole frame.
+        state.counters["restored_px"] = benchmark::Counter(static_cast<double>(restored), benchmark::Counter::kAvgIterations);
         SaveShot(driver, state, name);
     } catch (const std::exception& e) {
         for (const char* name : kSwitches) unsetenv(name);

@@ -90,7 +90,14 @@ public:
     void DropLayer();           // its contents are gone (the renderer lost its targets)
     // The frame's pixels may be gone or replaced (the window changed: size, full screen,
     // hidden, shown): the next PutLayer copies the whole layer.
-    void FrameLost() { frameDamage_.All(); }
+    void FrameLost() {
+        frameDamage_.All();
+        presentDamage_.All();
+    }
+    // The window keeps its back buffer from one present to the next (see PartialPresent).
+    void KeepBackBuffer(bool keeps) { keepsBackBuffer_ = keeps; }
+    // What changed on the frame since the last present.
+    const Damage& presentDamage() const { return presentDamage_; }
     // After each present: a frame that does not keep its pixels across a present is unknown.
     void Presented();
     // Pixels the last PutLayer or OpenLayer put back (the whole frame's count when it copied all).
@@ -163,11 +170,21 @@ private:
     void RestorePixels(const Damage& parts);
     bool RestoreTarget(const Damage& parts);
     // What drawing touched: in the layer while it is the target, else on the frame.
-    void Touched(Rect drawn) { (intoLayer_ ? layerDamage_ : frameDamage_).Add(drawn); }
-    void TouchedAll() { (intoLayer_ ? layerDamage_ : frameDamage_).All(); }
-    bool FrameKeepsPixels() const { return software_; }
+    void Touched(Rect drawn) {
+        if (intoLayer_) return layerDamage_.Add(drawn);
+        frameDamage_.Add(drawn);
+        presentDamage_.Add(drawn);
+    }
+    void TouchedAll() {
+        if (intoLayer_) return layerDamage_.All();
+        frameDamage_.All();
+        presentDamage_.All();
+    }
+    bool FrameKeepsPixels() const { return software_ || keepsBackBuffer_; }
     Damage frameDamage_;     // where the frame may differ from the layer
     Damage layerDamage_;     // what was drawn into the target layer since it was opened
+    Damage presentDamage_;   // what changed on the frame since the last present
+    bool keepsBackBuffer_ = false;
     bool intoLayer_ = false;
     long long lastRestored_ = 0;
     SDL_Surface* damageSurface_ = nullptr;   // the frame frameDamage_ speaks of

@@ -10,5 +10,7 @@ namespace engine {
 
 // nullptr with SDL_GetError() set when no renderer at all can be made.
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
+// An OpenGL renderer whose GL draws in software (Mesa's llvmpipe, softpipe, swrast).
+bool RasterisesInSoftware(SDL_Renderer* renderer);
 
 }  // namespace engine

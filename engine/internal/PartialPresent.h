@@ -1,0 +1,35 @@
+#pragma once
+// Presents only the changed parts of a window drawn by OpenGL in software (Mesa's llvmpipe,
+// as under Xvfb), through GLX_MESA_copy_sub_buffer: the back buffer's rectangles are copied
+// to the window and the back buffer itself is left as it was, so the next frame starts from
+// this one's pixels and the kept picture need only be put back where something was drawn.
+// A full-window copy of the kept picture costs llvmpipe several times a bare frame; a GPU
+// does it for nothing, so there the usual swap stays (it is also in step with the display).
+#include "engine/internal/Damage.h"
+
+#include <memory>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class PartialPresent {
+public:
+    // nullptr unless the renderer is OpenGL drawing in software on X11 with the extension.
+    static std::unique_ptr<PartialPresent> Create(SDL_Window* window, SDL_Renderer* renderer);
+    // The frame's changed parts onto the window (all of it when parts.all()).
+    void Present(const Damage& parts);
+
+private:
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    using Flush = void (*)();
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    void* display_ = nullptr;
+    unsigned long drawable_ = 0;
+    CopySubBuffer copy_ = nullptr;
+    Flush flush_ = nullptr;
+};
+
+}  // namespace engine

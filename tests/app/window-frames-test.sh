@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A real window under Xvfb shows exactly the frame the game drew, with SDL's software
+# renderer and with OpenGL (Mesa's llvmpipe here, where only the changed parts of each frame
+# reach the window): a pulsing candidate laid in one place, moved to another, zoomed and
+# taken back leaves no trace on the X server's screen.
+#   window-frames-test.sh QEL_PROGRAM
+set -euo pipefail
+qel=$1
+work=$(mktemp -d)
+xvfb=""
+game=""
+cleanup() {
+  local pid
+  for pid in $game $xvfb; do kill "$pid" 2>/dev/null || true; done
+  for pid in $game $xvfb; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "window-frames-test: $*" >&2; exit 1; }
+# Waits for a condition up to 60 s (a loaded machine under the sanitizers is slow).
+until_true() {
+  for _ in $(seq 600); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1200x1200x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+xvfb=$!
+until_true '[ -s "$work/display" ]' || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+export SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
+unset SDL_VIDEODRIVER
+
+for renderer in software opengl; do
+  home="$work/home-$renderer"
+  mkdir -p "$home"
+  shot="$work/engine-$renderer.png"
+  # Each step changes a part of the screen; the last one leaves it still, so that what the
+  # X server shows afterwards can be set beside the engine's own picture of that frame.
+  printf '%b' "frames 5\npress BtnOnePlaer\nframes 5\npress BtnBoard25\npress BtnNewGame\nframes 20\n\
+press BtnDomino2\ntap 150 300\nframes 20\ntap 400 600\nframes 20\nkey +\nframes 10\ndrag 270 500 200 420 8\n\
+frames 10\npress BtnCancel\nframes 10\nshot $shot\nframes 5\n" > "$work/s.qel"
+  env HOME="$home" XDG_DATA_HOME="$home/data" SDL_RENDER_DRIVER="$renderer" \
+    timeout -k 5 120 "$qel" --verbose --size=540x960 --script "$work/s.qel" > "$work/run-$renderer.out" 2>&1 &
+  game=$!
+  until_true '[ -s "$shot" ]' || fail "$renderer: no engine picture: $(cat "$work/run-$renderer.out")"
+  until_true 'xdotool search --name "^QEL$" > "$work/wid" 2>/dev/null' || fail "$renderer: no window"
+  wid=$(head -1 "$work/wid")
+  sleep 1   # the script's last frames, drawn with nothing changing
+  if [ "$renderer" = opengl ]; then
+    grep -q "only what changed" "$work/run-$renderer.out" || fail "OpenGL in software did not present by parts"
+  fi
+  import -window "$wid" "$work/x-$renderer.png"
+  differing=$(compare -metric AE "$shot" "$work/x-$renderer.png" null: 2>&1 || true)
+  [ "$differing" = "0" ] || fail "$renderer: the window shows $differing pixels other than the frame drawn"
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  game=""
+done
+echo "window-frames-test: both renderers show the drawn frame"
