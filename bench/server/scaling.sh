@@ -50,6 +50,9 @@ start_server() {  # core log [--redis HOST:PORT]
     last_pid=$!
 }
 
+# CPU seconds a process has used so far (user and system).
+cpu_of() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.1f", ($14 + $15) / hz }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
 stop_all() {
     for p in $pids; do kill "$p" 2>/dev/null || true; done
     for p in $pids; do wait "$p" 2>/dev/null || true; done
@@ -74,6 +77,7 @@ run_setup() {  # setup round
         taskset -c "$(nth $((servers + 1)))" redis-server --port "$rport" --bind 127.0.0.1 --save '' --appendonly no \
             --dir "$work" >"$work/redis.log" 2>&1 &
         pids="$pids $!"
+        redis_pid=$!
         for _ in $(seq 100); do redis-cli -p "$rport" ping >/dev/null 2>&1 && break; sleep 0.1; done
         redis_args="--redis 127.0.0.1:$rport"
         loadtest_redis="--redis 127.0.0.1:$rport"
@@ -83,22 +87,38 @@ run_setup() {  # setup round
     fi
     addresses=""
     server_pid=""
+    server_pids=""
     for i in $(seq "$servers"); do
         # shellcheck disable=SC2086
         start_server "$(nth "$i")" "$work/server$i.log" $redis_args
         [ -z "$server_pid" ] && server_pid=$last_pid
+        server_pids="$server_pids $last_pid"
         port=$(port_of "$work/server$i.log")
         addresses="$addresses${addresses:+,}127.0.0.1:$port"
     done
     total=$((players * servers))
     threads=$(echo "$loadcores" | tr ',' '\n' | wc -l)
+    began=$(date +%s.%N)
     # shellcheck disable=SC2086
     taskset -c "$loadcores" "$loadtest" --server "$addresses" $loadtest_redis --players "$total" --seconds "$seconds" \
-        --ramp-seconds 6 --threads "$threads" --server-pid "$server_pid" >"$work/load.txt" 2>&1 || true
+        --ramp-seconds 6 --threads "$threads" --server-pid "$server_pid" >"$work/load.txt" 2>&1 &
+    load_pid=$!
+    # Who was busy: each process's CPU over the whole run (ramp included), sampled just before
+    # the load test ends, in % of one core.
+    cpu=""
+    while kill -0 "$load_pid" 2>/dev/null; do
+        sample="loadtest $(cpu_of "$load_pid")"
+        for p in $server_pids; do sample="$sample server $(cpu_of "$p")"; done
+        [ "$n" -gt 0 ] && sample="$sample redis $(cpu_of "$redis_pid")"
+        [ "$(cpu_of "$load_pid")" != 0 ] && cpu=$sample && at=$(date +%s.%N)
+        sleep 0.5
+    done
+    wait "$load_pid" || true
+    busy=$(echo "$cpu" | awk -v a="$at" -v b="$began" '{ t = a - b; for (i = 1; i < NF; i += 2) printf "%s%s %.0f%%", (i > 1 ? ", " : ""), $i, 100 * $(i + 1) / t }')
     where="servers on cores $(echo "$cores" | cut -d' ' -f1-"$servers" | tr ' ' ,)"
     [ "$n" -gt 0 ] && where="$where, redis-server on $(nth $((servers + 1)))"
     echo "round $2 $setup ($where, qel-loadtest on $loadcores): $(head -n 1 "$work/load.txt")" \
-        "$(sed -n 's/^redis per move: \(.*\) (all.*/| redis per move \1/p' "$work/load.txt")" | tee -a "$work/all.txt"
+        "$(sed -n 's/^redis per move: \(.*\) (all.*/| redis per move \1/p' "$work/load.txt")" "| cpu: $busy" | tee -a "$work/all.txt"
     grep -q 'the service behaved' "$work/load.txt" || sed 's/^/    /' "$work/load.txt"
     [ -n "${KEEP:-}" ] && mkdir -p "$KEEP" && cp "$work/load.txt" "$KEEP/load-$setup-$2.txt"
     stop_all
