@@ -38,6 +38,12 @@ void LmMenuMain::Update() {
 
 void LmMenuMain::PlayButton(bool IsSleap) { PlayMenuClick(MenuCanvas, IsSleap); }
 
+// A page may be reloaded or closed at any moment without a word: there each choice is
+// stored as it is made.
+void LmMenuMain::keepChoices() {
+    if (!engine::SavesAtExit()) Ln_Ai::SaveOption();
+}
+
 void LmMenuMain::setAudioState() {
     const bool on = LnGameMainState::isAudioPlay;
     if (BtnAudMt != nullptr)
@@ -59,6 +65,7 @@ void LmMenuMain::setUnitType(int unitType) {
     PlayButton(false);
     Ln_Ai::UnitType = unitType;
     setUnitTypeButtons();
+    keepChoices();
 }
 
 void LmMenuMain::onButtonUType1() { setUnitType(1); }
@@ -79,6 +86,7 @@ void LmMenuMain::setTemaButtons() {
 void LmMenuMain::setTema(int tema) {
     Ln_Ai::CurTema = tema;
     setTemaButtons();
+    keepChoices();
 }
 
 void LmMenuMain::onButtonUTema1() {
@@ -118,6 +126,7 @@ void LmMenuMain::onButtonAudioMute() {
     if (SldrAudioVol != nullptr) SldrAudioVol->SetValueWithoutNotify(Ln_Ai::AudioVol);
     setAudioState();
     PlayButton(false);   // heard only when sound has just been switched on
+    keepChoices();
 }
 
 void LmMenuMain::onSldrAudioVol() {
@@ -131,6 +140,7 @@ void LmMenuMain::onSldrAudioVol() {
         LnGameMainState::isAudioPlay = audible;
         setAudioState();
     }
+    keepChoices();
 }
 
 void LmMenuMain::onChgLanguage() {
@@ -138,6 +148,7 @@ void LmMenuMain::onChgLanguage() {
     const int position = DropdownLang->value();
     if (position < 0 || position >= static_cast<int>(Ln_GlMbr::LangNum.size())) return;
     Ln_GlMbr::language = Ln_GlMbr::LangNum[static_cast<std::size_t>(position)];
+    keepChoices();
 }
 
 void LmMenuMain::onButtonNewGame() {

@@ -69,6 +69,7 @@ public:
 private:
     void PlayButton(bool IsSleap);
     void setAudioState();
+    void keepChoices();
     void setUnitType(int unitType);
     void setUnitTypeButtons();
     void setTema(int tema);

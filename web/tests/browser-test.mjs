@@ -485,7 +485,7 @@ Object.assign(cases, {
         const open = indexedDB.open('/libsdl');
         open.onsuccess = () => {
           const keys = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
-          keys.onsuccess = () => done(keys.result.filter((k) => k.includes('/pictures/')));
+          keys.onsuccess = () => { open.result.close(); done(keys.result.filter((k) => k.includes('/pictures/'))); };
         };
         open.onerror = () => done([]);
       })`);
@@ -719,6 +719,49 @@ Object.assign(cases, {
       own.close();
       rmSync(folder, { recursive: true, force: true });
     }
+  },
+});
+
+// The text of the first file of the page's IndexedDB store whose path ends so ('' when none).
+function storedFile(page, ending) {
+  return page.evaluate(`new Promise((done) => {
+    const open = indexedDB.open('/libsdl');
+    open.onerror = () => done('');
+    open.onsuccess = () => {
+      if (!open.result.objectStoreNames.contains('FILE_DATA')) return done('');
+      const files = open.result.transaction('FILE_DATA').objectStore('FILE_DATA');
+      const keys = files.getAllKeys();
+      keys.onsuccess = () => {
+        const key = keys.result.find((k) => k.endsWith(${JSON.stringify(ending)}));
+        if (!key) return (open.result.close(), done(''));
+        const entry = files.get(key);
+        entry.onsuccess = () => { open.result.close(); done(new TextDecoder().decode(entry.result.contents)); };
+      };
+    };
+  })`);
+}
+
+Object.assign(cases, {
+  // The settings' choices outlive a reload that comes straight after them: a page may be
+  // closed at any moment.
+  async 'settings-kept'({ page, url }) {
+    await openGame(page, url, 540, 960, 1, true);
+    await toSettings(page);
+    await tap(page, 'BtnUType3');
+    await tap(page, 'BtnUTema3');
+    await tap(page, 'BtnAudMt');
+    const chosen = async () => [await hook(page, 'qel_property', 'BtnUType3', 'interactable'),
+                                await hook(page, 'qel_property', 'BtnUTema3', 'interactable'),
+                                await hook(page, 'qel_property', 'BtnAudMt', 'sprite')];
+    const before = await waitFor('the choices shown', async () => { const c = await chosen(); return c[0] === 'false' && c[1] === 'false' && c; }, 10000);
+    await waitFor('the choices in the page\'s store', async () => /"UnitType":\s*3/.test(await storedFile(page, '/prefs.json')), 20000);
+    await page.reload();
+    await waitForStart(page);
+    await toSettings(page);
+    const after = await chosen();
+    if (JSON.stringify(after) !== JSON.stringify(before))
+      throw new Error(`the settings were ${before} before the reload and ${after} after it`);
+    await shot(page, 'settings-kept');
   },
 });
 
