@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -48,12 +49,36 @@ std::string CloseReason(const Ws& ws, const beast::error_code& error) {
     return error.message();
 }
 
+// The network thread's events go to the owner's queue together: those of the handlers that
+// are ready now are handed over with one lock and one wake-up of the owner, once those
+// handlers have run (the flush is posted behind them), not one by one.
+class EventBatch {
+public:
+    EventBatch(asio::io_context& ioc, EventQueue<NetEvent>& queue) : ioc_(ioc), queue_(queue) {}
+
+    // False when the owner's queue is full.
+    bool Push(NetEvent event) {
+        if (queue_.Size() + batch_.size() >= queue_.Limit()) return false;
+        batch_.push_back(std::move(event));
+        if (batch_.size() == 1) asio::post(ioc_, [this] { Flush(); });
+        return true;
+    }
+    // Also called once the I/O context has stopped, for what its last handlers pushed.
+    void Flush() { queue_.PushAll(batch_); }
+
+private:
+    asio::io_context& ioc_;
+    EventQueue<NetEvent>& queue_;
+    std::vector<NetEvent> batch_;
+};
+
 // What the owner does with a connection, whatever it runs on.
 class Connection {
 public:
     virtual ~Connection() = default;
-    // Past the limit the peer is too slow to be served: the connection ends.
-    virtual void Queue(std::string text) = 0;
+    // Past the limit the peer is too slow to be served: the connection ends. The text is
+    // shared: the same one may be queued for many connections.
+    virtual void Queue(SharedText text) = 0;
     virtual void CloseAfterSending(std::string reason) = 0;
     // Ends the connection at once, without a close handshake.
     virtual void Fail(std::string reason) = 0;
@@ -66,7 +91,7 @@ public:
 template <class Derived, class Layer, class Interface = Connection>
 class MessagePump : public Interface, public std::enable_shared_from_this<Derived> {
 public:
-    void Queue(std::string text) override {
+    void Queue(SharedText text) override {
         if (finished_ || closing_) return;
         if (outbox_.size() >= maxQueued_) return Fail("the peer does not read its messages");
         outbox_.push_back(std::move(text));
@@ -89,7 +114,7 @@ public:
 
 protected:
     template <class... LayerArgs>
-    MessagePump(EventQueue<NetEvent>& events, ConnectionId id, std::size_t maxBytes, std::size_t maxQueued,
+    MessagePump(EventBatch& events, ConnectionId id, std::size_t maxBytes, std::size_t maxQueued,
                 LayerArgs&&... layerArgs)
         : ws_(std::forward<LayerArgs>(layerArgs)...), events_(events), id_(id), maxBytes_(maxBytes), maxQueued_(maxQueued) {}
 
@@ -127,7 +152,7 @@ protected:
     }
 
     websocket::stream<Layer> ws_;
-    EventQueue<NetEvent>& events_;
+    EventBatch& events_;
     ConnectionId id_;
     std::string peer_;
     bool open_ = false;
@@ -157,7 +182,7 @@ private:
 
     void WriteNext() {
         ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()),
+        ws_.async_write(asio::buffer(*outbox_.front()),
                         [self = Self()](beast::error_code error, std::size_t) { self->OnWritten(error); });
     }
 
@@ -175,7 +200,7 @@ private:
     }
 
     beast::flat_buffer buffer_;
-    std::deque<std::string> outbox_;
+    std::deque<SharedText> outbox_;
     std::string closeReason_;
     std::size_t maxBytes_;
     std::size_t maxQueued_;

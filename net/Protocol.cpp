@@ -501,6 +501,12 @@ std::string Encode(const Message& message) {
     return j.dump();
 }
 
+bool SameForBoth(const Message& a, const Message& b) {
+    if (const auto* moved = std::get_if<MovedMsg>(&a)) return std::holds_alternative<MovedMsg>(b) && *moved == std::get<MovedMsg>(b);
+    if (const auto* over = std::get_if<OverMsg>(&a)) return std::holds_alternative<OverMsg>(b) && *over == std::get<OverMsg>(b);
+    return false;
+}
+
 Decoded Decode(std::string_view text) {
     if (text.size() > kMaxMessageBytes)
         return DecodeError{ErrorCode::TooLarge, fmt::format("a message may hold at most {} bytes", kMaxMessageBytes)};

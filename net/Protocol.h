@@ -190,12 +190,14 @@ struct MovedMsg {
     int game = 1;
     MoveRecord move;
     Clocks clocks;
+    friend bool operator==(const MovedMsg&, const MovedMsg&) = default;
 };
 struct NewGameAskedMsg {};  // the opponent asked for a new game
 struct OverMsg {
     int game = 1;
     GameResult result;
     Clocks clocks;
+    friend bool operator==(const OverMsg&, const OverMsg&) = default;
 };
 struct CancelledMsg {};  // the match is closed for good
 struct ErrorMsg {
@@ -211,6 +213,9 @@ std::string_view TypeName(const Message& message);
 
 // The text of one message, with "v" and "type".
 std::string Encode(const Message& message);
+// Whether two messages are one text: the same `moved` or `over`, as a host tells both
+// seats. A state is the receiver's own (its token, its side) and never counts as the same.
+bool SameForBoth(const Message& a, const Message& b);
 
 struct DecodeError {
     ErrorCode code;

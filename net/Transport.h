@@ -20,6 +20,9 @@
 namespace qel::net {
 
 using ConnectionId = std::uint64_t;
+// A message's text as it is sent: made once, shared by every connection it goes to, never
+// changed after.
+using SharedText = std::shared_ptr<const std::string>;
 
 // ws:// or wss://.
 enum class Security { Plain, Tls };
@@ -125,8 +128,10 @@ public:
     void Stop();
     std::uint16_t Port() const;
 
-    // Queue a text for one connection; unknown or closed ids are ignored.
+    // Queue a text for one connection; unknown or closed ids are ignored. Any thread may
+    // call these: what is given meanwhile goes to the network thread in one hand-over.
     void Send(ConnectionId id, std::string text);
+    void Send(ConnectionId id, SharedText text);
     // Send what is queued, then close with a reason.
     void Close(ConnectionId id, std::string reason);
 

@@ -67,7 +67,7 @@ class ClientSession : public MessagePump<ClientSession<Layer>, Layer, ClientLink
 
 public:
     template <class... LayerArgs>
-    ClientSession(asio::io_context& ioc, const ClientOptions& options, EventQueue<NetEvent>& events, ConnectionId id,
+    ClientSession(asio::io_context& ioc, const ClientOptions& options, EventBatch& events, ConnectionId id,
                   LayerArgs&&... layerArgs)
         : Pump(events, id, options.maxMessageBytes, options.maxQueuedMessages, ioc, std::forward<LayerArgs>(layerArgs)...),
           options_(options),
@@ -195,8 +195,11 @@ std::unique_ptr<ssl::context> ClientTlsContext() {
 }  // namespace
 
 struct WsClient::Impl {
-    explicit Impl(ClientOptions o) : options(std::move(o)), guard(asio::make_work_guard(ioc)) {
-        thread = std::thread([this] { ioc.run(); });
+    explicit Impl(ClientOptions o) : options(std::move(o)), guard(asio::make_work_guard(ioc)), batch(ioc, events) {
+        thread = std::thread([this] {
+            ioc.run();
+            batch.Flush();
+        });
     }
     ~Impl() {
         asio::post(ioc, [this] {
@@ -213,6 +216,7 @@ struct WsClient::Impl {
     asio::io_context ioc;
     asio::executor_work_guard<asio::io_context::executor_type> guard;
     EventQueue<NetEvent> events;
+    EventBatch batch;                       // network thread only: what goes to `events`
     std::shared_ptr<ClientLink> session;    // network thread only
     ConnectionId attempts = 0;              // network thread only
     std::thread thread;
@@ -228,16 +232,16 @@ void WsClient::Connect(std::string host, std::uint16_t port, Security security) 
         const ConnectionId id = ++impl->attempts;
         if (security == Security::Tls) {
             if (!impl->tls) impl->tls = ClientTlsContext();
-            impl->session = std::make_shared<ClientSession<TlsLayer>>(impl->ioc, impl->options, impl->events, id, *impl->tls);
+            impl->session = std::make_shared<ClientSession<TlsLayer>>(impl->ioc, impl->options, impl->batch, id, *impl->tls);
         } else {
-            impl->session = std::make_shared<ClientSession<PlainLayer>>(impl->ioc, impl->options, impl->events, id);
+            impl->session = std::make_shared<ClientSession<PlainLayer>>(impl->ioc, impl->options, impl->batch, id);
         }
         impl->session->Start(std::move(host), port);
     });
 }
 
 void WsClient::Send(std::string text) {
-    asio::post(impl_->ioc, [impl = impl_.get(), text = std::move(text)]() mutable {
+    asio::post(impl_->ioc, [impl = impl_.get(), text = std::make_shared<const std::string>(std::move(text))]() mutable {
         if (impl->session) impl->session->Queue(std::move(text));
     });
 }

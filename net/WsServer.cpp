@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
@@ -38,7 +40,16 @@ std::string PathOf(beast::string_view target) { return std::string(target.substr
 }  // namespace
 
 struct WsServer::Impl {
-    explicit Impl(ServerOptions o) : options(std::move(o)), acceptor(ioc), acceptPause(ioc) {}
+    explicit Impl(ServerOptions o) : options(std::move(o)), acceptor(ioc), acceptPause(ioc), batch(ioc, events) {}
+
+    // The owner's sends and closes, in the order given, from any thread.
+    struct Handed {
+        ConnectionId id;
+        SharedText text;      // none: a close
+        std::string reason;
+    };
+    void Hand(Handed handed);
+    void DeliverHanded();
 
     void Accept();
     // The accept failed for want of descriptors or memory: wait a little before the next.
@@ -57,8 +68,13 @@ struct WsServer::Impl {
     std::thread thread;
     std::atomic<std::uint16_t> port{0};
     EventQueue<NetEvent> events;
+    EventBatch batch;    // network thread only: what goes to `events`
+    // What the owner handed over and the network thread has not taken yet: one post takes all.
+    std::mutex handedMutex;
+    std::vector<Handed> handed;
+    std::vector<Handed> taking;   // network thread only: the batch being delivered
     // Touched on the network thread only.
-    std::map<ConnectionId, std::shared_ptr<Connection>> sessions;
+    std::unordered_map<ConnectionId, std::shared_ptr<Connection>> sessions;
     std::map<std::string, int> perAddress;
     ConnectionId nextId = 1;
     bool started = false;
@@ -88,7 +104,7 @@ public:
     Session(WsServer::Impl& server, std::shared_ptr<ssl::context> context, beast::tcp_stream stream, ConnectionId id,
             std::string peer, beast::flat_buffer greeting, ContextArg&... contextArg)
         : TlsContextHolder{std::move(context)},
-          Pump(server.events, id, server.options.maxMessageBytes, server.options.maxQueuedMessages, std::move(stream),
+          Pump(server.batch, id, server.options.maxMessageBytes, server.options.maxQueuedMessages, std::move(stream),
                contextArg...),
           server_(server),
           buffer_(std::move(greeting)) {
@@ -205,7 +221,7 @@ public:
         });
     }
 
-    void Queue(std::string) override {}
+    void Queue(SharedText) override {}
     void CloseAfterSending(std::string reason) override { Fail(std::move(reason)); }
     void Fail(std::string reason) override {
         if (done_) return;
@@ -263,8 +279,8 @@ void WsServer::Impl::PauseAccepting(const beast::error_code& error) {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPauseReport >= std::chrono::seconds(1)) {
         lastPauseReport = now;
-        events.Push(NetEvent{NetEvent::Kind::Failed, 0,
-                             fmt::format("cannot take new connections ({}, {} open): they wait", error.message(), sessions.size())});
+        batch.Push(NetEvent{NetEvent::Kind::Failed, 0,
+                            fmt::format("cannot take new connections ({}, {} open): they wait", error.message(), sessions.size())});
     }
     acceptPause.expires_after(std::chrono::milliseconds(100));
     acceptPause.async_wait([this](beast::error_code waited) {
@@ -301,13 +317,13 @@ void WsServer::Impl::OnAccepted(tcp::socket socket) {
 }
 
 void WsServer::Impl::Refused(ConnectionId id, const std::string& peer, std::string reason) {
-    events.Push(NetEvent{NetEvent::Kind::Failed, id, std::move(reason), peer});
+    batch.Push(NetEvent{NetEvent::Kind::Failed, id, std::move(reason), peer});
 }
 
 void WsServer::Impl::Forget(ConnectionId id, const std::string& peer, std::string reason, bool opened) {
     if (sessions.erase(id) == 0) return;
     if (--perAddress[peer] <= 0) perAddress.erase(peer);
-    if (opened) events.Push(NetEvent{NetEvent::Kind::Closed, id, std::move(reason), peer});
+    if (opened) batch.Push(NetEvent{NetEvent::Kind::Closed, id, std::move(reason), peer});
     if (stopping && sessions.empty()) ioc.stop();
 }
 
@@ -344,7 +360,10 @@ void WsServer::Start() {
     impl_->port = acceptor.local_endpoint().port();
     impl_->started = true;
     impl_->Accept();
-    impl_->thread = std::thread([impl = impl_.get()] { impl->ioc.run(); });
+    impl_->thread = std::thread([impl = impl_.get()] {
+        impl->ioc.run();
+        impl->batch.Flush();
+    });
 }
 
 void WsServer::Stop() {
@@ -383,19 +402,37 @@ std::optional<std::string> WsServer::ReloadTls() {
 
 std::uint16_t WsServer::Port() const { return impl_->port; }
 
-void WsServer::Send(ConnectionId id, std::string text) {
-    asio::post(impl_->ioc, [impl = impl_.get(), id, text = std::move(text)]() mutable {
-        const auto it = impl->sessions.find(id);
-        if (it != impl->sessions.end()) it->second->Queue(std::move(text));
-    });
+// A pass of the owner's loop sends to many connections: the first send after the network
+// thread took the last batch posts one handler, which takes everything given until it runs.
+void WsServer::Impl::Hand(Handed h) {
+    bool first = false;
+    {
+        std::lock_guard lock(handedMutex);
+        first = handed.empty();
+        handed.push_back(std::move(h));
+    }
+    if (first) asio::post(ioc, [this] { DeliverHanded(); });
 }
 
-void WsServer::Close(ConnectionId id, std::string reason) {
-    asio::post(impl_->ioc, [impl = impl_.get(), id, reason = std::move(reason)]() mutable {
-        const auto it = impl->sessions.find(id);
-        if (it != impl->sessions.end()) it->second->CloseAfterSending(std::move(reason));
-    });
+void WsServer::Impl::DeliverHanded() {
+    {
+        std::lock_guard lock(handedMutex);
+        taking.swap(handed);
+    }
+    for (Handed& h : taking) {
+        const auto it = sessions.find(h.id);
+        if (it == sessions.end()) continue;
+        if (h.text) it->second->Queue(std::move(h.text));
+        else it->second->CloseAfterSending(std::move(h.reason));
+    }
+    taking.clear();
 }
+
+void WsServer::Send(ConnectionId id, std::string text) { Send(id, std::make_shared<const std::string>(std::move(text))); }
+
+void WsServer::Send(ConnectionId id, SharedText text) { impl_->Hand({id, std::move(text), {}}); }
+
+void WsServer::Close(ConnectionId id, std::string reason) { impl_->Hand({id, nullptr, std::move(reason)}); }
 
 std::vector<NetEvent> WsServer::Poll() { return impl_->events.Drain(); }
 

@@ -46,8 +46,8 @@ void DurableOutbox::Run() {
         // Everything the loop stored before it handed these over is covered by this flush.
         sync_();
         for (Held& h : batch) {
-            if (h.close) network_.Close(h.id, std::move(h.text));
-            else network_.Send(h.id, std::move(h.text));
+            if (h.text) network_.SendShared(h.id, h.text);
+            else network_.Close(h.id, std::move(h.reason));
         }
         for (const auto& b : began) sent_(b);
         lock.lock();

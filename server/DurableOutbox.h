@@ -31,8 +31,11 @@ public:
     DurableOutbox& operator=(const DurableOutbox&) = delete;
 
     // Called by the loop only.
-    void Send(ConnectionId id, std::string text) override { pass_.push_back({id, std::move(text), false}); }
-    void Close(ConnectionId id, std::string reason) override { pass_.push_back({id, std::move(reason), true}); }
+    void Send(ConnectionId id, std::string text) override {
+        pass_.push_back({id, std::make_shared<const std::string>(std::move(text)), {}});
+    }
+    void SendShared(ConnectionId id, const net::SharedText& text) override { pass_.push_back({id, text, {}}); }
+    void Close(ConnectionId id, std::string reason) override { pass_.push_back({id, nullptr, std::move(reason)}); }
     // The pass of the loop is over: its answers go once the store's changes so far are on the
     // disk. `began`, when given, is told to `sent` then.
     void EndPass(std::optional<Clock::time_point> began = std::nullopt);
@@ -42,8 +45,8 @@ public:
 private:
     struct Held {
         ConnectionId id;
-        std::string text;
-        bool close;
+        net::SharedText text;   // none: a close
+        std::string reason;
     };
     void Run();
 

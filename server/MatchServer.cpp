@@ -96,6 +96,7 @@ void MatchServer::Opened(ConnectionId id, const std::string& peer) {
     c->lastHeardMs = Now();
     c->address = AddressKey(peer);
     ++addresses_[c->address].connections;
+    WatchLobby(*c);
     connections_[id] = std::move(c);
     metrics_->connections = static_cast<std::int64_t>(connections_.size());
     log_(fmt::format("connection {} from {} opened", id, peer));
@@ -130,6 +131,8 @@ void MatchServer::Closed(ConnectionId id, const std::string& reason) {
     }
     log_(fmt::format("connection {} from {} closed: {}", id, c.peer, reason));
     --AddressOf(c).connections;
+    lobbyTimes_.Clear(id);
+    pendingJoins_.erase(id);
     connections_.erase(it);
     metrics_->connections = static_cast<std::int64_t>(connections_.size());
 }
@@ -211,6 +214,7 @@ void MatchServer::Join(Connection& c, const net::JoinMsg& m) {
     const Address& address = AddressOf(c);
     if (Now() < address.answerNotBeforeMs || address.checking > 0) {
         c.pendingJoin = m;   // answered by Tick once the address's slow-down has passed
+        pendingJoins_.insert(c.id);
         return;
     }
     FinishJoin(c, m);
@@ -290,6 +294,7 @@ void MatchServer::PasswordsDone() {
         if (it == connections_.end() || it->second->closing) continue;
         Connection& c = *it->second;
         c.awaitingPassword = false;
+        WatchLobby(c);
         if (const auto* create = std::get_if<net::CreateMsg>(&waiting.mapped().request)) {
             if (!done.ok) {
                 log_(fmt::format("connection {}: a password could not be hashed", c.id));
@@ -353,6 +358,7 @@ void MatchServer::Cancel(Connection& c) {
     const std::string name = c.room;
     const Seat seat = c.seat;
     c.room.clear();
+    WatchLobby(c);
     ReleaseSeat(*it->second, seat, "left");
     CloseRoomIfEmpty(name);
 }
@@ -420,6 +426,7 @@ void MatchServer::Deliver(Room& room, std::vector<net::Outgoing> out, std::funct
     }
     if (!changed && !moved) {
         Send(room, out);
+        Schedule(room);
         if (then) then(true);
         return;
     }
@@ -451,6 +458,7 @@ void MatchServer::Stored(const std::string& name, std::uint64_t serial, StoreRes
         if (moved) ++metrics_->moves;
         if (over) LogOver(*room);
         Send(*room, out);
+        Schedule(*room);
     } else {
         if (moved)
             log_(fmt::format("match '{}': the store did not take move {} ({}); it is told to nobody", name, moved->move.n,
@@ -488,11 +496,18 @@ MatchServer::Connection* MatchServer::Find(ConnectionId id) {
     return it != connections_.end() && !it->second->closing ? it->second.get() : nullptr;
 }
 
+// What goes to both seats alike (a move, a result) is encoded once, its text shared.
 void MatchServer::Send(Room& room, const std::vector<net::Outgoing>& out) {
+    net::SharedText text;
+    const net::Message* encoded = nullptr;
     for (const net::Outgoing& o : out) {
         const auto& player = room.players[Room::Index(o.to)];
         if (!player) continue;
-        outbox_.Send(*player, net::Encode(o.message));
+        if (!encoded || !net::SameForBoth(*encoded, o.message)) {
+            text = std::make_shared<const std::string>(net::Encode(o.message));
+            encoded = &o.message;
+        }
+        outbox_.SendShared(*player, text);
         if (o.closeAfter) {
             if (auto c = connections_.find(*player); c != connections_.end()) c->second->closing = true;
             outbox_.Close(*player, "refused");
@@ -531,6 +546,7 @@ void MatchServer::CloseRoomIfEmpty(const std::string& name) {
     const net::MatchRoom& m = *it->second->match;
     if (m.IsTaken(Seat::Creator) || m.IsTaken(Seat::Joiner)) return;
     NoLongerOpen(*it->second);
+    roomTimes_.Clear(name);
     rooms_.erase(it);
     RemoveFromStore(name);
     log_(fmt::format("match '{}' closed", name));
@@ -591,6 +607,7 @@ MatchServer::Reloaded MatchServer::Reload(const std::string& name) {
         if (r.players[i] && r.match->Token(seat).empty()) {   // a seat the store never took
             if (auto c = connections_.find(*r.players[i]); c != connections_.end()) {
                 c->second->room.clear();
+                WatchLobby(*c->second);
                 Unavailable(*c->second);
             }
             r.players[i].reset();
@@ -602,6 +619,7 @@ MatchServer::Reloaded MatchServer::Reload(const std::string& name) {
         for (const Seat seat : {Seat::Creator, Seat::Joiner}) r.match->Handle(seat, net::ReadyMsg{});
     for (const Seat seat : {Seat::Creator, Seat::Joiner})
         if (const auto& player = r.players[Room::Index(seat)]) outbox_.Send(*player, net::Encode(r.match->StateFor(seat)));
+    Schedule(r);
     log_(fmt::format("match '{}' loaded again from the store: game {}, {} moves", name, record->game, record->moves.size()));
     return Reloaded::Ok;
 }
@@ -611,10 +629,14 @@ void MatchServer::EndGoneRoom(const std::string& name) {
     if (it == rooms_.end()) return;
     for (const auto& player : it->second->players) {
         if (!player) continue;
-        if (auto c = connections_.find(*player); c != connections_.end()) c->second->room.clear();
+        if (auto c = connections_.find(*player); c != connections_.end()) {
+            c->second->room.clear();
+            WatchLobby(*c->second);
+        }
         outbox_.Send(*player, net::Encode(net::CancelledMsg{}));
     }
     NoLongerOpen(*it->second);
+    roomTimes_.Clear(name);
     rooms_.erase(it);
 }
 
@@ -683,35 +705,85 @@ void MatchServer::Tick() {
     ForgetIdleAddresses();
     ReloadDue();
     const std::int64_t now = Now();
-    std::vector<std::string> emptied;
-    for (auto& [name, room] : rooms_) {
-        // Its time is decided once it is what the store holds.
-        if (room->reload || room->storing) continue;
-        Deliver(*room, room->match->Tick());
-        for (Seat seat : {Seat::Creator, Seat::Joiner}) {
-            const auto& away = room->awaySinceMs[Room::Index(seat)];
-            if (away && now - *away >= limits_.abandonAfter.count()) {
-                ReleaseSeat(*room, seat, "stayed away too long");
-                emptied.push_back(name);
-            }
+    for (const std::string& name : roomTimes_.TakeDue(now)) RoomTimeCame(name, now);
+    PendingJoinsDue(now);
+    for (const ConnectionId id : lobbyTimes_.TakeDue(now)) LobbyTimeCame(id, now);
+    // The figures an operator reads: a second old at most.
+    if (now >= nextCountMs_) {
+        nextCountMs_ = now + 1000;
+        CountMatches();
+    }
+}
+
+// The next time a room's clock needs a look: when its side to move runs out, or when a seat
+// away is given up. A room loaded again from the store is scheduled once it is.
+void MatchServer::Schedule(const Room& room) {
+    const std::string& name = room.match->Name();
+    std::optional<std::int64_t> due;
+    const auto sooner = [&due](std::int64_t at) { due = due ? std::min(*due, at) : at; };
+    if (!room.reload)
+        if (const auto left = room.match->Rules().TimeToFlagMs()) sooner(Now() + std::max<std::int64_t>(*left, 0));
+    for (const auto& away : room.awaySinceMs)
+        if (away) sooner(*away + limits_.abandonAfter.count());
+    if (due) roomTimes_.Set(name, *due);
+    else roomTimes_.Clear(name);
+}
+
+void MatchServer::RoomTimeCame(const std::string& name, std::int64_t now) {
+    const auto it = rooms_.find(name);
+    if (it == rooms_.end()) return;
+    Room& room = *it->second;
+    // Its time is decided once it is what the store holds (the store's answer schedules it again).
+    if (room.reload || room.storing) return;
+    Deliver(room, room.match->Tick());
+    bool released = false;
+    for (Seat seat : {Seat::Creator, Seat::Joiner}) {
+        const auto& away = room.awaySinceMs[Room::Index(seat)];
+        if (away && now - *away >= limits_.abandonAfter.count()) {
+            ReleaseSeat(room, seat, "stayed away too long");
+            released = true;
         }
     }
-    for (const std::string& name : emptied) CloseRoomIfEmpty(name);
-    CountMatches();
+    if (released) CloseRoomIfEmpty(name);
+    if (const auto still = rooms_.find(name); still != rooms_.end()) Schedule(*still->second);
+}
 
-    for (auto& [id, c] : connections_) {
-        if (c->closing) continue;
-        const Address& address = AddressOf(*c);
-        if (c->pendingJoin && now >= address.answerNotBeforeMs && address.checking == 0) {
-            const net::JoinMsg join = *c->pendingJoin;
-            c->pendingJoin.reset();
-            FinishJoin(*c, join);
-        } else if (c->room.empty() && !c->pendingJoin && !c->awaitingPassword &&
-                   now - c->lastHeardMs >= limits_.lobbyIdle.count()) {
-            c->closing = true;
-            log_(fmt::format("connection {}: silent too long in no match", id));
-            outbox_.Close(id, "silent too long");
+// A connection in no match is closed after the lobby's limit of silence; one in a match, or
+// waiting for an answer, is looked at again later (and at once when it comes back to the lobby).
+void MatchServer::WatchLobby(const Connection& c) {
+    lobbyTimes_.Set(c.id, std::max(c.lastHeardMs + limits_.lobbyIdle.count(), Now()));
+}
+
+void MatchServer::LobbyTimeCame(ConnectionId id, std::int64_t now) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end() || it->second->closing) return;
+    Connection& c = *it->second;
+    const std::int64_t silentUntil = c.lastHeardMs + limits_.lobbyIdle.count();
+    if (silentUntil > now) return lobbyTimes_.Set(id, silentUntil);
+    if (!c.room.empty()) return lobbyTimes_.Set(id, now + limits_.lobbyIdle.count());
+    if (c.pendingJoin || c.awaitingPassword) return lobbyTimes_.Set(id, now + kRetryStoreMs);
+    c.closing = true;
+    log_(fmt::format("connection {}: silent too long in no match", id));
+    outbox_.Close(id, "silent too long");
+}
+
+// Joins that waited out their address's slow-down, in the order of the connections.
+void MatchServer::PendingJoinsDue(std::int64_t now) {
+    for (auto it = pendingJoins_.begin(); it != pendingJoins_.end();) {
+        const auto c = connections_.find(*it);
+        if (c == connections_.end() || c->second->closing || !c->second->pendingJoin) {
+            it = pendingJoins_.erase(it);
+            continue;
         }
+        const Address& address = AddressOf(*c->second);
+        if (now < address.answerNotBeforeMs || address.checking != 0) {
+            ++it;
+            continue;
+        }
+        it = pendingJoins_.erase(it);
+        const net::JoinMsg join = *c->second->pendingJoin;
+        c->second->pendingJoin.reset();
+        FinishJoin(*c->second, join);
     }
 }
 
@@ -756,6 +828,7 @@ bool MatchServer::Adopt(const MatchRecord& record) {
     room->joinerToken = record.joinerToken;
     if (!record.creatorToken.empty()) room->awaySinceMs[Room::Index(Seat::Creator)] = Now();
     if (!record.joinerToken.empty()) room->awaySinceMs[Room::Index(Seat::Joiner)] = Now();
+    Schedule(*room);
     rooms_.emplace(record.name, std::move(room));
     return true;
 }
@@ -773,8 +846,12 @@ std::vector<ConnectionId> MatchServer::Forget(std::string_view name) {
     for (const auto& player : it->second->players)
         if (player) players.push_back(*player);
     for (const ConnectionId id : players)
-        if (auto c = connections_.find(id); c != connections_.end()) c->second->room.clear();
+        if (auto c = connections_.find(id); c != connections_.end()) {
+            c->second->room.clear();
+            WatchLobby(*c->second);
+        }
     NoLongerOpen(*it->second);
+    roomTimes_.Clear(it->first);
     rooms_.erase(it);
     return players;
 }

@@ -6,6 +6,7 @@
 // tokens), kept in step with the match store after every change.
 #include "net/MatchRoom.h"
 #include "net/Transport.h"
+#include "server/DeadlineQueue.h"
 #include "server/MatchStore.h"
 #include "server/PasswordWorker.h"
 #include "server/Passwords.h"
@@ -40,6 +41,9 @@ class Outbox {
 public:
     virtual ~Outbox() = default;
     virtual void Send(ConnectionId id, std::string text) = 0;
+    // One text for several connections (both players' `moved`), made once: an outbox that
+    // can keep it shared does; the others get their own copy.
+    virtual void SendShared(ConnectionId id, const net::SharedText& text) { Send(id, *text); }
     virtual void Close(ConnectionId id, std::string reason) = 0;
 };
 
@@ -146,6 +150,13 @@ private:
     std::unique_ptr<net::MatchRoom> RoomOf(const MatchRecord& record) const;
     MatchRecord RecordOf(const Room& room) const;
     void LeaveRoom(Connection& c);
+    // The times that run out: a room's side to move, its seats away; a connection silent in
+    // the lobby. Each is looked at when its time comes, not on every tick.
+    void Schedule(const Room& room);
+    void RoomTimeCame(const std::string& name, std::int64_t now);
+    void WatchLobby(const Connection& c);
+    void LobbyTimeCame(ConnectionId id, std::int64_t now);
+    void PendingJoinsDue(std::int64_t now);
     void ReleaseSeat(Room& room, net::Seat seat, const char* why);
     void CloseRoomIfEmpty(const std::string& name);
     void LogOver(const Room& room);
@@ -181,6 +192,10 @@ private:
     // Matches ended here whose removal the store did not take yet: tried again from Tick.
     std::map<std::string, std::int64_t, std::less<>> removals_;
     std::set<std::string, std::less<>> reloads_;   // rooms that may have `reload` set
+    DeadlineQueue<std::string> roomTimes_;
+    DeadlineQueue<ConnectionId> lobbyTimes_;
+    std::set<ConnectionId> pendingJoins_;   // connections whose join waits out its address's slow-down
+    std::int64_t nextCountMs_ = 0;
     std::unordered_map<std::string, Address> addresses_;
     std::int64_t nextAddressSweepMs_ = 0;
     PasswordWorker passwords_;   // last: its threads stop before the rest goes

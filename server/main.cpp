@@ -80,6 +80,7 @@ class TransportOutbox final : public qel::server::Outbox {
 public:
     explicit TransportOutbox(qel::net::WsServer& server) : server_(server) {}
     void Send(qel::net::ConnectionId id, std::string text) override { server_.Send(id, std::move(text)); }
+    void SendShared(qel::net::ConnectionId id, const qel::net::SharedText& text) override { server_.Send(id, text); }
     void Close(qel::net::ConnectionId id, std::string reason) override { server_.Close(id, std::move(reason)); }
 
 private:

@@ -143,6 +143,38 @@ TEST_F(MatchServerTest, TheMoversClockRunsOutOnTheTickPastItsLimit) {
     EXPECT_EQ(store_.Load("timed")->result->reason, net::EndReason::Time);
 }
 
+// Each match's flag falls at its own time, also when a move brings it sooner: in "a" X used
+// 250 s before its move, so after O's quick answer X has 50 s left, far sooner than O's 300 s
+// a moment before; "b", whose O is to move, runs out 100 s later than that.
+TEST_F(MatchServerTest, EachFlagFallsAtItsOwnTimeAlsoWhenAMoveBringsItSooner) {
+    StartGame("a", Options(15, 300), 1, 2);
+    StartGame("b", Options(15, 300), 3, 4);
+    clock_.Advance(100s);
+    Play(0, 3, 4);             // b: O to move, out at 400 s
+    clock_.Advance(150s);
+    Play(0, 1, 2);             // a: X moves at 250 s, O to move
+    Play(1, 1, 2);             // a: O answers at once, X to move with 50 s left: out at 300 s
+    // The winner of a game lost on time that the connection was told of since the last look.
+    const auto lostOnTime = [&](ConnectionId id) -> std::optional<net::Side> {
+        while (const auto over = outbox_.Next<net::OverMsg>(id))
+            if (over->result.reason == net::EndReason::Time) return over->result.winner;
+        return std::nullopt;
+    };
+    clock_.Advance(50s - 1ms);
+    server_->Tick();
+    EXPECT_FALSE(lostOnTime(1));
+    clock_.Advance(1ms);
+    server_->Tick();
+    EXPECT_EQ(lostOnTime(1), net::Side::O);
+    EXPECT_FALSE(lostOnTime(3));
+    clock_.Advance(100s - 1ms);
+    server_->Tick();
+    EXPECT_FALSE(lostOnTime(3));
+    clock_.Advance(1ms);
+    server_->Tick();
+    EXPECT_EQ(lostOnTime(3), net::Side::X);
+}
+
 TEST_F(MatchServerTest, ASeatAwayPastTheLimitIsGivenUpAndTheOtherSideWins) {
     StartGame();
     Play(0);
@@ -198,6 +230,24 @@ TEST_F(MatchServerTest, AResumedSeatGetsTheWholeMatchAndPlaysOn) {
 
 TEST_F(MatchServerTest, AConnectionSilentInTheLobbyIsClosedAfterTheLimit) {
     server_->Opened(7, "somewhere");
+    clock_.Advance(limits_.lobbyIdle - 1ms);
+    server_->Tick();
+    EXPECT_FALSE(outbox_.ClosedWith(7));
+    clock_.Advance(1ms);
+    server_->Tick();
+    EXPECT_TRUE(outbox_.ClosedWith(7));
+}
+
+// A connection in a match is never closed for silence; back in the lobby (it left its match)
+// it is, the lobby's limit after its last word.
+TEST_F(MatchServerTest, AConnectionBackInTheLobbyIsClosedTheLimitAfterItsLastWord) {
+    server_->Opened(7, "somewhere");
+    Say(7, net::CreateMsg{"waiting", "", Options()});
+    ASSERT_TRUE(outbox_.Next<net::CreatedMsg>(7));
+    clock_.Advance(limits_.lobbyIdle + 10s);
+    server_->Tick();
+    EXPECT_FALSE(outbox_.ClosedWith(7));
+    Say(7, net::CancelMsg{});
     clock_.Advance(limits_.lobbyIdle - 1ms);
     server_->Tick();
     EXPECT_FALSE(outbox_.ClosedWith(7));
