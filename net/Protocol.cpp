@@ -1,6 +1,8 @@
 #include "net/Protocol.h"
 
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -43,6 +45,11 @@ constexpr std::array<ErrorEntry, 21> kErrors{{
     {ErrorCode::Unavailable, "unavailable", "the server cannot keep matches now; try again shortly"},
     {ErrorCode::Internal, "internal", "the host failed"},
 }};
+
+// The ranges every reader holds numbers to; the match checks its own board and game.
+constexpr int kMaxGames = 1000000;
+constexpr int kMaxMoveNumber = 100000;
+constexpr int kCellRange = 1000;
 
 // Thrown inside Decode only; it becomes a DecodeError.
 struct Refusal {
@@ -119,7 +126,7 @@ Cell ReadCell(const json& object, const char* key) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() || !value[1].is_number_integer())
         Refuse(fmt::format("field '{}' must be [row, column]", key));
     const json pair = json::object({{"r", value[0]}, {"c", value[1]}});
-    return Cell{ReadSmallInt(pair, "r", -1000, 1000), ReadSmallInt(pair, "c", -1000, 1000)};
+    return Cell{ReadSmallInt(pair, "r", -kCellRange, kCellRange), ReadSmallInt(pair, "c", -kCellRange, kCellRange)};
 }
 
 json CellJson(const Cell& cell) { return json::array({cell.row, cell.col}); }
@@ -162,7 +169,7 @@ json ClocksJson(const Clocks& clocks) {
 
 MoveRecord ReadMoveRecord(const json& value) {
     if (!value.is_object()) Refuse("a move must be an object");
-    return MoveRecord{ReadSmallInt(value, "n", 1, 100000), ReadSide(value, "by"), ReadCell(value, "x"),
+    return MoveRecord{ReadSmallInt(value, "n", 1, kMaxMoveNumber), ReadSide(value, "by"), ReadCell(value, "x"),
                       ReadCell(value, "o")};
 }
 
@@ -287,7 +294,6 @@ void Put(json& j, const ErrorMsg& m) {
 
 // --- Decoding: one reader per type name. ----------------------------------------------
 
-constexpr int kMaxGames = 1000000;
 
 Message ReadCreate(const json& j) {
     return CreateMsg{ReadString(j, "name", kMaxNameBytes), ReadOptionalString(j, "password", kMaxPasswordBytes),
@@ -298,7 +304,7 @@ Message ReadJoin(const json& j) {
 }
 Message ReadResume(const json& j) { return ResumeMsg{ReadString(j, "token", kMaxTokenBytes)}; }
 Message ReadMove(const json& j) {
-    return MoveMsg{ReadSmallInt(j, "game", 1, kMaxGames), ReadSmallInt(j, "n", 1, 100000), ReadCell(j, "x"),
+    return MoveMsg{ReadSmallInt(j, "game", 1, kMaxGames), ReadSmallInt(j, "n", 1, kMaxMoveNumber), ReadCell(j, "x"),
                    ReadCell(j, "o")};
 }
 Message ReadCreated(const json& j) {
@@ -495,7 +501,76 @@ std::string_view GameStatusName(GameStatus status) {
 
 std::string_view TypeName(const Message& message) { return kTypes[message.index()].name; }
 
+namespace {
+
+// --- The messages of every move, written and read without a JSON tree. -------------------
+// A host writes `moved` many thousand times a second and reads as many `move`s. Their texts
+// are the general encoder's own, byte for byte (its keys sorted, no spaces); a `move` in any
+// other spelling (spaces, another order of keys, a number out of range, a fault) goes to the
+// general reader, which decides and explains. Either way the result is the same.
+
+std::string EncodeMoved(const MovedMsg& m) {
+    std::string text;
+    text.reserve(192);
+    auto out = std::back_inserter(text);
+    const Clocks& c = m.clocks;
+    if (c.limitMs > 0)
+        fmt::format_to(out, R"({{"clocks":{{"limit":{},"oLeft":{},"oUsed":{},"xLeft":{},"xUsed":{}}},)", c.limitMs,
+                       c.Left(Side::O), c.oUsedMs, c.Left(Side::X), c.xUsedMs);
+    else
+        fmt::format_to(out, R"({{"clocks":{{"limit":{},"oUsed":{},"xUsed":{}}},)", c.limitMs, c.oUsedMs, c.xUsedMs);
+    fmt::format_to(out, R"("game":{},"move":{{"by":"{}","n":{},"o":[{},{}],"x":[{},{}]}},"type":"moved","v":{}}})", m.game,
+                   SideName(m.move.by), m.move.n, m.move.o.row, m.move.o.col, m.move.x.row, m.move.x.col, kProtocolVersion);
+    return text;
+}
+
+// Reads a text from the front: literal parts, and whole numbers as JSON writes them.
+struct Scanner {
+    std::string_view rest;
+
+    bool Literal(std::string_view part) {
+        if (rest.substr(0, part.size()) != part) return false;
+        rest.remove_prefix(part.size());
+        return true;
+    }
+    // A JSON integer in [low, high]: an optional minus, digits without a leading zero, and
+    // no fraction or exponent after them. "-0" and anything longer than 7 digits are left to
+    // the general reader.
+    bool Integer(int low, int high, int& value) {
+        std::size_t at = rest.starts_with('-') ? 1 : 0;
+        const std::size_t first = at;
+        while (at < rest.size() && at - first < 8 && rest[at] >= '0' && rest[at] <= '9') ++at;
+        const std::size_t digits = at - first;
+        if (digits == 0 || digits > 7 || (rest[first] == '0' && (digits > 1 || first == 1))) return false;
+        if (at < rest.size() && (rest[at] == '.' || rest[at] == 'e' || rest[at] == 'E')) return false;
+        int number = 0;
+        std::from_chars(rest.data() + first, rest.data() + at, number);
+        if (first == 1) number = -number;
+        if (number < low || number > high) return false;
+        value = number;
+        rest.remove_prefix(at);
+        return true;
+    }
+};
+
+// A move exactly as Encode writes it, or nothing.
+std::optional<MoveMsg> ReadOwnMove(std::string_view text) {
+    Scanner s{text};
+    MoveMsg m;
+    const auto cell = [&s](Cell& c) {
+        return s.Integer(-kCellRange, kCellRange, c.row) && s.Literal(",") && s.Integer(-kCellRange, kCellRange, c.col);
+    };
+    if (s.Literal(R"({"game":)") && s.Integer(1, kMaxGames, m.game) && s.Literal(R"(,"n":)") &&
+        s.Integer(1, kMaxMoveNumber, m.n) && s.Literal(R"(,"o":[)") && cell(m.o) && s.Literal(R"(],"type":"move","v":1,"x":[)") &&
+        cell(m.x) && s.Literal("]}") && s.rest.empty())
+        return m;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::string Encode(const Message& message) {
+    if (const auto* moved = std::get_if<MovedMsg>(&message)) return EncodeMoved(*moved);
     json j = {{"v", kProtocolVersion}, {"type", TypeName(message)}};
     std::visit([&j](const auto& m) { Put(j, m); }, message);
     return j.dump();
@@ -508,6 +583,7 @@ bool SameForBoth(const Message& a, const Message& b) {
 }
 
 Decoded Decode(std::string_view text) {
+    if (auto move = ReadOwnMove(text)) return Message(*move);
     if (text.size() > kMaxMessageBytes)
         return DecodeError{ErrorCode::TooLarge, fmt::format("a message may hold at most {} bytes", kMaxMessageBytes)};
     const json j = json::parse(text, nullptr, false);

@@ -1,7 +1,9 @@
 #include "net/Protocol.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,76 @@ TEST(Protocol, ClocksCarryTheTimeLeftForReaders) {
     const std::string text = Encode(MovedMsg{1, MoveRecord{1, Side::X, {0, 0}, {0, 1}}, Clocks{300000, 1000, 301000}});
     EXPECT_NE(text.find("\"xLeft\":299000"), std::string::npos) << text;
     EXPECT_NE(text.find("\"oLeft\":0"), std::string::npos) << text;
+}
+
+// A move reads the same whether it comes as our own encoder writes it (read by the host's
+// fast path) or spelt any other way JSON allows (read by the general reader), at the edges of
+// every range too; what one of them refuses the other does not accept.
+TEST(Protocol, AMoveReadsTheSameInOurOwnSpellingAndInAnyOther) {
+    const struct Case {
+        std::string text;
+        std::optional<MoveMsg> move;   // none: refused with `code`
+        ErrorCode code = ErrorCode::BadMessage;
+    } cases[] = {
+        {R"({"game":1,"n":1,"o":[0,1],"type":"move","v":1,"x":[0,0]})", MoveMsg{1, 1, {0, 0}, {0, 1}}},
+        {R"({"game":1000000,"n":100000,"o":[-1000,1000],"type":"move","v":1,"x":[1000,-1000]})",
+         MoveMsg{1000000, 100000, {1000, -1000}, {-1000, 1000}}},
+        {R"({ "game": 3, "n": 7, "o": [4, 5], "type": "move", "v": 1, "x": [4, 4] })", MoveMsg{3, 7, {4, 4}, {4, 5}}},
+        {R"({"v":1,"type":"move","x":[4,4],"o":[4,5],"n":7,"game":3})", MoveMsg{3, 7, {4, 4}, {4, 5}}},
+        {R"({"game":3,"n":7,"o":[4,5],"type":"move","v":1,"x":[4,4]} )", MoveMsg{3, 7, {4, 4}, {4, 5}}},
+        {R"({"game":3,"n":7,"o":[4,5],"type":"move","v":1,"x":[-0,4]})", MoveMsg{3, 7, {0, 4}, {4, 5}}},
+        {R"({"game":0,"n":7,"o":[4,5],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1000001,"n":7,"o":[4,5],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":10000000,"n":7,"o":[4,5],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1,"n":100001,"o":[4,5],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1,"n":07,"o":[4,5],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1,"n":7.0,"o":[4,5],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1,"n":7e0,"o":[4,5],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1,"n":-7,"o":[4,5],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1,"n":7,"o":[4,1001],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1,"n":7,"o":[4,5,6],"type":"move","v":1,"x":[4,4]})", std::nullopt},
+        {R"({"game":1,"n":7,"o":[4,5],"type":"move","v":1,"x":[4,4]}x)", std::nullopt},
+        {R"({"game":1,"n":7,"o":[4,5],"type":"move","v":1,"x":[4,4])", std::nullopt},
+        {R"({"game":1,"n":7,"o":[4,5],"type":"move","v":2,"x":[4,4]})", std::nullopt, ErrorCode::BadVersion},
+        {R"({"game":1,"n":7,"o":[4,5],"type":"mover","v":1,"x":[4,4]})", std::nullopt, ErrorCode::UnknownType},
+    };
+    for (const Case& c : cases) {
+        const Decoded decoded = Decode(c.text);
+        if (!c.move) {
+            ASSERT_FALSE(decoded.ok()) << c.text;
+            EXPECT_EQ(ErrorCodeName(decoded.error().code), ErrorCodeName(c.code)) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(decoded.ok()) << c.text << ": " << decoded.error().detail;
+        const auto* move = std::get_if<MoveMsg>(&decoded.message());
+        ASSERT_TRUE(move) << c.text;
+        EXPECT_EQ(move->game, c.move->game) << c.text;
+        EXPECT_EQ(move->n, c.move->n) << c.text;
+        EXPECT_EQ(move->x, c.move->x) << c.text;
+        EXPECT_EQ(move->o, c.move->o) << c.text;
+    }
+}
+
+// `moved`, written without a JSON tree, is the very text the general JSON writer makes of it.
+TEST(Protocol, AMovedIsTheTextTheGeneralWriterMakes) {
+    const MovedMsg cases[] = {
+        {1, MoveRecord{1, Side::X, {7, 7}, {7, 8}}, Clocks{300000, 4210, 0}},
+        {12, MoveRecord{57, Side::O, {0, 24}, {1, 24}}, Clocks{7200000, 7200000, 301000}},
+        {1000000, MoveRecord{100000, Side::X, {-1000, 1000}, {1000, -1000}}, Clocks{0, 123456789, 0}},
+        {2, MoveRecord{3, Side::O, {4, 4}, {4, 5}}, Clocks{300000, 400000, 5}},
+    };
+    for (const MovedMsg& m : cases) {
+        const auto cell = [](const Cell& c) { return nlohmann::json::array({c.row, c.col}); };
+        nlohmann::json clocks = {{"limit", m.clocks.limitMs}, {"xUsed", m.clocks.xUsedMs}, {"oUsed", m.clocks.oUsedMs}};
+        if (m.clocks.limitMs > 0) {
+            clocks["xLeft"] = m.clocks.Left(Side::X);
+            clocks["oLeft"] = m.clocks.Left(Side::O);
+        }
+        const nlohmann::json expected = {
+            {"v", 1}, {"type", "moved"}, {"game", m.game}, {"clocks", clocks},
+            {"move", {{"n", m.move.n}, {"by", SideName(m.move.by)}, {"x", cell(m.move.x)}, {"o", cell(m.move.o)}}}};
+        EXPECT_EQ(Encode(m), expected.dump());
+    }
 }
 
 struct Refused {
