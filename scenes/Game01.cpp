@@ -288,7 +288,7 @@ void BuildBottomBar(GameObject& canvas, LnGameMain& game) {
 // The side notice after New game stands over the top of the fresh board.
 void BuildBanner(GameObject& canvas, LnGameMain& game) {
     game.EndShow.EndPlace = {kBottom, {0, kEndBannerRow}, {940, 140}, 60};
-    game.EndShow.NoticePlace = {kTop, {0, kTopBar + 100}, {920, 160}, 64};
+    game.EndShow.NoticePlace = {kTop, {0, kTopBar + 100}, {920, 160}, 56};
     GameObject& banner = engine::ui::CreateImage(canvas, "Banner", kTop, {0, kTopBar + 100}, {920, 160}, Sprite("Msg_Frame"));
     GameObject& words = engine::ui::CreateText(banner, "TxtBanner", {0.5f, 0.5f}, {0, 0}, {860, 130}, "", 60);
     auto* text = words.GetComponent<engine::Text>();
@@ -330,9 +330,9 @@ void LayOutColumn(LnGameMain& game) {
     // The end banner takes the place of the lying orientation pieces in the column, above New
     // game; the side notice stays over the top of the board.
     const float top = engine::Canvas::kReferenceHeight / 2 - kContentMiddle * grow;
-    game.EndShow.EndPlace = {kTopRight, {-column / 2, top + 600 * grow}, Vec2{640, 170} * grow, 56 * grow};
+    game.EndShow.EndPlace = {kTopRight, {-column / 2, top + 600 * grow}, Vec2{640, 170} * grow, 48 * grow};
     const float board = engine::Canvas::FrameSize().x - column;
-    game.EndShow.NoticePlace = {kTopLeft, {board / 2, 130}, {std::min(920.f, board - 80), 160}, 64};
+    game.EndShow.NoticePlace = {kTopLeft, {board / 2, 130}, {std::min(920.f, board - 80), 160}, 56};
 }
 
 // A window that turns from portrait to landscape or back builds the play screen anew for

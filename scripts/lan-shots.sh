@@ -51,7 +51,11 @@ shoot() {   # language size
     --script "$work/host-$tag.qel" > "$work/host-$tag.log" 2>&1 &
   local host=$!
   pids+=("$host")
-  sleep 1
+  # The joiner starts once the host listens (a loaded machine takes its time to get there).
+  for _ in $(seq 600); do
+    grep -q "hosting a LAN game on port" "$work/host-$tag.log" 2>/dev/null && break
+    sleep 0.1
+  done
   env -u LANGUAGE -u LC_ALL LANG=$env_lang HOME="$work/j-$tag" XDG_DATA_HOME="$work/j-$tag" XDG_STATE_HOME="$work/j-$tag" \
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$qel" --headless --size "$size" --port "$port" \
     --script "$work/join-$tag.qel" > "$work/join-$tag.log" 2>&1 || { cat "$work/join-$tag.log" >&2; exit 1; }
