@@ -81,9 +81,12 @@ build_freetype() {
   cmake_lib "$(unpack freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
     -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
 }
+# SDL's three hundred configure checks each link a whole emscripten program (wasm-ld and
+# the JS glue in node) unless told to compile only: the same SDL_config.h, sources and
+# flags come out, a fifth sooner.
 build_sdl() {
   cmake_lib "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
-    -DSDL_THREADS=OFF
+    -DSDL_THREADS=OFF -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
 }
 build_image() {
   cmake_lib "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
