@@ -20,5 +20,8 @@ run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release
 QEL_WEB_NATIVE="$root/build-test" "$root/scripts/web.sh" build "$root/build-web/site"
 # Its match against the desktop program runs the plain build's qel and qel-server.
 QEL_WEB_NATIVE="$root/build-test" node "$root/web/tests/browser-test.mjs" "$root/build-web/site" "$root/build-web/shots"
+# Line tables are all a sanitizer's report needs, and they compile in a fraction of the time
+# of full debugging information.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF
+  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
