@@ -87,6 +87,7 @@ std::vector<ConnectionClient::Event> ConnectionClient::Poll() {
         switch (event.kind) {
             case net::NetEvent::Kind::Opened:
                 open_ = true;
+                ++links_;
                 secure_ = event.secure;
                 address_ = event.address;
                 retryUntil_ = -1;
@@ -131,8 +132,8 @@ void ConnectionClient::OnClosed(const std::string& why, net::Failure failure, st
     }
     const bool first = retryUntil_ < 0;
     if (first) {
-        engine::Log("the connection to the host was lost ({}); trying again for {} s", why, kSeatSeconds);
-        retryUntil_ = now_() + kSeatSeconds;
+        engine::Log("the connection to the host was lost ({}); trying again for {} s", why, kRetrySeconds);
+        retryUntil_ = now_() + kRetrySeconds;
     }
     events.push_back({Event::Kind::Retrying, {}, why, first});
     nextAttemptAt_ = now_() + 1.0;

@@ -21,8 +21,13 @@ public:
     using MakeTransport = std::function<std::unique_ptr<net::Transport>()>;
     using Clock = std::function<double()>;   // seconds on a steady clock
 
-    // How long a dropped player keeps its seat, and so how long it tries to get it back.
+    // How long a dropped player keeps its seat.
     static constexpr double kSeatSeconds = 30;
+    // How long a held seat's connection is tried again: longer than the seat is kept, since
+    // the host may notice a silent link up to its own silence limit (30 s) after this player
+    // did, and after the seat's time it still tells a player that comes back how the game
+    // ended, which the player must hear rather than guess.
+    static constexpr double kRetrySeconds = 2 * kSeatSeconds + 10;
 
     // tokenKey: the preference that keeps the seat's token ("host:port token").
     ConnectionClient(std::string tokenKey, MakeTransport make, Clock now);
@@ -64,6 +69,9 @@ public:
     void ForgetToken();
     const std::string& Token() const { return token_; }
     bool IsOpen() const { return open_; }
+    // Which connection stands: a number that grows with every connection opened, 0 while
+    // none is open. What was sent on an earlier one may have been lost with it.
+    int Link() const { return open_ ? links_ : 0; }
     // A connection is being made, or stands.
     bool IsActive() const { return transport_ != nullptr; }
     bool IsSeated() const { return seated_; }
@@ -88,6 +96,7 @@ private:
     std::string address_;
     std::string token_;
     bool open_ = false;
+    int links_ = 0;
     bool seated_ = false;
     double retryUntil_ = -1;
     double nextAttemptAt_ = -1;

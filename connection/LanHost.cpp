@@ -68,7 +68,7 @@ void LanHost::Poll() {
     if (!room_) return;
     // A joiner that stays away too long has left the match.
     if (!joiner_ && room_->IsTaken(net::Seat::Joiner) && now_() - joinerLostAt_ > kSeatSeconds)
-        Dispatch(room_->Release(net::Seat::Joiner));
+        Dispatch(room_->Expire(net::Seat::Joiner));
     Dispatch(room_->Tick());
 }
 
@@ -114,6 +114,7 @@ void LanHost::OnUnseatedMessage(net::ConnectionId id, const net::Message& messag
     }
     if (const auto* resume = std::get_if<net::ResumeMsg>(&message)) {
         const auto seat = room_ ? room_->SeatOfToken(resume->token) : std::nullopt;
+        if (!seat && room_ && room_->SeatOfExpiredToken(resume->token) == net::Seat::Joiner) return ComeBackLate(id);
         if (seat != net::Seat::Joiner) return RefuseAndClose(id, net::ErrorCode::BadToken, "no seat has this token");
         if (joiner_) {
             // The old connection is still open (a half-dead link): the token wins the seat.
@@ -130,6 +131,20 @@ void LanHost::OnUnseatedMessage(net::ConnectionId id, const net::Message& messag
         return SeatJoiner(id, false);
     }
     server_->Send(id, net::Encode(net::ErrorMsg{net::ErrorCode::NotExpected, "join or resume first"}));
+}
+
+// The joiner comes back after its seat's time: it hears how the game ended, in its seat
+// again if nobody took it, else once before the match closes for it.
+void LanHost::ComeBackLate(net::ConnectionId id) {
+    unseated_.erase(id);
+    if (auto out = room_->Reclaim(net::Seat::Joiner)) {
+        engine::Log("the opponent came back after its seat's time");
+        joiner_ = id;
+        return Dispatch(*out);
+    }
+    engine::Log("the opponent came back after its seat's time; another player has it");
+    if (const auto& then = room_->ExpiredState(net::Seat::Joiner)) server_->Send(id, net::Encode(*then));
+    RefuseAndClose(id, net::ErrorCode::MatchFull, "another player has taken the seat");
 }
 
 void LanHost::SeatJoiner(net::ConnectionId id, bool resumed) {

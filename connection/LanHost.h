@@ -44,6 +44,7 @@ private:
     void OnUnseatedMessage(net::ConnectionId id, const net::Message& message);
     void OnClosed(net::ConnectionId id, const std::string& why);
     void SeatJoiner(net::ConnectionId id, bool resumed);
+    void ComeBackLate(net::ConnectionId id);
     void Dispatch(const std::vector<net::Outgoing>& out);
     void RefuseAndClose(net::ConnectionId id, net::ErrorCode code, std::string detail);
     void JoinerGone();

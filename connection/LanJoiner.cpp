@@ -2,11 +2,37 @@
 
 #include "connection/LanDiscovery.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 
 namespace qel {
 
+namespace {
+constexpr const char* kTokenKey = "NetResume";
+}
+
 LanJoiner::LanJoiner(PlayerScreen& screen, ConnectionClient::MakeTransport make, ConnectionClient::Clock now)
-    : MatchClient(screen), now_(now), connection_("NetResume", std::move(make), now) {}
+    : MatchClient(screen), now_(now), connection_(kTokenKey, std::move(make), now) {}
+
+// The kept seat reads "host:port token" (a plain connection: LAN hosts speak no TLS).
+std::string LanJoiner::KeptSeatAddress() {
+    const std::string kept = engine::PlayerPrefs::GetString(kTokenKey);
+    const auto space = kept.rfind(' ');
+    if (space == std::string::npos || kept.rfind("wss://", 0) == 0) return {};
+    const std::string hostPort = kept.substr(0, space);
+    const auto colon = hostPort.rfind(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    const std::string host = hostPort.substr(0, colon);
+    // An IPv6 address goes in brackets, as the address field takes it.
+    return host.find(':') != std::string::npos ? "[" + host + "]" + hostPort.substr(colon) : hostPort;
+}
+
+bool LanJoiner::ResumeKeptSeat() {
+    const std::string address = KeptSeatAddress();
+    if (address.empty()) return false;
+    engine::Log("taking up the LAN game this program was in, at {}", address);
+    byItself_ = true;
+    return Join(address, 0);
+}
 
 LanJoiner::~LanJoiner() = default;
 
@@ -75,7 +101,11 @@ void LanJoiner::OnMessage(const net::Message& message) { HearFromHost(connection
 
 void LanJoiner::GiveUp(const std::string& why) {
     engine::Log("cannot join the LAN game at {}:{}: {}", connection_.Host(), connection_.Port(), why);
-    End(connection_.IsSeated() ? PlayerScreen::Notice::HostGone : PlayerScreen::Notice::CannotConnect);
+    if (byItself_ && !connection_.IsSeated()) {
+        connection_.ForgetToken();   // that seat is gone: not tried at every start
+        return End(std::nullopt);
+    }
+    End(connection_.IsSeated() ? PlayerScreen::Notice::ConnectionGone : PlayerScreen::Notice::CannotConnect);
 }
 
 void LanJoiner::OnBoard() { connection_.Send(net::ReadyMsg{}); }

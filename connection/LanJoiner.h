@@ -25,6 +25,12 @@ public:
     // names none) or, for an empty address, the first one found on the LAN. False when
     // the address is none.
     bool Join(const std::string& address, std::uint16_t defaultPort);
+    // The host ("host:port") of the seat this program held at a LAN host when it last ran;
+    // empty when it held none.
+    static std::string KeptSeatAddress();
+    // Takes that seat up again by itself. A host that is gone or no longer knows the seat
+    // ends the attempt without a word, and the seat is forgotten. False when there is none.
+    bool ResumeKeptSeat();
 
     void Poll() override;
     void OnBoard() override;
@@ -32,6 +38,9 @@ public:
     void Leave() override;
 
     const ConnectionClient& Connection() const { return connection_; }
+
+protected:
+    int Link() const override { return connection_.Link(); }
 
 private:
     void ConnectTo(const std::string& host, std::uint16_t port);
@@ -42,6 +51,7 @@ private:
     ConnectionClient connection_;
     std::unique_ptr<LanDiscovery> discovery_;
     double discoverUntil_ = -1;
+    bool byItself_ = false;   // an attempt the player did not ask for
 };
 
 }  // namespace qel

@@ -104,7 +104,9 @@ void LnNetConnection::SendMove(const QELDomino& domino) {
 }
 
 void LnNetConnection::AskNewGame() {
-    if (client_) client_->ToHost(net::NewGameMsg{});
+    if (!client_) return;
+    screen_.Tell(PlayerScreen::Notice::NewGameAsked);   // first: asked second, the game starts at once
+    client_->ToHost(net::NewGameMsg{});
 }
 
 void LnNetConnection::Resign() {
@@ -127,6 +129,19 @@ void LnNetConnection::StartHost() {
 void LnNetConnection::StartJoiner() {
     auto joiner = std::make_unique<LanJoiner>(screen_, MakeWsTransport, SteadySeconds);
     if (!joiner->Join(Ln_GlMbr::HostAdress, port)) return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETCOM));
+    client_ = std::move(joiner);
+    role_ = Role::Joiner;
+    Ln_GlMbr::isNetClient = true;
+}
+
+void LnNetConnection::ResumeKeptLanSeat() {
+    const std::string address = LanJoiner::KeptSeatAddress();
+    if (address.empty()) return;
+    auto joiner = std::make_unique<LanJoiner>(screen_, MakeWsTransport, SteadySeconds);
+    if (!joiner->ResumeKeptSeat()) return;
+    // The menu shows where it went, as if the player had typed it.
+    Ln_GlMbr::HostAdress = address;
+    if (Ln_GlMbr::LnNet && Ln_GlMbr::LnNet->FieldHostName) Ln_GlMbr::LnNet->FieldHostName->text = address;
     client_ = std::move(joiner);
     role_ = Role::Joiner;
     Ln_GlMbr::isNetClient = true;
@@ -220,6 +235,11 @@ void LnNetConnection::Update() {
             online_ = nullptr;
             role_ = Role::None;
         }
+    }
+    // The LAN menu shows: so does a seat this program held at a LAN host when it last ran.
+    if (role_ == Role::None && !triedKeptLanSeat_ && shown_ == Screen::LanMenu) {
+        triedKeptLanSeat_ = true;
+        ResumeKeptLanSeat();
     }
     if (!client_) return;
     if (const net::Match* match = client_->View().Match())

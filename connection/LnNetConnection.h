@@ -59,6 +59,7 @@ private:
     enum class Role { None, Host, Joiner, Online };
     void StartHost();
     void StartJoiner();
+    void ResumeKeptLanSeat();
     void OnlineRequest(net::Message request);
     OnlineClient* StartOnline();
     void EndSession();
@@ -71,6 +72,7 @@ private:
     std::string hostInfo_;
     Screen shown_ = Screen::Other;
     bool triedKeptSeat_ = false;
+    bool triedKeptLanSeat_ = false;
     PlayScreen screen_;
     MenuLobby lobby_;
 };

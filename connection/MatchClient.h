@@ -31,10 +31,10 @@ public:
     bool Ended() const { return ended_; }
     std::optional<PlayerScreen::Notice> EndNotice() const { return endNotice_; }
 
-    // This player lays a domino.
-    void Lay(net::Cell x, net::Cell o) {
-        if (auto move = view_.Lay(x, o)) ToHost(*move);
-    }
+    // This player lays a domino. Until the host confirms it, it is kept: a connection taken
+    // up again sends it once more when the host's state shows it is still this player's move,
+    // and the player is told when it can no longer be laid.
+    void Lay(net::Cell x, net::Cell o);
     MatchView& View() { return view_; }
 
 protected:
@@ -47,9 +47,23 @@ protected:
         endNotice_ = notice;
     }
 
+    // The connection the host is reached on (see ConnectionClient::Link); the in-process
+    // host is always reached.
+    virtual int Link() const { return 1; }
+    // A request waits to go again by itself (the online client's answer to 'unavailable').
+    virtual bool WillSendAgain() const { return false; }
+
     MatchView view_;
 
 private:
+    // What a state or an end says about the move this player laid and the host has not
+    // confirmed; before the view takes the message in.
+    enum class Unconfirmed { None, Confirmed, SendAgain, Waits, Lost };
+    Unconfirmed Judge(const net::Message& message) const;
+    void AfterJudged(Unconfirmed judged);
+
+    std::optional<net::MoveMsg> unconfirmed_;
+    int sentOn_ = 0;   // the Link() it went out on, 0 when it could not go
     bool ended_ = false;
     std::optional<PlayerScreen::Notice> endNotice_;
 };

@@ -44,4 +44,39 @@ const TextTable LOST_BY_ABANDON{
     "Estuviste fuera más tiempo del que se guarda el puesto.\nEsta partida está perdida.",
     "Vous êtes resté absent plus longtemps que la place n'est gardée.\nCette partie est perdue."};
 
+const TextTable WAITING_FOR_OTHER{
+    "Ждём соперника...",
+    "Waiting for the other...",
+    "Warte auf den anderen...",
+    "Esperando al otro...",
+    "On attend l'autre..."};
+
+const TextTable OPPONENT_ASKS_NEW_GAME{
+    "Соперник ждёт новую партию",
+    "The other wants a new game",
+    "Der andere will neu spielen",
+    "El otro quiere otra partida",
+    "L'autre veut rejouer"};
+
+const TextTable MOVE_NOT_LAID{
+    "Ваше последнее домино не легло:\nпартия уже закончилась.",
+    "Your last domino was not laid:\nthe game had already ended.",
+    "Ihr letzter Stein wurde nicht gelegt:\ndie Partie war schon zu Ende.",
+    "Tu última ficha no se colocó:\nla partida ya había terminado.",
+    "Votre dernier domino n'a pas été posé :\nla partie était déjà finie."};
+
+const TextTable MATCH_CLOSED{
+    "Другой игрок закрыл матч.",
+    "The other player closed the match.",
+    "Der andere Spieler hat das Spiel beendet.",
+    "El otro jugador cerró la partida.",
+    "L'autre joueur a fermé le match."};
+
+const TextTable GAVE_UP{
+    "Связь так и не вернулась.\nМатч прерван.",
+    "The connection did not come back.\nThe match is broken off.",
+    "Die Verbindung kam nicht zurück.\nDas Spiel ist abgebrochen.",
+    "La conexión no volvió.\nLa partida se interrumpe.",
+    "La connexion n'est pas revenue.\nLe match est interrompu."};
+
 }  // namespace qel::MatchTexts

@@ -15,5 +15,13 @@ extern const TextTable OPPONENT_AWAY, OPPONENT_AWAY_UNTIMED;
 extern const TextTable CONNECTION_LOST, SERVER_MOVED;
 // A game ended because a side stayed away past the seat's time.
 extern const TextTable WON_BY_ABANDON, LOST_BY_ABANDON;
+// After an end: this player asked for the next game and waits; the other player asked.
+// One short line each, under the end's words.
+extern const TextTable WAITING_FOR_OTHER, OPPONENT_ASKS_NEW_GAME;
+// This player's domino, laid while the connection was being taken up again, was not laid:
+// the game had ended meanwhile.
+extern const TextTable MOVE_NOT_LAID;
+// The host closed the match for good; our connection did not come back in time.
+extern const TextTable MATCH_CLOSED, GAVE_UP;
 
 }  // namespace qel::MatchTexts

@@ -30,6 +30,10 @@ MatchView::Heard MatchView::Receive(const net::Message& message) {
         ReceiveOpponent(*opponent);
         return Heard::Handled;
     }
+    if (std::holds_alternative<net::NewGameAskedMsg>(message)) {
+        screen_.Tell(PlayerScreen::Notice::OpponentAsksNewGame);
+        return Heard::Handled;
+    }
     return Heard::NotMine;
 }
 
@@ -48,6 +52,10 @@ MatchView::Heard MatchView::ReceiveState(const net::StateMsg& state) {
         return Broken("a match record whose moves do not hold");
     // A match already under way (a program started again) had its arrival long ago.
     if (!match_ && (state.status != net::GameStatus::Waiting || state.game > 1)) arrivedOnce_ = true;
+    // A game that ended while this player was away (a seat that expired, a flag that fell
+    // during a cut) is shown ended as an `over` shows it: with its reason, once.
+    const bool endedUnseen = match->Status() == net::GameStatus::Over &&
+                             !(match_ && match_->Game() == state.game && match_->Status() == net::GameStatus::Over);
     match_ = std::move(match);
     you_ = state.you;
     screen_.Settings(state.options, state.you);
@@ -63,7 +71,12 @@ MatchView::Heard MatchView::ReceiveState(const net::StateMsg& state) {
     ShowWins();
     moveInFlight_ = keepInFlight_;
     keepInFlight_ = false;
-    screen_.Game(*match_, you_, moveInFlight_);
+    if (endedUnseen && match_->Result()) {
+        screen_.Clocks(*match_, you_);
+        screen_.Over(*match_, *match_->Result(), you_);
+    } else {
+        screen_.Game(*match_, you_, moveInFlight_);
+    }
     return Heard::Handled;
 }
 

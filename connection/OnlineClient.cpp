@@ -94,7 +94,7 @@ void OnlineClient::Poll() {
                 break;
             case Kind::GaveUp:
                 engine::Log("cannot take the seat up again: {}", event.why);
-                End(PlayerScreen::Notice::HostGone);
+                End(PlayerScreen::Notice::ConnectionGone);
                 break;
         }
         if (Ended()) return;

@@ -42,6 +42,10 @@ public:
 
     const ConnectionClient& Connection() const { return connection_; }
 
+protected:
+    int Link() const override { return connection_.Link(); }
+    bool WillSendAgain() const override { return retry_ && std::holds_alternative<net::MoveMsg>(*retry_); }
+
 private:
     void Connect();
     void OnOpened();

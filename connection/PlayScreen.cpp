@@ -87,6 +87,10 @@ void PlayScreen::Over(const net::Match& view, const net::GameResult& result, Sid
     const bool alreadyOver = Ln_Ai::isGameOver;
     Ln_GlMbr::isNetGameStart = false;
     Ln_GlMbr::LnGm->FollowMatch(view, you);
+    // The clocks stop where the host stopped them, however late this player heard of it.
+    Clocks(view, you);
+    for (auto* helper : {LnNetPlaerHelperBehaviour::Local(), LnNetPlaerHelperBehaviour::Opponent()})
+        if (helper) helper->ShowClock();
     if (alreadyOver) return;
     if (result.reason == net::EndReason::Time) Tell(Notice::TimeOver);
     if (result.reason == net::EndReason::Resign && result.winner == you) Tell(Notice::OpponentGaveUp);
@@ -115,6 +119,7 @@ void PlayScreen::Frame(const net::Match& view, Side you, bool) {
     Clocks(view, you);
     netplay::ShowMatchHelpers(onBoard_);
     ShowAway(view);
+    ShowEndNote(view);
     for (auto* helper : {LnNetPlaerHelperBehaviour::Local(), LnNetPlaerHelperBehaviour::Opponent()})
         if (helper) helper->isOnBoard = onBoard_;
 }
@@ -129,10 +134,14 @@ static const char* NoticeName(PlayerScreen::Notice notice) {
         case Notice::ServerMoved: return "server-moved";
         case Notice::ConnectionBack: return "connection-back";
         case Notice::CannotConnect: return "cannot-connect";
-        case Notice::HostGone: return "host-gone";
+        case Notice::MatchClosed: return "match-closed";
+        case Notice::ConnectionGone: return "connection-gone";
         case Notice::HostBroken: return "host-broken";
         case Notice::TimeOver: return "time-over";
         case Notice::OpponentGaveUp: return "opponent-gave-up";
+        case Notice::MoveNotLaid: return "move-not-laid";
+        case Notice::NewGameAsked: return "new-game-asked";
+        case Notice::OpponentAsksNewGame: return "opponent-asks-new-game";
         case Notice::WonByAbandon: return "won-by-abandon";
         case Notice::LostByAbandon: return "lost-by-abandon";
     }
@@ -162,11 +171,20 @@ void PlayScreen::Tell(Notice notice, int seconds) {
             ownTrouble_ = nullptr;
             if (!opponentAway_) ClearAway();
             return;
-        case Notice::HostGone: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETBREAK));
+        case Notice::MatchClosed: return Ln_msg::msgBox(Txt(MatchTexts::MATCH_CLOSED));
+        case Notice::ConnectionGone: return Ln_msg::msgBox(Txt(MatchTexts::GAVE_UP));
         case Notice::CannotConnect:
         case Notice::HostBroken: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETCOM));
         case Notice::TimeOver: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_GAMEOVERTIME));
         case Notice::OpponentGaveUp: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_GAMEBREAK));
+        case Notice::MoveNotLaid: return Ln_msg::msgBox(Txt(MatchTexts::MOVE_NOT_LAID));
+        case Notice::NewGameAsked:
+            // Asked second, the next game starts at once: "the other asks" is over then.
+            if (endNote_ != &MatchTexts::OPPONENT_ASKS_NEW_GAME) endNote_ = &MatchTexts::WAITING_FOR_OTHER;
+            return;
+        case Notice::OpponentAsksNewGame:
+            endNote_ = &MatchTexts::OPPONENT_ASKS_NEW_GAME;
+            return;
         case Notice::WonByAbandon: return Ln_msg::msgBox(Txt(MatchTexts::WON_BY_ABANDON));
         case Notice::LostByAbandon: return Ln_msg::msgBox(Txt(MatchTexts::LOST_BY_ABANDON));
     }
@@ -186,12 +204,24 @@ void PlayScreen::ShowAway(const net::Match& view) {
     if (!text.empty()) Ln_GlMbr::LnGm->EndShow.ShowNotice(text);
 }
 
+// Under the end's words: who waits for whom to start the next game. Set when it changes.
+void PlayScreen::ShowEndNote(const net::Match& view) {
+    if (view.Status() != net::GameStatus::Over) {
+        endNote_ = noteShown_ = nullptr;   // the next game began
+        return;
+    }
+    if (!onBoard_ || !Ln_GlMbr::LnGm || endNote_ == noteShown_ || !Ln_GlMbr::LnGm->EndShow.EndShown()) return;
+    Ln_GlMbr::LnGm->EndShow.ShowEndNote(endNote_ ? Txt(*endNote_) : std::string());
+    noteShown_ = endNote_;
+}
+
 void PlayScreen::ClearAway() {
     if (!onBoard_ || !Ln_GlMbr::LnGm || Ln_Ai::isGameOver) return;
     Ln_GlMbr::LnGm->EndShow.ShowNotice("");
 }
 
 void PlayScreen::Ended() {
+    endNote_ = noteShown_ = nullptr;
     opponentAway_ = false;
     ownTrouble_ = nullptr;
     if (onBoard_) Ln_GlMbr::LnGm->ForgetMatch();

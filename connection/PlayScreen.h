@@ -29,11 +29,14 @@ private:
     // stops the game (no box waits over the board).
     void ShowAway(const net::Match& view);
     void ClearAway();
+    void ShowEndNote(const net::Match& view);
 
     bool onBoard_ = false;
     double awayUntil_ = -1;       // the other side's seat is kept until then (steady seconds)
     bool opponentAway_ = false;
     const TextTable* ownTrouble_ = nullptr;   // our own connection's state, while it lasts
+    const TextTable* endNote_ = nullptr;      // who waits for the next game, after an end
+    const TextTable* noteShown_ = nullptr;
 };
 
 }  // namespace qel

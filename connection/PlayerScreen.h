@@ -36,10 +36,14 @@ public:
         ServerMoved,        // the server stopped; the seat is taken up on another
         ConnectionBack,     // our seat is ours again
         CannotConnect,      // no host answered, or it refused the seat
-        HostGone,           // the host ended the match or did not come back
+        MatchClosed,        // the host closed the match for good (`cancelled`)
+        ConnectionGone,     // our connection did not come back while it was tried again
         HostBroken,         // the host sent what no match can be
         TimeOver,           // a flag fell
         OpponentGaveUp,     // the other player resigned: this one wins
+        MoveNotLaid,        // this player's domino, laid while the connection was away, came too late
+        NewGameAsked,       // this player asked for the next game: it waits for the other
+        OpponentAsksNewGame,  // the other player asked for the next game
         WonByAbandon,       // the other player stayed away past its seat's time
         LostByAbandon,      // this player did
     };

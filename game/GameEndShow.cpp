@@ -73,6 +73,7 @@ void GameEndShow::ShowEnd(const std::string& text, const std::vector<engine::Vec
     DropGlows();
     PlaceBanner(EndPlace);
     SetBanner(text);
+    endText_ = text;
     noticeLeft_ = 0;
     sinceEnd_ = 0;
     pulse_ = 0;
@@ -87,6 +88,11 @@ void GameEndShow::ShowEnd(const std::string& text, const std::vector<engine::Vec
         glow.transform.localScale = {cellSize, cellSize, 0.02f};
         glows_.push_back(glow.ref());
     }
+}
+
+void GameEndShow::ShowEndNote(const std::string& note) {
+    if (sinceEnd_ < 0) return;
+    SetBanner(note.empty() ? endText_ : endText_ + "\n" + note);
 }
 
 void GameEndShow::ShowNotice(const std::string& text) {

@@ -66,6 +66,10 @@ public:
     // The end of a game: the banner with text, a glow at each of the given world points
     // (size: one cell), New game held back for kNewGameDelay.
     void ShowEnd(const std::string& text, const std::vector<engine::Vec3>& stones, float cellSize);
+    // A second line under the words of the end on show (a network match's "waiting for the
+    // other player"); empty for none. Nothing without an end on show.
+    void ShowEndNote(const std::string& note);
+    bool EndShown() const { return sinceEnd_ >= 0; }
     // A notice that goes by itself after kSidesNotice.
     void ShowNotice(const std::string& text);
     // Banner and glows away (new game, undo).
@@ -83,6 +87,7 @@ private:
     void PlaceBanner(const BannerPlace& place);
 
     std::vector<engine::ObjectRef> glows_;
+    std::string endText_;
     float cellSize_ = 1;
     float sinceEnd_ = -1;      // < 0: no end on show
     float noticeLeft_ = 0;     // > 0: a notice on show

@@ -62,6 +62,32 @@ std::vector<Outgoing> MatchRoom::Release(Seat seat) {
     return out;
 }
 
+std::vector<Outgoing> MatchRoom::Expire(Seat seat) {
+    const std::string token = tokens_[Index(seat)];
+    std::vector<Outgoing> out = Release(seat);
+    expiredTokens_[Index(seat)] = token;
+    expiredStates_[Index(seat)] = StateFor(seat);
+    expiredStates_[Index(seat)]->token = token;
+    return out;
+}
+
+std::optional<Seat> MatchRoom::SeatOfExpiredToken(std::string_view token) const {
+    if (token.empty()) return std::nullopt;
+    for (Seat seat : {Seat::Creator, Seat::Joiner})
+        if (expiredTokens_[Index(seat)] == token) return seat;
+    return std::nullopt;
+}
+
+std::optional<std::vector<Outgoing>> MatchRoom::Reclaim(Seat seat) {
+    const std::size_t i = Index(seat);
+    if (taken_[i] || expiredTokens_[i].empty()) return std::nullopt;
+    tokens_[i] = std::move(expiredTokens_[i]);
+    expiredTokens_[i].clear();
+    expiredStates_[i].reset();
+    taken_[i] = true;
+    return Retake(seat);
+}
+
 std::vector<Outgoing> MatchRoom::Handle(Seat from, const Message& message) {
     if (std::holds_alternative<ReadyMsg>(message)) {
         if (match_.SetReady(from)) return StateToBoth();

@@ -45,6 +45,19 @@ public:
     // The seat is gone for good (it left, or did not come back in time): a running game
     // is lost by it and the seat is free again.
     std::vector<Outgoing> Release(Seat seat);
+    // The seat's player stayed away past the seat's time: released as above, but its token
+    // is remembered with the state the seat had then, so that the player, coming back late,
+    // hears how the game it was away from ended instead of a bare refusal.
+    std::vector<Outgoing> Expire(Seat seat);
+    // The seat whose player stayed away too long with this token, if any.
+    std::optional<Seat> SeatOfExpiredToken(std::string_view token) const;
+    // That player is back and its seat still free: it takes the seat again with its old
+    // token and hears the whole state, the ended game included. Nothing, changing nothing,
+    // when another player has taken the seat meanwhile.
+    std::optional<std::vector<Outgoing>> Reclaim(Seat seat);
+    // The state the seat had when its player stayed away too long: what that player hears
+    // when the seat is another's now (the owner then closes the match for it).
+    const std::optional<StateMsg>& ExpiredState(Seat seat) const { return expiredStates_[Index(seat)]; }
 
     // A request of the seat's player: ready, move, newgame, resign. Anything else is
     // not expected inside a match.
@@ -66,6 +79,9 @@ private:
     std::array<std::string, 2> tokens_;
     std::array<bool, 2> taken_{false, false};
     std::array<bool, 2> connected_{false, false};
+    // Per seat: the token of a player that stayed away too long, and its state then.
+    std::array<std::string, 2> expiredTokens_;
+    std::array<std::optional<StateMsg>, 2> expiredStates_;
 };
 
 // A fresh unguessable token: 128 random bits as hex.

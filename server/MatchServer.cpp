@@ -360,6 +360,13 @@ void MatchServer::Cancel(Connection& c) {
     c.room.clear();
     WatchLobby(c);
     ReleaseSeat(*it->second, seat, "left");
+    // A seat left on purpose is never taken again (its token is gone and the match is out of
+    // the lobby): the other player is told that the match is closed, and it closes.
+    if (it->second->Joined() && it->second->match->IsTaken(net::OtherSeat(seat))) {
+        EndGoneRoom(name);
+        RemoveFromStore(name);
+        return log_(fmt::format("match '{}' closed", name));
+    }
     CloseRoomIfEmpty(name);
 }
 

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace qel {
 
 namespace {
@@ -76,18 +78,17 @@ void LnNetPlaerHelperBehaviour::Update() {
     if (isDuplicate_) return;
     if (TxtNumVic) TxtNumVic->text = fmt::format("{:02}", numVictory);
     if (Ln_Ai::isGameOver) return;   // the clock and the bar keep their last values
+    if (Ln_GlMbr::isUsematchTime && Ln_GlMbr::matchTime - static_cast<double>(PlaerMatchTime) <= 0) EndGameOnTime();
+    ShowClock();
+}
 
+void LnNetPlaerHelperBehaviour::ShowClock() {
     const auto elapsed = SplitClock(PlaerMatchTime);
     if (!Ln_GlMbr::isUsematchTime) {
         if (TxtTime) TxtTime->text = ElapsedClockText(elapsed);
         return;
     }
-
-    double remaining = Ln_GlMbr::matchTime - static_cast<double>(PlaerMatchTime);
-    if (remaining <= 0) {
-        EndGameOnTime();
-        remaining = 0;
-    }
+    const double remaining = std::max(0.0, Ln_GlMbr::matchTime - static_cast<double>(PlaerMatchTime));
     UpdateTimeBar(static_cast<float>(remaining));
     if (TxtTime) TxtTime->text = MatchClockText(elapsed, SplitClock(remaining));
 }

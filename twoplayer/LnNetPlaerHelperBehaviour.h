@@ -33,6 +33,11 @@ public:
     void Update() override;     // the clock step
     void OnDestroy() override;  // saves the options
 
+    // Shows PlaerMatchTime now, also after the end of a game: a match's host may tell the
+    // final clocks after the clock has stopped (a game that ended while this player was
+    // away). It never ends a game on time itself.
+    void ShowClock();
+
     // The helpers registered in Ln_GlMbr, or nullptr when none is (or it was destroyed).
     static LnNetPlaerHelperBehaviour* Local();
     static LnNetPlaerHelperBehaviour* Opponent();

@@ -142,7 +142,7 @@ TEST(LanClients, ASecondJoinerIsRefusedAndTheHostGoingEndsTheFirst) {
 
     t.host.Leave();
     ASSERT_TRUE(PumpUntil({&t.joiner}, [&] { return t.joiner.Ended(); }));
-    EXPECT_EQ(t.joiner.EndNotice(), Notice::HostGone);
+    EXPECT_EQ(t.joiner.EndNotice(), Notice::MatchClosed);
 }
 
 TEST(LanJoiner, NoAddressAndAClosedPortEndAsCannotConnect) {
@@ -197,6 +197,79 @@ TEST(LanJoiner, AHostThatSendsWhatNoMatchCanBeEndsItAsBroken) {
         EXPECT_EQ(joiner.EndNotice(), Notice::HostBroken);
         EXPECT_EQ(screen.moved.size(), 0u);
         EXPECT_EQ(screen.shownMoves, 0);
+    }
+}
+
+}  // namespace
+}  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+// The joiner's link stays down past the seat's 30 s, and the host's player lays a domino
+// the joiner never hears of. When the link is back the joiner ends as the host decided:
+// the same board, the same stopped clocks, lost by abandonment, shown once; in its seat
+// again when it is still free, told how its game ended and let go when another player
+// took it meanwhile. The host's clock is wound on by hand past the seat's time.
+TEST(LanClients, AJoinerBackAfterItsSeatExpiredEndsAsTheHostDecided) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "another player took the seat" : "the seat is still free");
+        PrivatePrefs prefs;
+        RecordingScreen hostScreen, joinerScreen;
+        double wound = 0;
+        LanHost host{hostScreen, Untimed, [&] { return SteadySeconds() + wound; }};
+        LanJoiner joiner{joinerScreen, MakeWsTransport, SteadySeconds};
+        ASSERT_TRUE(host.Start(0, false));
+        CuttableProxy network(host.Port());
+        ASSERT_TRUE(joiner.Join("127.0.0.1:" + std::to_string(network.port()), 7777));
+        ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return joinerScreen.Count(Notice::OpponentArrived) == 1; }));
+        host.OnBoard();
+        joiner.OnBoard();
+        ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return joinerScreen.status == net::GameStatus::Playing; }));
+        host.Lay({7, 7}, {7, 8});
+        ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return joinerScreen.moved.size() == 1; }));
+        joiner.Lay({9, 9}, {10, 9});
+        ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return hostScreen.moved.size() == 2; }));
+
+        network.Down();
+        ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] {
+            return hostScreen.Count(Notice::OpponentAway) == 1 && joinerScreen.Count(Notice::ConnectionLost) == 1;
+        }));
+        host.Lay({3, 3}, {3, 4});   // never reaches the joiner
+        ASSERT_TRUE(PumpUntil({&host}, [&] { return hostScreen.moved.size() == 3; }));
+        wound = ConnectionClient::kSeatSeconds + 1;
+        ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return hostScreen.over.size() == 1; }));
+        EXPECT_EQ(hostScreen.over[0].reason, net::EndReason::Abandon);
+
+        PrivatePrefs otherDevice;
+        RecordingScreen otherScreen;
+        std::optional<LanJoiner> other;
+        if (taken) {
+            other.emplace(otherScreen, MakeWsTransport, SteadySeconds);
+            ASSERT_TRUE(other->Join("127.0.0.1:" + std::to_string(host.Port()), 7777));
+            ASSERT_TRUE(PumpUntil({&host, &*other}, [&] { return otherScreen.status == net::GameStatus::Over; }));
+        }
+        network.Up();
+        ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return !joinerScreen.over.empty(); }, std::chrono::seconds(90)));
+        const net::Match* seen = joiner.View().Match();
+        const net::Match* decided = host.View().Match();
+        ASSERT_TRUE(seen && decided);
+        EXPECT_EQ(seen->MoveCount(), 3);
+        EXPECT_EQ(seen->Board().CellsToString(), decided->Board().CellsToString());
+        EXPECT_EQ(seen->Status(), net::GameStatus::Over);
+        ASSERT_TRUE(seen->Result());
+        EXPECT_EQ(*seen->Result(), *decided->Result());
+        EXPECT_EQ(seen->ClocksNow().xUsedMs, decided->ClocksNow().xUsedMs);
+        EXPECT_EQ(seen->ClocksNow().oUsedMs, decided->ClocksNow().oUsedMs);
+        EXPECT_EQ(joinerScreen.over.size(), 1u);
+        if (taken) {
+            ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return joiner.Ended(); }));
+            EXPECT_EQ(joiner.EndNotice(), std::nullopt);   // the end of its game was the last word
+        } else {
+            ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return hostScreen.Count(Notice::OpponentBack) == 1; }));
+            EXPECT_FALSE(joiner.Ended());
+        }
+        EXPECT_EQ(joinerScreen.Count(Notice::ConnectionLost), 1);
     }
 }
 

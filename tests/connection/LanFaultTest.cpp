@@ -187,8 +187,9 @@ TEST(LanHost, AJoinerKilledMidGameRejoinsAndTheMatchGoesOnWithItsMovesAndClocks)
                              Lay(4, 4, 0) + WaitPieces(2, 120) + Lay(3, 5, 1) + WaitPieces(4, 120) + "frames 10\nquit\n";
     const std::string firstJoiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" +
                                     WaitPieces(1) + Lay(2, 10, 0) + WaitPieces(3) + "wait TxtScore text never 300\n";
-    // Started again, it finds the game under way: no arrival to announce.
-    const std::string rejoin = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "press BtnNewGame\n" +
+    // Started again, the LAN menu takes its seat up by itself (nothing typed, nothing
+    // pressed but Play) and finds the game under way: no arrival to announce.
+    const std::string rejoin = std::string(kToLanMenu) + "wait TextNetClient text Disconnect 30\npress BtnNewGame\n" +
                                WaitPieces(3) + Lay(2, 10, 2) + WaitPieces(4) + "frames 30\nquit\n";
     QelProcess hostRun(QEL_BINARY, "kill-host"), joinerRun(QEL_BINARY, "kill-join");
     const std::uint16_t port = StartLanHost(hostRun, host);
@@ -209,6 +210,8 @@ TEST(LanHost, AJoinerKilledMidGameRejoinsAndTheMatchGoesOnWithItsMovesAndClocks)
     const std::string second = joinerRun.Output();
     ASSERT_TRUE(std::regex_search(second, m, state)) << second;
     EXPECT_GE(std::stoll(m[2]), 900);
+    EXPECT_NE(second.find("taking up the LAN game this program was in, at 127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << second;
     // Its move after the return reached the host's board.
     EXPECT_NE(hostRun.Output().find("board after move 4 of game 1"), std::string::npos) << hostRun.Output();
 }

@@ -50,7 +50,8 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
     }
     host +=
         "wait BtnNewGame active true 60\nwait BtnNewGame interactable true 30\nexpect EndLineObj active true\nwait LocalHelperWins text 01 30\n"
-        "expect OpponentHelperWins text 00\nexpect LocalHelperSide sprite Domino2X_01\n"
+        // Both counters say the nine dominoes on the board, the winning one included.
+        "expect OpponentHelperWins text 00\nexpect LocalHelperSide sprite Domino2X_01\nexpect TxtScore text 9\n"
         "press BtnNewGame\n"
         // Game 2: the joiner plays X and moves first; this side waits for it.
         + WaitPieces(1) + "expect LocalHelperSide sprite Domino2O_01\n" + Lay(3, 9, 9) + "frames 30\nquit\n";
@@ -67,7 +68,7 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
     // The count under the board stops with the game; the New game button says it ended.
     joiner +=
         "wait BtnNewGame active true 60\nwait BtnNewGame interactable true 30\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\n"
-        "expect LocalHelperWins text 00\n"
+        "expect LocalHelperWins text 00\nexpect TxtScore text 9\n"
         // Two clocks, each elapsed over remaining of the 5 minutes.
         "expect LocalHelperTime active true\n"
         "press BtnNewGame\n" +

@@ -50,7 +50,10 @@ inline std::string OPlays(int from, int to) {
     return s;
 }
 
-inline const char* kWon = "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait LocalHelperWins text 01 30\n";
-inline const char* kLost = "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\n";
+// The end of that game: the counter says the nine dominoes on the board on both sides.
+inline const char* kWon =
+    "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait LocalHelperWins text 01 30\nexpect TxtScore text 9\n";
+inline const char* kLost =
+    "wait BtnNewGame active true 60\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\nexpect TxtScore text 9\n";
 
 }  // namespace qel::test

@@ -62,6 +62,13 @@ public:
             ::shutdown(b, SHUT_RDWR);
         }
     }
+    // A network that stays down: what stands is cut and every new connection is closed as
+    // soon as it comes, until Up().
+    void Down() {
+        down_ = true;
+        Cut();
+    }
+    void Up() { down_ = false; }
 
 private:
     void Run() {
@@ -118,6 +125,10 @@ private:
     void Accept() {
         const int client = ::accept(listener_, nullptr, nullptr);
         if (client < 0) return;
+        if (down_) {
+            ::close(client);
+            return;
+        }
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -138,6 +149,7 @@ private:
     std::uint16_t port_ = 0;
     int listener_ = -1;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> down_{false};
     std::mutex mutex_;
     std::vector<std::pair<int, int>> pairs_;
     std::vector<std::size_t> numbers_;   // beside pairs_: each one's place in carried_
