@@ -34,6 +34,17 @@ void LogBoard(const net::Match& view, int move) {
     engine::LogDetail("board after move {} of game {}: {}", move, view.Game(), cells);
 }
 
+// The end as this screen shows it, however late it heard of it: for comparing two programs.
+void LogEnd(const net::Match& view, const net::GameResult& result) {
+    if (engine::CurrentLogLevel() != engine::LogLevel::Verbose) return;
+    std::string cells = view.Board().CellsToString();
+    std::replace(cells.begin(), cells.end(), '\n', '/');
+    const net::Clocks clocks = view.ClocksNow();
+    engine::LogDetail("end of game {}: {}, won by {}, {} moves, clocks x {} ms o {} ms, board {}", view.Game(),
+                      net::EndReasonName(result.reason), result.winner ? net::SideName(*result.winner) : "nobody",
+                      view.MoveCount(), clocks.xUsedMs, clocks.oUsedMs, cells);
+}
+
 }  // namespace
 
 void PlayScreen::SetOnBoard(bool onBoard) {
@@ -92,6 +103,7 @@ void PlayScreen::Over(const net::Match& view, const net::GameResult& result, Sid
     for (auto* helper : {LnNetPlaerHelperBehaviour::Local(), LnNetPlaerHelperBehaviour::Opponent()})
         if (helper) helper->ShowClock();
     if (alreadyOver) return;
+    LogEnd(view, result);
     if (result.reason == net::EndReason::Time) Tell(Notice::TimeOver);
     if (result.reason == net::EndReason::Resign && result.winner == you) Tell(Notice::OpponentGaveUp);
     if (result.reason == net::EndReason::Abandon) Tell(result.winner == you ? Notice::WonByAbandon : Notice::LostByAbandon);

@@ -9,10 +9,13 @@
 #include "tests/support/ProtocolPlayer.h"
 #include "tests/support/QelProcess.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RedisServerProcess.h"
 #include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,8 +115,10 @@ TEST_F(OnlineMatch, AClientKilledMidGameComesBackAndTheMatchGoesOn) {
     ASSERT_EQ(creatorStatus, 0) << creator.AllOutput();
     EXPECT_TRUE(server->LogHas("resumed match 'phoenix'")) << server->Log();
     // Each situation said once: the arrival, the absence, the return; the program started
-    // again is not told of an arrival in a game under way.
-    const std::string said = creator.Output();
+    // again is not told of an arrival in a game under way. (Until the game's end: the other
+    // program may quit before this one and be seen going.)
+    const std::string all = creator.Output();
+    const std::string said = all.substr(0, all.find("board after move 9 of game 1"));
     EXPECT_EQ(Occurrences(said, "told the player: opponent-arrived"), 1) << said;
     EXPECT_EQ(Occurrences(said, "told the player: opponent-away"), 1) << said;
     EXPECT_EQ(Occurrences(said, "told the player: opponent-back"), 1) << said;
@@ -217,6 +222,79 @@ TEST_F(OnlineMatch, AListOfServersGoesOnWithTheNextWhenOneCannotBeReached) {
     const std::string output = Onlooker("online-list", Create("second server"));
     EXPECT_TRUE(server->LogHas("match 'second server' created")) << output << server->Log();
     EXPECT_NE(output.find("trying the next match server"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (std::filesystem::exists(file)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Two qel-servers of one service on one real redis-server; the match's home is A, the real
+// qel player (O) plays through B. With its domino on show (candidate and OK) B is killed;
+// A, the next server of its list, is held still (SIGSTOP) so that the seat cannot be taken
+// up at once, and the player presses OK while the connection is being made again. The
+// domino is kept on the board, goes to A once the seat is back, and is confirmed there:
+// the other player hears it and the game goes on.
+TEST(OnlineTakeOver, ADominoLaidWhileThePlayersServerIsKilledIsConfirmedAfterTheTakeOver) {
+    RedisServerProcess redis;
+    ServerProcess a(QEL_SERVER_BINARY, {"--redis", redis.addressText()});
+    ServerProcess b(QEL_SERVER_BINARY, {"--redis", redis.addressText()});
+    ProtocolPlayer x(a.port());
+    x.Send(net::CreateMsg{"takeover", "", {15, 300, true, true}});
+    ASSERT_TRUE(x.Next<net::CreatedMsg>()) << a.Log();
+
+    TempDir marks;
+    const auto shown = marks.path() / "candidate.png", pressed = marks.path() / "pressed.png";
+    QelProcess o(QEL_BINARY, "online-takeover");
+    o.Start(std::string(kToOnlineMenu) + ListAndChoose("takeover") + "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) +
+                // No notice of the sides stands over the board any more: the next one is the cut's.
+                "wait Banner active false 60\nwait BtnDomino1 active true 60\npress BtnDomino2\npress Cell150\nwait BtnOk active true 10\nshot " +
+                shown.string() + "\n"
+                // The connection breaks under the candidate: it and OK stay.
+                "wait Banner active true 120\nexpect BtnOk active true\npress BtnOk\nshot " + pressed.string() + "\n" +
+                "expect TxtScore text 2\n" + WaitPieces(3, 120) + Lay(2, 10, 2) + WaitPieces(4, 120) + "frames 30\nquit\n",
+            {"--server", "127.0.0.1:" + std::to_string(b.port()) + ",127.0.0.1:" + std::to_string(a.port())});
+    ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << o.AllOutput() << b.Log();
+    x.Send(net::ReadyMsg{});
+    bool playing = false;
+    for (auto st = x.Next<net::StateMsg>(120s); st && !playing; st = playing ? st : x.Next<net::StateMsg>(120s))
+        playing = st->status == net::GameStatus::Playing;
+    ASSERT_TRUE(playing) << o.AllOutput() << a.Log() << b.Log();
+    x.Send(net::MoveMsg{1, 1, {7, 7}, {7, 8}});
+    ASSERT_TRUE(x.Next<net::MovedMsg>(120s)) << a.Log();
+
+    ASSERT_TRUE(WaitForFile(shown, 120s)) << o.AllOutput();
+    a.Signal(SIGSTOP);
+    b.Kill();
+    const bool laid = WaitForFile(pressed, 120s);
+    a.Signal(SIGCONT);
+    ASSERT_TRUE(laid) << o.AllOutput();
+
+    // The other player hears the domino laid during the take-over, and answers it.
+    const auto second = x.Next<net::MovedMsg>(120s);
+    ASSERT_TRUE(second) << o.AllOutput() << a.Log();
+    EXPECT_EQ(second->move.n, 2);
+    EXPECT_EQ(second->move.by, net::Side::O);
+    x.Send(net::MoveMsg{1, 3, {3, 3}, {3, 4}});
+    ASSERT_TRUE(x.Next<net::MovedMsg>(120s));
+    const auto fourth = x.Next<net::MovedMsg>(120s);
+    ASSERT_TRUE(fourth) << o.AllOutput() << a.Log();
+    EXPECT_EQ(fourth->move.n, 4);
+    EXPECT_EQ(o.Wait(120s), 0) << o.AllOutput() << a.Log();
+    const std::string said = o.Output();
+    EXPECT_NE(said.find("the move laid while the connection was away goes to the host now"), std::string::npos) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: move-not-laid"), 0) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: connection-lost"), 1) << said;
 }
 
 }  // namespace
