@@ -46,17 +46,17 @@ const TextTable LOST_BY_ABANDON{
 
 const TextTable WAITING_FOR_OTHER{
     "Ждём соперника...",
-    "Waiting for the other...",
-    "Warte auf den anderen...",
-    "Esperando al otro...",
-    "On attend l'autre..."};
+    "Waiting for rival",
+    "Warte auf Gegner",
+    "Esperando al otro",
+    "On attend l'autre"};
 
 const TextTable OPPONENT_ASKS_NEW_GAME{
-    "Соперник ждёт новую партию",
-    "The other wants a new game",
-    "Der andere will neu spielen",
-    "El otro quiere otra partida",
-    "L'autre veut rejouer"};
+    "Соперник готов",
+    "Opponent ready",
+    "Gegner ist bereit",
+    "Rival preparado",
+    "Adversaire prêt"};
 
 const TextTable MOVE_NOT_LAID{
     "Ваше последнее домино не легло:\nпартия уже закончилась.",

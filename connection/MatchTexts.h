@@ -15,8 +15,8 @@ extern const TextTable OPPONENT_AWAY, OPPONENT_AWAY_UNTIMED;
 extern const TextTable CONNECTION_LOST, SERVER_MOVED;
 // A game ended because a side stayed away past the seat's time.
 extern const TextTable WON_BY_ABANDON, LOST_BY_ABANDON;
-// After an end: this player asked for the next game and waits; the other player asked.
-// One short line each, under the end's words.
+// After an end: this player asked for the next game and waits; the other player asked
+// (is ready for the next game). One short line each (the banner's width), under the end's words.
 extern const TextTable WAITING_FOR_OTHER, OPPONENT_ASKS_NEW_GAME;
 // This player's domino, laid while the connection was being taken up again, was not laid:
 // the game had ended meanwhile.

@@ -233,6 +233,8 @@ void PlayScreen::ClearAway() {
 }
 
 void PlayScreen::Ended() {
+    // Nobody waits for a next game of a match that is gone: the end's words stay alone.
+    if (noteShown_ && onBoard_ && Ln_GlMbr::LnGm) Ln_GlMbr::LnGm->EndShow.ShowEndNote("");
     endNote_ = noteShown_ = nullptr;
     opponentAway_ = false;
     ownTrouble_ = nullptr;

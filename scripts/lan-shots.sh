@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of a LAN match between two real programs on loopback, in English and in
-# Russian, at 1080x1920, 480x800 and 1920x1080 (landscape): the host waiting with its address, the opponent
-# connected, a game in progress with both clocks, a won (and a lost) game, a lost connection.
+# Russian, upright at 1080x1920 and 480x800 and turned at 1920x1080: the host waiting with
+# its address, the opponent connected, a game in progress with both clocks, a won (and a
+# lost) game, New game asked by one side (it waits; the other sees the request), and the
+# host closing the match.
 #   scripts/lan-shots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,7 +36,8 @@ shoot() {   # language size
     printf 'frames 120\nshot %s/host-playing-%s.png\n' "$out" "$tag"
     lay 3 78; pieces 8; lay 4 64
     printf 'wait BtnNewGame active true 60\nframes 30\nshot %s/host-won-%s.png\n' "$out" "$tag"
-    printf 'frames 400\nshot %s/host-lost-connection-%s.png\nquit\n' "$out" "$tag"
+    printf 'wait BtnNewGame interactable true 30\npress BtnNewGame\nframes 60\nshot %s/host-newgame-waiting-%s.png\n' "$out" "$tag"
+    printf 'frames 300\nquit\n'
   } > "$work/host-$tag.qel"
   {
     printf 'frames 3\npress BtnNetPlaer\nframes 3\ntype FieldHostName 127.0.0.1\npress BtnNetClient\n'
@@ -43,7 +46,10 @@ shoot() {   # language size
     pieces 1; lay 2 150; pieces 3; lay 2 152; pieces 5; lay 2 154; pieces 7
     printf 'frames 120\nshot %s/join-playing-%s.png\n' "$out" "$tag"
     lay 2 156
-    printf 'wait BtnNewGame active true 60\nframes 30\nshot %s/join-lost-%s.png\nquit\n' "$out" "$tag"
+    printf 'wait BtnNewGame active true 60\nframes 30\nshot %s/join-lost-%s.png\n' "$out" "$tag"
+    # The host asks for the next game, then quits: the match is closed.
+    printf 'frames 200\nshot %s/join-newgame-asked-%s.png\n' "$out" "$tag"
+    printf 'frames 600\nshot %s/join-match-closed-%s.png\nquit\n' "$out" "$tag"
   } > "$work/join-$tag.qel"
   mkdir -p "$work/h-$tag" "$work/j-$tag"
   env -u LANGUAGE -u LC_ALL LANG=$env_lang HOME="$work/h-$tag" XDG_DATA_HOME="$work/h-$tag" XDG_STATE_HOME="$work/h-$tag" \
@@ -63,6 +69,6 @@ shoot() {   # language size
 }
 
 for lang in en ru; do
-  for size in 1080x1920 480x800 1920x1080; do shoot "$lang" "$size"; done
+  for size in 1080x1920 1920x1080 480x800; do shoot "$lang" "$size"; done
 done
 echo "screenshots in $out"
