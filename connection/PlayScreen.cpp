@@ -189,7 +189,12 @@ void PlayScreen::Tell(Notice notice, int seconds) {
         case Notice::HostBroken: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETCOM));
         case Notice::TimeOver: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_GAMEOVERTIME));
         case Notice::OpponentGaveUp: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_GAMEBREAK));
-        case Notice::MoveNotLaid: return Ln_msg::msgBox(Txt(MatchTexts::MOVE_NOT_LAID));
+        case Notice::MoveNotLaid:
+            // It comes with the end that took the move's place (time, abandonment, a
+            // resignation), whose box may have just opened: said under it, not instead.
+            if (!Ln_msg::text().empty())
+                return Ln_msg::msgBox(Ln_msg::text() + "\n" + Txt(MatchTexts::MOVE_NOT_LAID));
+            return Ln_msg::msgBox(Txt(MatchTexts::MOVE_NOT_LAID));
         case Notice::NewGameAsked:
             // Asked second, the next game starts at once: "the other asks" is over then.
             if (endNote_ != &MatchTexts::OPPONENT_ASKS_NEW_GAME) endNote_ = &MatchTexts::WAITING_FOR_OTHER;

@@ -275,3 +275,53 @@ TEST(LanClients, AJoinerBackAfterItsSeatExpiredEndsAsTheHostDecided) {
 
 }  // namespace
 }  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+// The joiner lays its domino while its link is down. When the seat is back the domino goes
+// to the host once and is confirmed; when the game ended meanwhile (the host's player gave
+// up), the joiner is told that its domino was not laid.
+TEST(LanClients, ADominoLaidWhileTheLinkIsDownGoesOnceTheSeatIsBackOrIsToldLost) {
+    for (const bool endedMeanwhile : {false, true}) {
+        SCOPED_TRACE(endedMeanwhile ? "the game ended meanwhile" : "the game goes on");
+        Table t;
+        ASSERT_TRUE(t.host.Start(0, false));
+        CuttableProxy network(t.host.Port());
+        t.Seat(network.port());
+        t.host.Lay({7, 7}, {7, 8});
+        ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.moved.size() == 1; }));
+
+        network.Down();
+        ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::ConnectionLost) == 1; }));
+        t.joiner.Lay({9, 9}, {10, 9});
+        EXPECT_TRUE(t.joiner.View().MoveInFlight());
+        if (endedMeanwhile) {
+            t.host.ToHost(net::ResignMsg{});
+            ASSERT_EQ(t.hostScreen.over.size(), 1u);
+        }
+        network.Up();
+        ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::ConnectionBack) == 1; }));
+        if (endedMeanwhile) {
+            ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::MoveNotLaid) == 1; }));
+            EXPECT_EQ(t.joiner.View().Match()->MoveCount(), 1);
+            EXPECT_EQ(t.joinerScreen.over.size(), 1u);   // the end, with its reason
+            EXPECT_EQ(t.hostScreen.moved.size(), 1u);
+        } else {
+            ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.moved.size() == 2; }));
+            EXPECT_EQ(t.joinerScreen.moved[1].by, Side::O);
+            EXPECT_EQ(t.joinerScreen.moved[1].x, (net::Cell{9, 9}));
+            EXPECT_FALSE(t.joiner.View().MoveInFlight());
+            EXPECT_EQ(t.joinerScreen.Count(Notice::MoveNotLaid), 0);
+        }
+        // Sent once: a second copy would be refused and cut the connection again.
+        ASSERT_TRUE(t.Pump([&] { return t.hostScreen.Count(Notice::OpponentBack) == 1; }));
+        for (int i = 0; i < 50; ++i) t.Pump([] { return true; });
+        EXPECT_EQ(t.hostScreen.moved.size(), endedMeanwhile ? 1u : 2u);
+        EXPECT_EQ(t.joinerScreen.Count(Notice::ConnectionLost), 1);
+        EXPECT_FALSE(t.joiner.Ended());
+    }
+}
+
+}  // namespace
+}  // namespace qel::test
