@@ -40,7 +40,11 @@ int Sh(const std::string& command, std::string* log = nullptr) {
 // anything left in them) at destruction.
 class TwoHosts {
 public:
-    TwoHosts() : id_(std::to_string(::getpid())), host_("qelh" + id_), joiner_("qelj" + id_) {}
+    TwoHosts() : id_(std::to_string(::getpid())), host_("qelh" + id_), joiner_("qelj" + id_) {
+        // What a run killed before its end left behind (its process is gone) goes first.
+        Sh("for ns in $(ip netns list | grep -o '^qel[hj][0-9]*'); do [ -d /proc/${ns#qel?} ] || "
+           "{ ip netns pids $ns | xargs -r kill -9; ip netns del $ns; }; done");
+    }
     ~TwoHosts() {
         for (const std::string& ns : {host_, joiner_}) Sh("ip netns pids " + ns + " | xargs -r kill -9; ip netns del " + ns);
     }
