@@ -6,28 +6,9 @@
 #   window-frames-test.sh QEL_PROGRAM
 set -euo pipefail
 qel=$1
-work=$(mktemp -d)
-xvfb=""
-game=""
-cleanup() {
-  local pid
-  for pid in $game $xvfb; do kill "$pid" 2>/dev/null || true; done
-  for pid in $game $xvfb; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "window-frames-test: $*" >&2; exit 1; }
-# Waits for a condition up to 60 s (a loaded machine under the sanitizers is slow).
-until_true() {
-  for _ in $(seq 600); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1200x1200x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-xvfb=$!
-until_true '[ -s "$work/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
+test_name=window-frames-test
+source "$(dirname "$0")/xvfb-window.sh"
+start_xvfb 1200x1200
 unset SDL_VIDEODRIVER
 
 for renderer in software opengl; do

@@ -4,30 +4,10 @@
 #   window-test.sh QEL_PROGRAM
 set -euo pipefail
 qel=$1
-work=$(mktemp -d)
-xvfb=""
-game=""
-# Every program the test started goes with it, on failure too (qel also goes with its X server).
-cleanup() {
-  local pid
-  for pid in $game $xvfb; do kill "$pid" 2>/dev/null || true; done
-  for pid in $game $xvfb; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "window-test: $*" >&2; exit 1; }
-# Waits for a condition up to 60 s (a loaded machine under the sanitizers is slow).
-until_true() {
-  for _ in $(seq 600); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-
+test_name=window-test
+source "$(dirname "$0")/xvfb-window.sh"
 # -noreset: the desktop's resources (Xft.dpi) stay set between the clients of the test.
-Xvfb -displayfd 3 -noreset -screen 0 2400x2400x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-xvfb=$!
-until_true '[ -s "$work/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
+start_xvfb 2400x2400 -noreset
 unset SDL_VIDEODRIVER
 
 home="$work/home"
