@@ -9,8 +9,14 @@
 // the side that just moved cannot both be blocked, and a single one must be blocked at
 // once (a forced reply does not use up depth). The double-five rule holds throughout: a
 // domino whose other half makes the other side's five loses, whatever its own half makes.
+//
+// The search keeps its own stack of positions instead of recursing, so it can stop after
+// any node and go on later exactly where it was: a page without threads runs it a slice
+// per frame (Advance) and gets the very move the search run in one go would give.
 #include <chrono>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 
 #include "rules/QELGrid.h"
@@ -21,7 +27,8 @@ namespace qel {
 struct SearchLimits {
     std::int32_t maxDepth = 4;        // full moves looked ahead, not counting forced replies
     std::int64_t maxNodes = 40'000;   // the deterministic bound on the work of one move
-    std::chrono::milliseconds budget{300};  // the wall-clock bound, for slow machines
+    // The bound on the search's own running time (the sum of its slices), for slow machines.
+    std::chrono::milliseconds budget{300};
     std::int32_t rootWidth = 18;      // moves tried at the root, best-ordered first
     std::int32_t innerWidth = 9;      // moves tried below the root
 };
@@ -39,7 +46,30 @@ struct SearchReport {
     std::int64_t nodes = 0;
 };
 
-// The move for side (X or O) on grid; seed breaks ties between equally ordered moves.
+// One search, run in as many slices as its caller likes.
+class DominoSearch {
+public:
+    // The move for side (X or O) on grid; seed breaks ties between equally ordered moves.
+    DominoSearch(const QELGrid& grid, QelDominoType side, const SearchLimits& limits, std::uint32_t seed);
+    ~DominoSearch();
+    DominoSearch(const DominoSearch&) = delete;
+    DominoSearch& operator=(const DominoSearch&) = delete;
+
+    // Searches on for about `slice` of time, or until it has visited `sliceNodes` more
+    // positions; true once the search has finished. Where it pauses changes nothing of
+    // what it finds, as long as the limits' time budget is not what ends it.
+    bool Advance(std::chrono::microseconds slice,
+                 std::int64_t sliceNodes = std::numeric_limits<std::int64_t>::max());
+    bool Finished() const;
+    // The answer, once Finished.
+    SearchReport Report() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The whole search in one go.
 SearchReport FindDominoMove(const QELGrid& grid, QelDominoType side, const SearchLimits& limits,
                             std::uint32_t seed);
 

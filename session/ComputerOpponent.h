@@ -1,6 +1,7 @@
 #pragma once
 // The computer as a session's opponent: a QELAI of the chosen strength on the session's
-// own board, asked through a ComputerTurn so the strong one thinks on a worker thread.
+// own board, asked through a ComputerTurn so the strong one thinks on a worker thread or
+// in slices, frame by frame.
 #include "session/ComputerTurn.h"
 #include "session/GameSession.h"
 
@@ -12,7 +13,9 @@ class QELAI;
 
 class ComputerOpponent : public Opponent {
 public:
-    explicit ComputerOpponent(std::shared_ptr<QELAI> ai) : ai_(std::move(ai)) {}
+    // turn says how the strong one thinks (the platform's way unless a test says otherwise).
+    explicit ComputerOpponent(std::shared_ptr<QELAI> ai, ComputerTurn turn = ComputerTurn())
+        : ai_(std::move(ai)), turn_(std::move(turn)) {}
 
     std::optional<DominoPtr> Answer(const GameSession& session) override;
     void Forget() override { turn_.Abandon(); }

@@ -1,10 +1,7 @@
 #include "session/ComputerTurn.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-
-#include "ai/QELHardAI.h"
 
 namespace qel {
 
@@ -12,19 +9,15 @@ namespace {
 bool Ready(const std::future<ComputerTurn::DominoPtr>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
+}  // namespace
 
-// The search on a worker thread; a build without threads (a web page that is not
-// cross-origin isolated) answers at once instead.
-std::future<ComputerTurn::DominoPtr> Think(std::function<ComputerTurn::DominoPtr()> search) {
+ComputerTurn::Mode ComputerTurn::PlatformMode() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    std::promise<ComputerTurn::DominoPtr> answer;
-    answer.set_value(search());
-    return answer.get_future();
+    return Mode::Slices;
 #else
-    return std::async(std::launch::async, std::move(search));
+    return Mode::Worker;
 #endif
 }
-}  // namespace
 
 std::vector<std::future<ComputerTurn::DominoPtr>>& ComputerTurn::Abandoned() {
     // Destroyed at exit, when each future waits for its worker: at most one search long.
@@ -38,17 +31,33 @@ void ComputerTurn::CollectFinished() {
 }
 
 std::optional<ComputerTurn::DominoPtr> ComputerTurn::Poll(QELAI& ai, const DominoPtr& last) {
+    if (sliced_) {
+        if (!sliced_->Advance(slice_)) return std::nullopt;
+        const DominoPtr answer = sliced_->Answer();
+        sliced_.reset();
+        return answer;
+    }
     CollectFinished();
     if (!pending_.valid()) {
         auto* hard = dynamic_cast<QELHardAI*>(&ai);
         if (!hard) return ai.GetLastMove(last);
-        pending_ = Think(hard->PrepareMove(last));
+        if (mode_ == Mode::Slices) {
+            sliced_ = hard->StartMove(last);
+            return Poll(ai, last);
+        }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // No threads to start: the whole search in this frame.
+        return hard->GetLastMove(last);
+#else
+        pending_ = std::async(std::launch::async, hard->PrepareMove(last));
+#endif
     }
     if (!Ready(pending_)) return std::nullopt;
     return pending_.get();
 }
 
 void ComputerTurn::Abandon() {
+    sliced_.reset();
     if (pending_.valid()) Abandoned().push_back(std::move(pending_));
     CollectFinished();
 }

@@ -3,8 +3,12 @@
 // 25 x 25 game of the computer against itself.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ai/QELHardAI.h"
 #include "ai/SelfPlay.h"
@@ -57,6 +61,46 @@ BENCHMARK(BM_HardMove)
     ->Args({25, 78})
     ->Args({25, 156})
     ->Unit(benchmark::kMillisecond);
+
+// The strong opponent's time per move over many positions of one board size: every move
+// Hard makes in fixed-seed games against Normal (either colour) and against itself, and
+// Normal self-play positions from sparse to crowded. One iteration is the whole set; the
+// counters give the median and the worst move in milliseconds.
+void BM_HardMoveSpread(benchmark::State& state) {
+    const auto size = static_cast<std::int32_t>(state.range(0));
+    std::vector<double> ms;
+    const auto timed = [&ms](const auto& think) {
+        const auto start = std::chrono::steady_clock::now();
+        think();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    for (auto _ : state) {
+        ms.clear();
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+            for (const auto& [x, o] : {std::pair{qel::QelAiLevel::Hard, qel::QelAiLevel::Normal},
+                                      std::pair{qel::QelAiLevel::Normal, qel::QelAiLevel::Hard},
+                                      std::pair{qel::QelAiLevel::Hard, qel::QelAiLevel::Hard}}) {
+                QELAI::SeedRandom(seed);
+                qel::SelfPlayGame game(size, x, o);
+                while (!game.IsOver()) {
+                    const bool hard = (game.SideToMove() == qel::QelDominoType::X ? x : o) == qel::QelAiLevel::Hard;
+                    if (!game.Step()) break;
+                    if (hard) ms.push_back(1000 * game.LastThinkSeconds());
+                }
+            }
+            for (std::int32_t dominoes = 10; dominoes <= size * size / 4; dominoes += size) {
+                const auto board = qel::MakeSelfPlayPosition(size, seed, dominoes);
+                qel::QELHardAI ai(board->DominoList().size() % 2 == 0, board);
+                timed([&] { benchmark::DoNotOptimize(ai.GetLastMove(board->GetLastMove())); });
+            }
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["moves"] = static_cast<double>(ms.size());
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.empty() ? 0 : ms.back();
+}
+BENCHMARK(BM_HardMoveSpread)->ArgName("size")->Arg(15)->Arg(25)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // An empty board after an earlier game: NumMove is no longer 0, so every cell's
 // near-cell score is worked out.

@@ -3,13 +3,16 @@
 #include "session/GameSession.h"
 
 #include "ai/QELAI.h"
+#include "ai/QELHardAI.h"
 #include "ai/QelAiLevel.h"
+#include "ai/SelfPlay.h"
 #include "session/ComputerOpponent.h"
 #include "tests/support/FullBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 
 namespace qel {
@@ -237,6 +240,77 @@ TEST(GameSession, TheComputerAnswersWithALegalDominoForTheSideToMove) {
         ASSERT_TRUE(session.IsOver()) << "the computer beats a player who only fills the top row";
         EXPECT_EQ(session.Result()->winner, Side::O);
     }
+}
+
+// The search bounded by its node count alone, so a loaded machine gets the same answers.
+SearchLimits NodesOnly() {
+    SearchLimits limits;
+    limits.budget = std::chrono::hours(1);
+    return limits;
+}
+
+// Where the page has no threads the strong opponent thinks a slice per frame: each ask
+// before the end gives nothing, and the answer is the one the search gives in one go.
+TEST(ComputerTurn, SlicesGiveTheSameMoveAsTheWholeSearchAFrameAtATime) {
+    const auto board = MakeSelfPlayPosition(15, 2, 20);
+    QELHardAI hard(true, board, NodesOnly());
+    QELAI::SeedRandom(5);
+    const DominoPtr expected = hard.GetLastMove(board->GetLastMove());
+    QELAI::SeedRandom(5);
+    ComputerTurn turn(ComputerTurn::Mode::Slices, std::chrono::microseconds(1));
+    int frames = 0;
+    std::optional<DominoPtr> answer;
+    while (!(answer = turn.Poll(hard, board->GetLastMove()))) {
+        ++frames;
+        ASSERT_TRUE(turn.IsThinking());
+        ASSERT_LT(frames, 100000);
+    }
+    EXPECT_GT(frames, 50) << "the search went on over many frames";
+    EXPECT_FALSE(turn.IsThinking());
+    ASSERT_TRUE(*answer);
+    EXPECT_EQ(std::tie((*answer)->RowX, (*answer)->ColX, (*answer)->Row0, (*answer)->Col0),
+              std::tie(expected->RowX, expected->ColX, expected->Row0, expected->Col0));
+    EXPECT_EQ((*answer)->NumMove, expected->NumMove);
+
+    // Forgotten halfway, the next ask starts over and still finds a legal domino.
+    EXPECT_FALSE(turn.Poll(hard, board->GetLastMove()));
+    turn.Abandon();
+    EXPECT_FALSE(turn.IsThinking());
+    std::optional<DominoPtr> again;
+    while (!(again = turn.Poll(hard, board->GetLastMove()))) {
+    }
+    ASSERT_TRUE(*again);
+    EXPECT_TRUE(board->IsSetDomino(*again));
+}
+
+TEST(GameSession, TheStrongComputerThinkingInSlicesLeavesTheBoardAloneUntilItAnswers) {
+    QELAI::SeedRandom(12);
+    GameSession session(15);
+    ComputerTurn slices(ComputerTurn::Mode::Slices, std::chrono::microseconds(50));
+    session.SetOpponent(std::make_unique<ComputerOpponent>(std::make_shared<QELHardAI>(false, session.OwnBoard(), NodesOnly()), slices),
+                        Side::O);
+    ASSERT_TRUE(session.Lay(D(7, 7, 7, 8)));
+    int waits = 0;
+    while (!session.IsOver()) {
+        const int moves = session.MoveCount();
+        const auto answer = session.AskOpponent();
+        if (!answer) {
+            ++waits;
+            ASSERT_TRUE(session.TheOpponent()->IsThinking());
+            ASSERT_EQ(session.MoveCount(), moves) << "nothing is laid while it thinks";
+            ASSERT_EQ(session.ToMove(), Side::O);
+            continue;
+        }
+        ASSERT_TRUE(*answer);
+        EXPECT_EQ((*answer)->Owner, QelDominoType::O);
+        ASSERT_EQ(session.MoveCount(), moves + 1);
+        if (session.IsOver()) break;
+        bool laid = false;
+        for (int cell = 0; cell < 15 * 14 && !laid; ++cell) laid = session.Lay(D(cell / 14, cell % 14, cell / 14, cell % 14 + 1));
+        ASSERT_TRUE(laid);
+    }
+    EXPECT_GT(waits, 0);
+    EXPECT_EQ(session.Result()->winner, Side::O);
 }
 
 }  // namespace
