@@ -199,5 +199,24 @@ TEST_F(AiTest, HardBeatsNormalAndEasyLosesToIt) {
     EXPECT_LE(easy, kGames);
 }
 
+// The strong opponent's promise: at least nine games in ten against Normal, as X and as
+// O, on both boards, every move checked against the rules by the self-play loop.
+TEST_F(AiTest, HardScoresAtLeastNinetyPercentAgainstNormalOnBothBoards) {
+    QELAI::SeedRandom(2027);
+    constexpr int kGamesPerSide = 5;
+    for (const std::int32_t size : {15, 25}) {
+        double score = 0;
+        for (int g = 0; g < kGamesPerSide; ++g) {
+            for (const bool hardIsX : {true, false}) {
+                SelfPlayGame game(size, hardIsX ? QelAiLevel::Hard : QelAiLevel::Normal,
+                                  hardIsX ? QelAiLevel::Normal : QelAiLevel::Hard, NodeBoundOnly());
+                const QelDominoType winner = game.Play().winner;
+                score += winner == (hardIsX ? X : O) ? 1 : winner == QelDominoType::Empty ? 0.5 : 0;
+            }
+        }
+        EXPECT_GE(score, 0.9 * 2 * kGamesPerSide) << size << "x" << size << ": " << score << " of " << 2 * kGamesPerSide;
+    }
+}
+
 }  // namespace
 }  // namespace qel
