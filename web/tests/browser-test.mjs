@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { crc32, inflateSync } from 'node:zlib';
 import { Browser, sleep, waitFor } from './cdp.mjs';
+import { startStrongGame, thinkingFrames } from './strong-opponent.mjs';
 
 const [site, shots, ...only] = process.argv.slice(2);
 if (!site || !shots) {
@@ -772,52 +773,19 @@ cases['own-picture-refused'].browserOptions = inRussian;
 
 Object.assign(cases, {
   // The strong opponent on 25 x 25 thinks a slice per frame: the page draws on while it
-  // thinks and every reply comes. The player's moves are the Hint button's, so the game
-  // is a real contest; the longest frame while the computer thinks is reported (the
-  // figure is measure.mjs's to quote: a loaded machine draws slower frames).
+  // thinks and every reply comes. The longest frame while the computer thinks is printed
+  // (the figure to quote is measure.mjs's: a loaded machine draws slower frames).
   async 'strong-opponent-frames'({ page, url }) {
     await openGame(page, url, 540, 960, 1, true);
-    await tap(page, 'BtnOnePlaer');
-    await waitForScene(page, 'OnePlayer');
-    await tap(page, 'BtnBoard25');
-    await tap(page, 'BtnStrengthHard');
-    await tap(page, 'BtnNewGame');
-    await waitForScene(page, 'Game01');
-    const frames = await thinkingFrames(page, 8);
+    const ask = (name, ...args) => hook(page, name, ...args);
+    const press = (name) => tap(page, name);
+    await startStrongGame(ask, press);
+    const frames = await thinkingFrames(page, ask, press, 8);
     await shot(page, 'strong-opponent-frames');
     if (frames.replies < 4) throw new Error(`only ${frames.replies} replies of the strong opponent came`);
     console.log(`  longest frame while the strong opponent thought: ${frames.longest.toFixed(0)} ms over ${frames.replies} replies (${frames.perReply.map((w) => w.toFixed(0)).join(', ')})`);
   },
 });
-
-// Plays up to `turns` of the player's moves (the Hint button's choice, then OK) and after
-// each watches the page's frames until the computer's reply is on the board: the longest
-// time between two frames, per reply. Stops early when the game is over.
-async function thinkingFrames(page, turns) {
-  // The dominoes are numbered from 1 in laying order.
-  const laid = async () => {
-    let n = 0;
-    while ((await hook(page, 'qel_property', `Domino${n + 1}`, 'active')) === 'true') n++;
-    return n;
-  };
-  const over = async () => (await hook(page, 'qel_property', 'BtnNewGame', 'active')) === 'true';
-  await waitFor('the computer\'s opening', async () => (await laid()) === 1, 30000);
-  const perReply = [];
-  for (let turn = 0; turn < turns && !(await over()); turn++) {
-    const before = await laid();
-    await tap(page, 'BtnHint');
-    await page.evaluate(`(() => { window.qelLongest = 0; let last = performance.now();
-      const step = (t) => { window.qelLongest = Math.max(window.qelLongest, t - last); last = t;
-        if (window.qelWatching) requestAnimationFrame(step); };
-      window.qelWatching = true; requestAnimationFrame(step); })()`);
-    await tap(page, 'BtnOk');
-    await waitFor('the player\'s domino', async () => (await laid()) > before, 30000);
-    const answered = await waitFor('the computer\'s reply', async () => ((await laid()) >= before + 2 || await over()) && 1, 120000);
-    perReply.push(await page.evaluate('window.qelWatching = false, window.qelLongest'));
-    if (!answered) break;
-  }
-  return { replies: perReply.length, longest: Math.max(0, ...perReply), perReply };
-}
 
 // --- running them ------------------------------------------------------------------------------
 

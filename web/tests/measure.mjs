@@ -6,6 +6,7 @@ import { createServer } from 'node:http';
 import { readFileSync, statSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
 import { Browser, sleep, waitFor } from './cdp.mjs';
+import { startStrongGame, thinkingFrames } from './strong-opponent.mjs';
 
 const site = process.argv[2];
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
@@ -75,30 +76,14 @@ await tap('Cell48');
 await sleep(1000);
 console.log(`main thread busy with a candidate pulsing: ${(await busyPerSecond(page, 5) * 1000).toFixed(1)} ms per second`);
 
-// The longest time between two frames while the strong opponent thinks, on 25 x 25.
+// The longest time between two frames while the strong opponent thinks, on 25 x 25, over
+// a game of the Hint button's moves against it.
 await tap('BtnBack').catch(() => {});
 await page.navigate(url);
 await waitFor('the start menu', async () => (await page.evaluate('typeof Module === "object" && !!Module.qelShownAt')) && (await hook(page, 'qel_scene')) === 'StartMenu');
-await tap('BtnOnePlaer');
-await waitFor('the one-player menu', async () => (await hook(page, 'qel_scene')) === 'OnePlayer');
-await tap('BtnBoard25');
-await tap('BtnStrengthHard');
-await tap('BtnNewGame');
-await waitFor('the board', async () => (await hook(page, 'qel_scene')) === 'Game01');
-const count = async () => { let n = 0; for (let i = 0; i < 40; i++) if ((await hook(page, 'qel_property', `Domino${i}`, 'active')) === 'true') n++; return n; };
-await waitFor('the opening', async () => (await count()) === 1);
-const worst = [];
-for (const cell of [52, 56, 60, 64, 68]) {
-  const before = await count();
-  await tap('BtnDomino1');
-  await tap(`Cell${cell}`);
-  await page.evaluate(`(() => { window.qelWorst = 0; let last = performance.now();
-    const step = (t) => { window.qelWorst = Math.max(window.qelWorst, t - last); last = t; if (window.qelWatch) requestAnimationFrame(step); };
-    window.qelWatch = true; requestAnimationFrame(step); })()`);
-  await tap('BtnOk');
-  await waitFor('the reply', async () => (await count()) >= before + 2, 60000);
-  worst.push(await page.evaluate('window.qelWatch = false, window.qelWorst'));
-}
-console.log(`longest frame while the strong opponent thinks (25 x 25, five moves): ${Math.max(...worst).toFixed(0)} ms (${worst.map((w) => w.toFixed(0)).join(', ')})`);
+const ask = (name, ...args) => hook(page, name, ...args);
+await startStrongGame(ask, tap);
+const frames = await thinkingFrames(page, ask, tap, 12);
+console.log(`longest frame while the strong opponent thinks (25 x 25, ${frames.replies} replies): ${frames.longest.toFixed(0)} ms (${frames.perReply.map((w) => w.toFixed(0)).join(', ')})`);
 await browser.stop();
 server.close();
