@@ -118,13 +118,17 @@ TEST(LanMatch, AJoinerWithoutAnAddressFindsTheHostThatAnnouncesItself) {
     AvahiDaemon avahi;
     if (!avahi.Available()) GTEST_SKIP() << "no avahi-daemon of the test's own: " << avahi.Why();
     QelProcess host(QEL_BINARY, "lan-found-host"), joiner(QEL_BINARY, "lan-found-joiner");
-    const std::uint16_t port = StartLanHost(host, std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\nframes 10\nquit\n");
+    // The host stays until the joiner has looked (a host that leaves first changes the joiner's
+    // screen): it waits for a box that never comes, and the test ends it.
+    const std::uint16_t port =
+        StartLanHost(host, std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\nbox no such box 300\n");
     ASSERT_NE(port, 0) << host.AllOutput();
     joiner.Start(std::string(kToLanMenu) + JoinAt("") + "answer OK 60\nexpect BtnBoard15 active true\nframes 10\nquit\n", {});
     EXPECT_EQ(joiner.Wait(120s), 0) << joiner.AllOutput() << avahi.Log();
     EXPECT_NE(joiner.Output().find("joining the LAN game at 127.0.0.1:" + std::to_string(port)), std::string::npos)
         << joiner.Output();
-    EXPECT_EQ(host.Wait(60s), 0) << host.AllOutput();
+    EXPECT_TRUE(host.WaitForOutput("told the player: opponent-arrived", 60s)) << host.AllOutput();
+    host.Kill();
 }
 
 TEST(LanMatch, AFullBoardEndsInADrawOnBothScreens) {
@@ -144,8 +148,8 @@ TEST(LanMatch, AFullBoardEndsInADrawOnBothScreens) {
     const auto marks = std::filesystem::temp_directory_path() / ("qel-draw-" + std::to_string(::getpid()));
     std::filesystem::create_directories(marks);
     const auto hostMark = marks / "host.png", joinerMark = marks / "joiner.png";
-    host += drawShown + "shot " + hostMark.string() + "\nframes 10000000\n";
-    joiner += drawShown + "shot " + joinerMark.string() + "\nframes 10000000\n";
+    host += drawShown + "shot " + hostMark.string() + "\nbox no such box 600\n";
+    joiner += drawShown + "shot " + joinerMark.string() + "\nbox no such box 600\n";
 
     QelProcess hostRun(QEL_BINARY, "draw-host"), joinerRun(QEL_BINARY, "draw-join");
     const std::uint16_t port = StartLanHost(hostRun, host);
