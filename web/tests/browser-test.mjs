@@ -754,8 +754,16 @@ Object.assign(cases, {
     const chosen = async () => [await hook(page, 'qel_property', 'BtnUType3', 'interactable'),
                                 await hook(page, 'qel_property', 'BtnUTema3', 'interactable'),
                                 await hook(page, 'qel_property', 'BtnAudMt', 'sprite')];
-    const before = await waitFor('the choices shown', async () => { const c = await chosen(); return c[0] === 'false' && c[1] === 'false' && c; }, 10000);
-    await waitFor('the choices in the page\'s store', async () => /"UnitType":\s*3/.test(await storedFile(page, '/prefs.json')), 20000);
+    // Sound starts off in a fresh page: the third tap turns it on. Each tap is taken in a
+    // frame of its own, so all three are waited for, on screen and in the store.
+    const before = await waitFor('the choices shown', async () => {
+      const c = await chosen();
+      return c[0] === 'false' && c[1] === 'false' && c[2] === 'Btn_AudioMute_true' && c;
+    }, 10000);
+    await waitFor('the choices in the page\'s store', async () => {
+      const stored = await storedFile(page, '/prefs.json');
+      return /"UnitType":\s*3/.test(stored) && /"CurTema":\s*3/.test(stored) && /"isAudioPlay":\s*1/.test(stored);
+    }, 20000);
     await page.reload();
     await waitForStart(page);
     await toSettings(page);
