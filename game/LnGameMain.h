@@ -49,7 +49,7 @@ public:
     engine::Button* BtnAudMt = nullptr;
     engine::Image* BtnXorO = nullptr;
     engine::Text* TxtScore = nullptr;
-    // Beyond the specified controls: the hint button, and the end-of-game banner and glow.
+    // Beyond the usual controls: the hint button, and the end-of-game banner and glow.
     engine::Button* BtnHint = nullptr;
     GameEndShow EndShow;
 

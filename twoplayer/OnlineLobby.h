@@ -52,8 +52,8 @@ public:
     static void Listed(std::vector<MatchListRow> matches);
     static void Joined();
     static void Refused(Refusal why);
-    // No connection to the server could be made: the spec's message, and under it a line of
-    // ours that says what failed at `server` (none for Failure::None).
+    // No connection to the server could be made: the game's "Connect Error" message, and
+    // under it a line of ours that says what failed at `server` (none for Failure::None).
     static void Unreachable(net::Failure failure = net::Failure::None, const std::string& server = {});
     static void ConnectionFailed();   // the link broke before an answer, or for good
 

@@ -1,7 +1,7 @@
 // The online menu's server through real programs: the address typed into a real headless
 // qel is remembered across a restart (qel --server's is not), the servers it reached come
-// back in its list, each way a connection fails is told in the box under the specified
-// message (a name that does not resolve, a refused port, a socket that never answers, a
+// back in its list, each way a connection fails is told in the box under "Connect Error"
+// (a name that does not resolve, a refused port, a socket that never answers, a
 // server that is no match server, certificates for another name, from an unknown issuer,
 // expired, an address no route leads to), and a qel-server --announce on the local network (a real avahi-daemon of the
 // test's own) is offered in the menu and played on with a tap.
@@ -100,7 +100,7 @@ private:
     std::uint16_t port_ = 0;
 };
 
-TEST(OnlineServerField, EachWayAConnectionFailsIsToldUnderTheSpecifiedMessage) {
+TEST(OnlineServerField, EachWayAConnectionFailsIsToldUnderConnectError) {
     TestCertificates pki;
     const auto ca = pki.Authority("field-ca"), stranger = pki.Authority("stranger-ca");
     const auto forLocalhost = pki.Server(ca, "localhost", {"DNS:localhost"});

@@ -1,4 +1,4 @@
-// What the play screen adds around the specified turn flow: the banner that says who
+// What the play screen adds around the turn flow: the banner that says who
 // won (and which side the player has after a swap), the glow on the winning line, the
 // pause before New game, the statistics each end adds to, the hint, and the strong
 // opponent thinking on its worker thread while the frames go on.
@@ -104,7 +104,7 @@ TEST_F(GameEndTest, AWinShowsTheBannerTheGlowAndHoldsNewGameBackHalfASecond) {
     ASSERT_TRUE(Ln_Ai::isGameOver);
     EXPECT_EQ(Banner(), "You win");
     EXPECT_EQ(Game().EndShow.GlowCount(), 5u) << "a glow under each of the five";
-    EXPECT_TRUE(Active("EndLineObj")) << "the specified line stays";
+    EXPECT_TRUE(Active("EndLineObj")) << "the winning line stays";
     EXPECT_TRUE(Active("BtnNewGame"));
     EXPECT_FALSE(NewGameInteractable()) << "a second tap meant for OK must not start a new game";
     ASSERT_TRUE(Press("BtnNewGame"));

@@ -151,7 +151,7 @@ TEST_F(OnlineLobbyTest, TheMatchInfoNamesTheMatchInEveryLanguage) {
 namespace qel {
 namespace {
 
-// Under the specified "Connect Error" a line of ours says what failed, with the server in it.
+// Under the game's "Connect Error" a line of ours says what failed, with the server in it.
 TEST_F(OnlineLobbyTest, AnUnreachableServerIsToldWithWhatFailedInEveryLanguage) {
     using net::Failure;
     const std::vector<std::pair<Failure, const TextTable*>> kinds{
@@ -168,9 +168,9 @@ TEST_F(OnlineLobbyTest, AnUnreachableServerIsToldWithWhatFailedInEveryLanguage) 
         for (const auto& [failure, table] : kinds) {
             OnlineLobby::ListPressed();
             OnlineLobby::Unreachable(failure, "wss://play.example.org:8443");
-            const std::string& spec = Ln_GlMbr::Txt(Ln_GlMbr::LGS_ERR_NETCOM);
-            ASSERT_EQ(Box().rfind(spec + "\n", 0), 0u) << Box();
-            const std::string line = Box().substr(spec.size() + 1);
+            const std::string& connectError = Ln_GlMbr::Txt(Ln_GlMbr::LGS_ERR_NETCOM);
+            ASSERT_EQ(Box().rfind(connectError + "\n", 0), 0u) << Box();
+            const std::string line = Box().substr(connectError.size() + 1);
             EXPECT_NE(line.find("wss://play.example.org:8443"), std::string::npos) << line;
             EXPECT_EQ(line.find("{}"), std::string::npos) << line;
             EXPECT_EQ(line, fmt::format(fmt::runtime(Ln_GlMbr::Txt(*table)), "wss://play.example.org:8443"));
@@ -181,7 +181,7 @@ TEST_F(OnlineLobbyTest, AnUnreachableServerIsToldWithWhatFailedInEveryLanguage) 
         std::sort(lines.begin(), lines.end());
         EXPECT_EQ(std::unique(lines.begin(), lines.end()), lines.end()) << "each failure says something of its own";
     }
-    // Nothing known of the failure: the specified message alone.
+    // Nothing known of the failure: the "Connect Error" message alone.
     Ln_GlMbr::language = 1;
     OnlineLobby::ListPressed();
     OnlineLobby::Unreachable();
