@@ -14,7 +14,7 @@ jobs=${QEL_WEB_JOBS:-$(nproc)}
 # Debian source package, the folder its sources unpack to (a glob), and how to build it.
 packages=(zlib libpng1.6 libjpeg-turbo freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer
           fmtlib nlohmann-json3)
-stamp="${packages[*]} v2"
+stamp="${packages[*]} v3"
 if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$stamp" ]; then
   exit 0
 fi
@@ -81,12 +81,9 @@ build_freetype() {
   cmake_lib "$(unpack freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
     -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
 }
-# SDL's three hundred configure checks each link a whole emscripten program (wasm-ld and
-# the JS glue in node) unless told to compile only: the same SDL_config.h, sources and
-# flags come out, a fifth sooner.
 build_sdl() {
   cmake_lib "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
-    -DSDL_THREADS=OFF -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+    -DSDL_THREADS=OFF
 }
 build_image() {
   cmake_lib "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
