@@ -200,11 +200,6 @@ TEST(LanJoiner, AHostThatSendsWhatNoMatchCanBeEndsItAsBroken) {
     }
 }
 
-}  // namespace
-}  // namespace qel::test
-
-namespace qel::test {
-namespace {
 
 // The joiner's link stays down past the seat's 30 s, and the host's player lays a domino
 // the joiner never hears of. When the link is back the joiner ends as the host decided:
@@ -273,11 +268,6 @@ TEST(LanClients, AJoinerBackAfterItsSeatExpiredEndsAsTheHostDecided) {
     }
 }
 
-}  // namespace
-}  // namespace qel::test
-
-namespace qel::test {
-namespace {
 
 // The joiner lays its domino while its link is down. When the seat is back the domino goes
 // to the host once and is confirmed; when the game ended meanwhile (the host's player gave
