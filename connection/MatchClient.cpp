@@ -53,8 +53,19 @@ void MatchClient::AfterJudged(Unconfirmed judged) {
     }
 }
 
+// Before the view takes it in: a state of a game that ended while this player did not see
+// it, with nobody at the other seat (what a player back after its match closed is told).
+bool MatchClient::TellsAnEndAlone(const net::Message& message) const {
+    const auto* state = std::get_if<net::StateMsg>(&message);
+    if (!state || state->status != net::GameStatus::Over || state->opponent) return false;
+    const net::Match* seen = view_.Match();
+    return !(seen && seen->Game() == state->game && seen->Status() == net::GameStatus::Over);
+}
+
 void MatchClient::HearFromHost(ConnectionClient& connection, const net::Message& message) {
     if (const auto* state = std::get_if<net::StateMsg>(&message)) connection.Seated(state->token);
+    const bool endJustTold = endToldAlone_;
+    endToldAlone_ = TellsAnEndAlone(message);
     const Unconfirmed judged = Judge(message);
     // The state leaves the move in flight when it still goes: the board keeps showing it.
     if (judged == Unconfirmed::SendAgain || judged == Unconfirmed::Waits) view_.KeepMoveInFlight();
@@ -84,7 +95,9 @@ void MatchClient::HearFromHost(ConnectionClient& connection, const net::Message&
     if (std::holds_alternative<net::CancelledMsg>(message)) {
         engine::Log("the host closed the match");
         connection.ForgetToken();   // nothing to take up again
-        End(PlayerScreen::Notice::MatchClosed);
+        // Right after a state of an ended game (a player back after its match closed), the
+        // end with its reason is the last word: the closed match is no news.
+        End(endJustTold ? std::nullopt : std::optional(PlayerScreen::Notice::MatchClosed));
     }
 }
 

@@ -62,7 +62,10 @@ private:
     Unconfirmed Judge(const net::Message& message) const;
     void AfterJudged(Unconfirmed judged);
 
+    bool TellsAnEndAlone(const net::Message& message) const;
+
     std::optional<net::MoveMsg> unconfirmed_;
+    bool endToldAlone_ = false;   // the last message heard told an unseen end, nobody at the other seat
     int sentOn_ = 0;   // the Link() it went out on, 0 when it could not go
     bool ended_ = false;
     std::optional<PlayerScreen::Notice> endNotice_;

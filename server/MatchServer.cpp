@@ -75,6 +75,14 @@ std::int64_t WallClockMs() {
         .count();
 }
 
+// A seat's token as the store keeps it: also the token of a player who stayed away too
+// long, who may still come back, on any server, to hear how its game ended.
+std::string KeptToken(const net::MatchRoom& match, Seat seat) {
+    if (!match.Token(seat).empty()) return match.Token(seat);
+    const auto& expired = match.ExpiredState(seat);
+    return expired ? expired->token : std::string();
+}
+
 std::string Describe(const net::MatchOptions& o, bool locked) {
     return fmt::format("{0}x{0}, {1} s, {2}{3}", o.boardSize, o.matchTimeSeconds, o.creatorPlaysX ? "creator x" : "creator o",
                        locked ? ", with password" : "");
@@ -327,7 +335,9 @@ void MatchServer::Resume(Connection& c, const net::ResumeMsg& m) {
         it = rooms_.find(record->name);
     }
     const auto seat = it != rooms_.end() ? it->second->match->SeatOfToken(m.token) : std::nullopt;
-    if (!seat) return Refuse(c, net::ErrorCode::BadToken);
+    if (!seat && it != rooms_.end())
+        if (const auto late = it->second->match->SeatOfExpiredToken(m.token)) return ComeBackLate(c, *it->second, *late);
+    if (!seat) return record ? Refuse(c, net::ErrorCode::BadToken) : TellEnded(c, m.token);
     Room& r = *it->second;
     const std::size_t i = Room::Index(*seat);
     if (r.players[i]) {
@@ -348,6 +358,41 @@ void MatchServer::Resume(Connection& c, const net::ResumeMsg& m) {
     Deliver(r, r.match->Retake(*seat));
 }
 
+// The player stayed away past its seat's time, and the match still runs here: its seat is
+// free (nobody else takes a seat of a joined match), so it takes it again with its token and
+// hears the whole state, the game it lost by staying away included.
+void MatchServer::ComeBackLate(Connection& c, Room& r, Seat seat) {
+    auto out = r.match->Reclaim(seat);
+    if (!out) return Refuse(c, net::ErrorCode::BadToken);
+    const std::size_t i = Room::Index(seat);
+    r.players[i] = c.id;
+    r.awaySinceMs[i].reset();
+    c.room = r.match->Name();
+    c.seat = seat;
+    log_(fmt::format("connection {} came back to match '{}' after its seat's time", c.id, c.room));
+    Deliver(r, std::move(*out));
+}
+
+// A token of no match the store holds: when its match closed while its player was away, the
+// player hears the state its seat had then (how the game ended, the board, the stopped
+// clocks) and that the match is closed; else the token is of nothing.
+void MatchServer::TellEnded(Connection& c, const std::string& token) {
+    std::optional<std::string> ended;
+    try {
+        ended = store_.LoadEnded(token);
+    } catch (const StoreUnavailable&) {
+        return Unavailable(c);
+    }
+    const std::optional<net::Decoded> decoded = ended ? std::optional(net::Decode(*ended)) : std::nullopt;
+    const auto* state = decoded && decoded->ok() ? std::get_if<net::StateMsg>(&decoded->message()) : nullptr;
+    if (ended && !state) log_(fmt::format("connection {}: the kept end of its match does not hold; it is left aside", c.id));
+    if (!state) return Refuse(c, net::ErrorCode::BadToken);
+    log_(fmt::format("connection {} came back after match '{}' closed: told how it ended", c.id, state->name));
+    outbox_.Send(c.id, *ended);
+    Answer(c, net::CancelledMsg{});
+    WatchLobby(c);
+}
+
 void MatchServer::Cancel(Connection& c) {
     auto it = rooms_.find(c.room);
     if (it == rooms_.end()) return;   // nothing to leave
@@ -363,6 +408,7 @@ void MatchServer::Cancel(Connection& c) {
     // A seat left on purpose is never taken again (its token is gone and the match is out of
     // the lobby): the other player is told that the match is closed, and it closes.
     if (it->second->Joined() && it->second->match->IsTaken(net::OtherSeat(seat))) {
+        KeepEnds(*it->second);
         EndGoneRoom(name);
         RemoveFromStore(name);
         return log_(fmt::format("match '{}' closed", name));
@@ -528,8 +574,9 @@ MatchRecord MatchServer::RecordOf(const Room& r) const {
     record.name = r.match->Name();
     record.passwordHash = r.passwordHash;
     record.options = rules.Options();
-    record.creatorToken = r.match->Token(Seat::Creator);
-    record.joinerToken = r.match->Token(Seat::Joiner).empty() ? r.joinerToken : r.match->Token(Seat::Joiner);
+    record.creatorToken = KeptToken(*r.match, Seat::Creator);
+    record.joinerToken = KeptToken(*r.match, Seat::Joiner);
+    if (record.joinerToken.empty()) record.joinerToken = r.joinerToken;
     record.createdMs = r.createdMs;
     record.game = rules.Game();
     record.moves = rules.Moves();
@@ -540,11 +587,11 @@ MatchRecord MatchServer::RecordOf(const Room& r) const {
     return record;
 }
 
-void MatchServer::ReleaseSeat(Room& room, Seat seat, const char* why) {
+void MatchServer::ReleaseSeat(Room& room, Seat seat, const char* why, bool keepToken) {
     room.players[Room::Index(seat)].reset();
     room.awaySinceMs[Room::Index(seat)].reset();
     log_(fmt::format("match '{}': the {} {}", room.match->Name(), seat == Seat::Creator ? "creator" : "joiner", why));
-    Deliver(room, room.match->Release(seat));
+    Deliver(room, keepToken ? room.match->Expire(seat) : room.match->Release(seat));
 }
 
 void MatchServer::CloseRoomIfEmpty(const std::string& name) {
@@ -552,6 +599,7 @@ void MatchServer::CloseRoomIfEmpty(const std::string& name) {
     if (it == rooms_.end()) return;
     const net::MatchRoom& m = *it->second->match;
     if (m.IsTaken(Seat::Creator) || m.IsTaken(Seat::Joiner)) return;
+    KeepEnds(*it->second);
     NoLongerOpen(*it->second);
     roomTimes_.Clear(name);
     rooms_.erase(it);
@@ -559,9 +607,39 @@ void MatchServer::CloseRoomIfEmpty(const std::string& name) {
     log_(fmt::format("match '{}' closed", name));
 }
 
+// The players away when a joined match closes (its seat given up, or kept for a player cut
+// off when the other left) hear on coming back how it ended: each one's last state, kept by
+// its token in the store for a while. A match that never had two players told nobody anything.
+void MatchServer::KeepEnds(const Room& room) {
+    if (!room.Joined()) return;
+    for (const Seat seat : {Seat::Creator, Seat::Joiner}) {
+        const auto& expired = room.match->ExpiredState(seat);
+        const bool away = room.match->IsTaken(seat) && !room.players[Room::Index(seat)];
+        const std::string token = expired ? expired->token : away ? room.match->Token(seat) : std::string();
+        if (token.empty()) continue;
+        net::StateMsg state = room.match->StateFor(seat);
+        state.token = token;
+        state.opponent = false;
+        endsToKeep_[room.match->Name()].emplace_back(token, net::Encode(state));
+    }
+}
+
+// Before the match's removal, so that a token always finds its match or its end. False when
+// the store did not take them all (those it took are not given again).
+bool MatchServer::StoreEnds(const std::string& name) {
+    const auto it = endsToKeep_.find(name);
+    if (it == endsToKeep_.end()) return true;
+    std::erase_if(it->second, [&](const auto& end) {
+        return store_.KeepEnded(end.first, end.second, limits_.keepEnded) != StoreResult::Unavailable;
+    });
+    if (!it->second.empty()) return false;
+    endsToKeep_.erase(it);
+    return true;
+}
+
 // A removal the store did not take is tried again, so an ended match never stays listed.
 void MatchServer::RemoveFromStore(const std::string& name) {
-    if (store_.Remove(name) != StoreResult::Unavailable) {
+    if (StoreEnds(name) && store_.Remove(name) != StoreResult::Unavailable) {
         removals_.erase(name);
         return;
     }
@@ -747,7 +825,7 @@ void MatchServer::RoomTimeCame(const std::string& name, std::int64_t now) {
     for (Seat seat : {Seat::Creator, Seat::Joiner}) {
         const auto& away = room.awaySinceMs[Room::Index(seat)];
         if (away && now - *away >= limits_.abandonAfter.count()) {
-            ReleaseSeat(room, seat, "stayed away too long");
+            ReleaseSeat(room, seat, "stayed away too long", true);
             released = true;
         }
     }

@@ -35,6 +35,9 @@ struct ServerLimits {
     std::size_t maxMatches = 20000;                // open and running together
     std::chrono::milliseconds lobbyIdle{60000};    // silent in no match this long: closed
     std::chrono::milliseconds abandonAfter{30000}; // a seat away this long is given up
+    // A player away when its match closed hears for this long, on coming back with its
+    // token, how the match ended (instead of a bare refusal); then the store forgets it.
+    std::chrono::milliseconds keepEnded{300000};
 };
 
 class Outbox {
@@ -123,6 +126,8 @@ private:
     bool HandOverPassword(Connection& c, PasswordWorker::Job job, net::Message request);
     void PasswordsDone();
     void Resume(Connection& c, const net::ResumeMsg& m);
+    void ComeBackLate(Connection& c, Room& room, net::Seat seat);
+    void TellEnded(Connection& c, const std::string& token);
     void Cancel(Connection& c);
     void InMatch(Connection& c, const net::Message& message);
 
@@ -157,8 +162,11 @@ private:
     void WatchLobby(const Connection& c);
     void LobbyTimeCame(ConnectionId id, std::int64_t now);
     void PendingJoinsDue(std::int64_t now);
-    void ReleaseSeat(Room& room, net::Seat seat, const char* why);
+    // keepToken: the player stayed away too long, and may still come back to hear the end.
+    void ReleaseSeat(Room& room, net::Seat seat, const char* why, bool keepToken = false);
     void CloseRoomIfEmpty(const std::string& name);
+    void KeepEnds(const Room& room);
+    bool StoreEnds(const std::string& name);
     void LogOver(const Room& room);
 
     void Answer(Connection& c, const net::Message& message);
@@ -191,6 +199,9 @@ private:
     std::uint64_t nextRoomSerial_ = 1;
     // Matches ended here whose removal the store did not take yet: tried again from Tick.
     std::map<std::string, std::int64_t, std::less<>> removals_;
+    // Of matches closed here: the last state of each player away at the close, by token, to
+    // be kept in the store before the match is removed from it.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>, std::less<>> endsToKeep_;
     std::set<std::string, std::less<>> reloads_;   // rooms that may have `reload` set
     DeadlineQueue<std::string> roomTimes_;
     DeadlineQueue<ConnectionId> lobbyTimes_;

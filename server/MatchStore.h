@@ -6,6 +6,7 @@
 // move number see exactly one of them succeed.
 #include "net/Protocol.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -103,6 +104,16 @@ public:
     virtual void Flush() {}
     // How many matches the store holds, open or running.
     virtual std::size_t Count() = 0;
+
+    // --- After a match closed -----------------------------------------------------------
+    // What a player away when its match closed is told on coming back with its token: the
+    // last `state` its seat had (a protocol text), kept by that token for `keep` and then
+    // forgotten by the store itself, so nothing grows without end. A second keep of a token
+    // replaces the first.
+    virtual StoreResult KeepEnded(std::string_view token, std::string_view state, std::chrono::milliseconds keep) = 0;
+    // That text, while it is kept; nothing for a token of no closed match. Throws
+    // StoreUnavailable, as the loads do.
+    virtual std::optional<std::string> LoadEnded(std::string_view token) = 0;
     // False while the store is known to be out of reach: calls then fail at once instead of
     // waiting for a time-out each, until the store's own watch finds it back.
     virtual bool Reachable() { return true; }

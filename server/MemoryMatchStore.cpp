@@ -180,6 +180,34 @@ StoreResult MemoryMatchStore::Move(MatchRecord& record, int game, const net::Mov
     return StoreResult::Ok;
 }
 
+StoreResult MemoryMatchStore::KeepEnded(std::string_view token, std::string_view state, std::chrono::milliseconds keep) {
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    ForgetEndedDue(now);
+    if (token.empty()) return StoreResult::NoSuchMatch;
+    const auto until = now + keep;
+    ended_[std::string(token)] = Ended{std::string(state), until};
+    endedByTime_.emplace(until, std::string(token));
+    return StoreResult::Ok;
+}
+
+std::optional<std::string> MemoryMatchStore::LoadEnded(std::string_view token) {
+    std::lock_guard lock(mutex_);
+    ForgetEndedDue(std::chrono::steady_clock::now());
+    const auto it = ended_.find(std::string(token));
+    if (it == ended_.end()) return std::nullopt;
+    return it->second.state;
+}
+
+// A token kept again has a later time of its own: only the entry of its last keep forgets it.
+void MemoryMatchStore::ForgetEndedDue(std::chrono::steady_clock::time_point now) {
+    while (!endedByTime_.empty() && endedByTime_.begin()->first <= now) {
+        const auto due = endedByTime_.begin();
+        if (const auto it = ended_.find(due->second); it != ended_.end() && it->second.until <= now) ended_.erase(it);
+        endedByTime_.erase(due);
+    }
+}
+
 std::size_t MemoryMatchStore::Count() {
     std::lock_guard lock(mutex_);
     return matches_.size();

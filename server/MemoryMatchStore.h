@@ -6,6 +6,7 @@
 #include "server/MatchJournal.h"
 #include "server/MatchStore.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,9 @@ public:
     StoreResult ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
                           const net::Clocks& clocks) override;
     std::size_t Count() override;
+    // Kept in memory only, not in the journal: a restart forgets them.
+    StoreResult KeepEnded(std::string_view token, std::string_view state, std::chrono::milliseconds keep) override;
+    std::optional<std::string> LoadEnded(std::string_view token) override;
 
 private:
     MatchRecord* Find(std::string_view name);
@@ -56,6 +60,15 @@ private:
     std::mutex mutex_;
     std::map<std::string, MatchRecord, std::less<>> matches_;
     std::unordered_map<std::string, std::string> nameByToken_;
+    // The ends kept for players of closed matches, by token, and the same tokens by when
+    // they are forgotten, which each keep and load sweeps from the front.
+    struct Ended {
+        std::string state;
+        std::chrono::steady_clock::time_point until;
+    };
+    void ForgetEndedDue(std::chrono::steady_clock::time_point now);
+    std::unordered_map<std::string, Ended> ended_;
+    std::multimap<std::chrono::steady_clock::time_point, std::string> endedByTime_;
 };
 
 }  // namespace qel::server

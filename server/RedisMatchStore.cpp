@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 
 namespace qel::server {
 
@@ -19,6 +21,7 @@ constexpr const char* kOpenKey = "qel:{lobby}:open";
 constexpr const char* kSummaryKey = "qel:{lobby}:summary";
 constexpr const char* kMatchesKey = "qel:matches";
 constexpr const char* kTokenPrefix = "qel:token:";
+constexpr const char* kEndedPrefix = "qel:ended:";
 
 std::string Hex(std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -423,6 +426,24 @@ std::optional<MatchRecord> RedisMatchStore::LoadByToken(std::string_view token) 
     // A token left behind by a match that is gone, or one that was replaced, finds nothing.
     if (!record || (record->creatorToken != token && record->joinerToken != token)) return std::nullopt;
     return record;
+}
+
+// Redis forgets the key by itself once its time is over.
+StoreResult RedisMatchStore::KeepEnded(std::string_view token, std::string_view state, std::chrono::milliseconds keep) {
+    if (token.empty()) return StoreResult::NoSuchMatch;
+    return Guarded("keep ended", StoreResult::Unavailable, [&](RedisConnection& redis) {
+        redis.Command({"SET", kEndedPrefix + std::string(token), std::string(state), "PX",
+                       std::to_string(std::max<std::int64_t>(1, keep.count()))});
+        return StoreResult::Ok;
+    });
+}
+
+std::optional<std::string> RedisMatchStore::LoadEnded(std::string_view token) {
+    if (token.empty()) return std::nullopt;
+    return Read("ended", [&](RedisConnection& redis) {
+        const auto reply = redis.Command({"GET", kEndedPrefix + std::string(token)});
+        return reply.IsNil() ? std::optional<std::string>{} : std::optional<std::string>{reply.text};
+    });
 }
 
 StoreResult RedisMatchStore::Join(std::string_view name, std::string_view joinerToken) {

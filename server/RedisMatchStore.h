@@ -12,6 +12,8 @@
 //   qel:match:{HEX}:clock    string the server that runs the clocks (a lease)
 //   qel:match:{HEX}:relay    channel what one server tells the others of the match
 //   qel:token:TOKEN          string the match name of a player's token
+//   qel:ended:TOKEN          string the last state of a player's seat after its match
+//                                   closed (a protocol text), with a time to live
 //   qel:{lobby}:open         zset   open match names by creation time
 //   qel:{lobby}:summary      hash   name -> what the list shows
 //   qel:matches              set    every match name, for Count
@@ -57,6 +59,8 @@ public:
     StoreResult ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
                           const net::Clocks& clocks) override;
     std::size_t Count() override;
+    StoreResult KeepEnded(std::string_view token, std::string_view state, std::chrono::milliseconds keep) override;
+    std::optional<std::string> LoadEnded(std::string_view token) override;
     // From now on SaveThen, ApplyMoveThen and RelayThen go to Redis from a thread of the
     // store, in pipelined batches (all that were flushed while one batch was on its way go
     // in the next, in order), and their answers wait for RunReplies; `wake` is called on

@@ -47,6 +47,7 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args) {
         {"idle-seconds", 0, true, Whole("--idle-seconds", c.idleSeconds, 1, 86400)},
         {"lobby-idle-seconds", 0, true, Seconds("--lobby-idle-seconds", c.limits.lobbyIdle)},
         {"abandon-seconds", 0, true, Seconds("--abandon-seconds", c.limits.abandonAfter)},
+        {"keep-ended-seconds", 0, true, Seconds("--keep-ended-seconds", c.limits.keepEnded)},
         {"state", 0, true, [&](const std::string& value) {
              if (value.empty()) throw std::invalid_argument("--state needs a folder");
              c.state = value;
@@ -134,6 +135,8 @@ std::string ServerUsageText() {
         "                            nothing for this long (default 60)\n"
         "  --abandon-seconds=N       a player away this long loses the running game\n"
         "                            (default 30)\n"
+        "  --keep-ended-seconds=N    a player away when its match closed is told how it\n"
+        "                            ended, on coming back, for this long (default 300)\n"
         "  --state=DIR               keep the matches in a journal in this folder, so a\n"
         "                            restarted server takes every match up again\n"
         "                            (default: $STATE_DIRECTORY, else\n"

@@ -136,6 +136,19 @@ inline bool PumpUntil(std::initializer_list<MatchClient*> clients, const std::fu
     return false;
 }
 
+// A player's view ends as the host decided: `moves` dominoes, the host's board, result and
+// stopped clocks.
+inline void ExpectTheEndDecided(const net::Match* seen, const net::Match* decided, int moves) {
+    ASSERT_TRUE(seen && decided);
+    EXPECT_EQ(seen->MoveCount(), moves);
+    EXPECT_EQ(seen->Board().CellsToString(), decided->Board().CellsToString());
+    EXPECT_EQ(seen->Status(), net::GameStatus::Over);
+    ASSERT_TRUE(seen->Result() && decided->Result());
+    EXPECT_EQ(*seen->Result(), *decided->Result());
+    EXPECT_EQ(seen->ClocksNow().xUsedMs, decided->ClocksNow().xUsedMs);
+    EXPECT_EQ(seen->ClocksNow().oUsedMs, decided->ClocksNow().oUsedMs);
+}
+
 // A 15x15 match without a clock, the creator X, sides changing between games.
 inline net::MatchOptions Untimed() {
     net::MatchOptions options;

@@ -246,16 +246,7 @@ TEST(LanClients, AJoinerBackAfterItsSeatExpiredEndsAsTheHostDecided) {
         }
         network.Up();
         ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return !joinerScreen.over.empty(); }, std::chrono::seconds(90)));
-        const net::Match* seen = joiner.View().Match();
-        const net::Match* decided = host.View().Match();
-        ASSERT_TRUE(seen && decided);
-        EXPECT_EQ(seen->MoveCount(), 3);
-        EXPECT_EQ(seen->Board().CellsToString(), decided->Board().CellsToString());
-        EXPECT_EQ(seen->Status(), net::GameStatus::Over);
-        ASSERT_TRUE(seen->Result());
-        EXPECT_EQ(*seen->Result(), *decided->Result());
-        EXPECT_EQ(seen->ClocksNow().xUsedMs, decided->ClocksNow().xUsedMs);
-        EXPECT_EQ(seen->ClocksNow().oUsedMs, decided->ClocksNow().oUsedMs);
+        ExpectTheEndDecided(joiner.View().Match(), host.View().Match(), 3);
         EXPECT_EQ(joinerScreen.over.size(), 1u);
         if (taken) {
             ASSERT_TRUE(PumpUntil({&host, &joiner}, [&] { return joiner.Ended(); }));

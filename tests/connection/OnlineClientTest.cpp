@@ -33,6 +33,21 @@ struct Player {
 
 std::string At(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
 
+// The creator opens `name`, the joiner joins it, both are on the board and the creator's
+// first domino has reached the joiner.
+template <class Pump>
+void StartAndLayOne(Player& creator, Player& joiner, const std::string& name, const Pump& pump) {
+    creator.Ask(net::CreateMsg{name, "", Untimed()});
+    ASSERT_TRUE(pump([&] { return creator.lobby.Has("created " + name); }));
+    joiner.Ask(net::JoinMsg{name, ""});
+    ASSERT_TRUE(pump([&] { return joiner.screen.Count(Notice::OpponentArrived) == 1; }));
+    creator.client.OnBoard();
+    joiner.client.OnBoard();
+    ASSERT_TRUE(pump([&] { return joiner.screen.status == net::GameStatus::Playing; }));
+    creator.client.Lay({7, 7}, {7, 8});
+    ASSERT_TRUE(pump([&] { return joiner.screen.moved.size() == 1; }));
+}
+
 TEST(OnlineClient, CreateListJoinAndAMoveEachWayThroughARealServer) {
     PrivatePrefs prefs;
     ServerProcess server(QEL_SERVER_BINARY);
@@ -135,6 +150,59 @@ TEST(OnlineClient, ACutSeatIsTakenUpAgainAndAKeptSeatAfterARestart) {
     EXPECT_EQ(again.screen.side, Side::O);
 }
 
+// The joiner's link stays down past the seat's time, and the creator lays a domino the joiner
+// never hears of. When the link is back the joiner ends as the server decided: the same
+// board, the same stopped clocks, lost by abandonment, shown once; in its seat again while
+// the match is open; told that end and let go with no other word once the creator has left
+// and the match closed.
+TEST(OnlineClient, AJoinerBackAfterItsSeatExpiredEndsAsTheServerDecided) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "the creator left and the match closed" : "the match is still open");
+        PrivatePrefs prefs;
+        ServerProcess server(QEL_SERVER_BINARY, {"--abandon-seconds", "1"});
+        CuttableProxy network(server.port());
+        Player creator(At(server.port())), joiner(At(network.port()));
+        const auto pump = [&](const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+            return PumpUntil({&creator.client, &joiner.client}, done, limit);
+        };
+        StartAndLayOne(creator, joiner, "late", pump);
+        ASSERT_FALSE(HasFailure());
+        joiner.client.Lay({9, 9}, {10, 9});
+        ASSERT_TRUE(pump([&] { return creator.screen.moved.size() == 2; }));
+
+        network.Down();
+        ASSERT_TRUE(pump([&] {
+            return creator.screen.Count(Notice::OpponentAway) == 1 && joiner.screen.Count(Notice::ConnectionLost) == 1;
+        }));
+        creator.client.Lay({3, 3}, {3, 4});   // never reaches the joiner
+        ASSERT_TRUE(pump([&] { return creator.screen.over.size() == 1; })) << server.Log();
+        EXPECT_EQ(creator.screen.moved.size(), 3u);
+        EXPECT_EQ(creator.screen.over[0].reason, net::EndReason::Abandon);
+        if (closed) {
+            creator.client.LeaveForGood();
+            ASSERT_TRUE(server.LogHas("match 'late' closed")) << server.Log();
+        }
+        network.Up();
+        ASSERT_TRUE(pump([&] { return !joiner.screen.over.empty(); }, std::chrono::seconds(90))) << server.Log();
+        ExpectTheEndDecided(joiner.client.View().Match(), creator.client.View().Match(), 3);
+        EXPECT_EQ(joiner.screen.localWins, 0);
+        EXPECT_EQ(joiner.screen.opponentWins, 1);
+        ASSERT_EQ(joiner.screen.over.size(), 1u);
+        EXPECT_EQ(joiner.screen.over[0].winner, Side::X);
+        if (closed) {
+            ASSERT_TRUE(pump([&] { return joiner.client.Ended(); })) << server.Log();
+            EXPECT_EQ(joiner.client.EndNotice(), std::nullopt) << "the end of its game was the last word";
+            EXPECT_TRUE(joiner.client.Connection().Token().empty()) << "nothing left to take up again";
+        } else {
+            ASSERT_TRUE(pump([&] { return creator.screen.Count(Notice::OpponentBack) == 1; })) << server.Log();
+            EXPECT_FALSE(joiner.client.Ended());
+            EXPECT_FALSE(joiner.client.Connection().Token().empty());
+        }
+        EXPECT_EQ(joiner.screen.Count(Notice::ConnectionLost), 1);
+        EXPECT_EQ(joiner.screen.Count(Notice::MatchClosed), 0);
+    }
+}
+
 // The server's Redis goes away mid-match: a move and a lobby request are answered
 // 'unavailable', never refused or lost; the client sends them again by itself and both go
 // through once Redis is back, the match as it was.
@@ -146,15 +214,8 @@ TEST(OnlineClient, WhatTheStoreCouldNotKeepIsSentAgainOnceItIsBack) {
     const auto pump = [&](const std::function<bool()>& done) {
         return PumpUntil({&creator.client, &joiner.client, &looker.client}, done);
     };
-    creator.Ask(net::CreateMsg{"stored", "", Untimed()});
-    ASSERT_TRUE(pump([&] { return creator.lobby.Has("created stored"); }));
-    joiner.Ask(net::JoinMsg{"stored", ""});
-    ASSERT_TRUE(pump([&] { return joiner.screen.Count(Notice::OpponentArrived) == 1; }));
-    creator.client.OnBoard();
-    joiner.client.OnBoard();
-    ASSERT_TRUE(pump([&] { return joiner.screen.status == net::GameStatus::Playing; }));
-    creator.client.Lay({7, 7}, {7, 8});
-    ASSERT_TRUE(pump([&] { return joiner.screen.moved.size() == 1; }));
+    StartAndLayOne(creator, joiner, "stored", pump);
+    ASSERT_FALSE(HasFailure());
 
     redis.Kill();
     joiner.client.Lay({9, 9}, {10, 9});

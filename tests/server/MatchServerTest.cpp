@@ -5,6 +5,7 @@
 #include "server/MemoryMatchStore.h"
 #include "tests/server/InProcessServer.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -191,6 +192,127 @@ TEST_F(MatchServerTest, ASeatAwayPastTheLimitIsGivenUpAndTheOtherSideWins) {
     ASSERT_TRUE(over);
     EXPECT_EQ(over->result.reason, net::EndReason::Abandon);
     EXPECT_EQ(over->result.winner, net::Side::X);
+}
+
+// A player back after its seat's time, or after its match closed while it was away, hears
+// how its game ended: the board, the stopped clocks, abandonment and the right winner; its
+// seat again while the match is open (the other player told it is back), else that state
+// and `cancelled`, its connection left open in the lobby.
+TEST_F(MatchServerTest, APlayerBackLateHearsHowItsGameEnded) {
+    struct Case {
+        const char* name;
+        net::Seat away;           // the player who is cut off and comes back late
+        bool expires;             // it stays away past the seat's time
+        bool otherLeaves;         // the other player then leaves the match
+        net::Side winner;
+    };
+    const Case cases[] = {
+        {"joiner back, match open", net::Seat::Joiner, true, false, net::Side::X},
+        {"creator back, match open", net::Seat::Creator, true, false, net::Side::O},
+        {"joiner back, the creator left after", net::Seat::Joiner, true, true, net::Side::X},
+        {"joiner back, the creator left while it was away", net::Seat::Joiner, false, true, net::Side::O},
+    };
+    ConnectionId next = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConnectionId creator = next++, joiner = next++, late = next++;
+        StartGame(c.name, Options(), creator, joiner);
+        Play(0, creator, joiner);
+        Play(1, creator, joiner);
+        clock_.Advance(2s);   // X to move: its clock runs
+        const bool joinerAway = c.away == net::Seat::Joiner;
+        const ConnectionId cut = joinerAway ? joiner : creator, other = joinerAway ? creator : joiner;
+        const std::string token = joinerAway ? joinerToken_ : creatorToken_;
+        server_->Closed(cut, "link lost");
+        if (c.expires) {
+            clock_.Advance(limits_.abandonAfter);
+            server_->Tick();
+            ASSERT_TRUE(outbox_.Next<net::OverMsg>(other));
+        }
+        if (c.otherLeaves) Say(other, net::CancelMsg{});
+        const std::optional<MatchRecord> record = store_.Load(c.name);
+        ASSERT_EQ(record.has_value(), !c.otherLeaves) << "a closed match leaves the store";
+        if (record) {
+            EXPECT_EQ(joinerAway ? record->joinerToken : record->creatorToken, token) << "its token still finds it";
+        }
+
+        server_->Opened(late, "the late player's new address");
+        Say(late, net::ResumeMsg{token});
+        const auto state = outbox_.Next<net::StateMsg>(late);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->token, token);
+        EXPECT_EQ(state->you, joinerAway ? net::Side::O : net::Side::X);
+        EXPECT_EQ(state->status, net::GameStatus::Over);
+        EXPECT_EQ(state->moves.size(), 2u);
+        ASSERT_TRUE(state->result);
+        EXPECT_EQ(state->result->reason, net::EndReason::Abandon);
+        EXPECT_EQ(state->result->winner, c.winner);
+        EXPECT_EQ(state->clocks.xUsedMs, 2000 + (c.expires ? limits_.abandonAfter.count() : 0));
+        EXPECT_EQ(state->yourWins, c.winner == state->you ? 1 : 0);
+        EXPECT_EQ(state->opponentWins, c.winner == state->you ? 0 : 1);
+        EXPECT_EQ(outbox_.Next<net::CancelledMsg>(late).has_value(), c.otherLeaves);
+        EXPECT_FALSE(outbox_.ClosedWith(late));
+        if (!c.otherLeaves) {
+            EXPECT_TRUE(state->opponent) << "the other player is at the table";
+            const auto back = outbox_.Next<net::OpponentMsg>(other);
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(back->present);
+            // The seat is the player's again: the next game starts when both ask for it.
+            Say(late, net::NewGameMsg{});
+            Say(other, net::NewGameMsg{});
+            const auto again = outbox_.Next<net::StateMsg>(late);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->game, 2);
+        } else {
+            EXPECT_FALSE(state->opponent);
+            // The end is told, not a seat given: a second try hears the same, and no match holds the token.
+            Say(late, net::ResumeMsg{token});
+            EXPECT_TRUE(outbox_.Next<net::StateMsg>(late));
+            EXPECT_FALSE(store_.LoadByToken(token));
+        }
+    }
+}
+
+// What is not told: an end past its keeping time, the end of a match that never had a
+// second player, a token of nothing.
+TEST_F(MatchServerTest, AnEndIsToldOnlyForItsTimeAndOnlyOfAMatchThatWasPlayed) {
+    limits_.keepEnded = 200ms;
+    server_ = std::make_unique<MatchServer>(store_, outbox_, limits_, clock_.Clock(), log_.Writer());
+    StartGame("brief");
+    Play(0);
+    server_->Closed(kJoiner, "link lost");
+    clock_.Advance(limits_.abandonAfter);
+    server_->Tick();
+    Say(kCreator, net::CancelMsg{});
+    const auto askLate = [&](ConnectionId id, const std::string& token) {
+        server_->Opened(id, "a late address");
+        Say(id, net::ResumeMsg{token});
+    };
+    askLate(3, joinerToken_);
+    ASSERT_TRUE(outbox_.Next<net::StateMsg>(3)) << "told while it is kept";
+    ASSERT_TRUE(qel::test::WaitUntil([&] { return !store_.LoadEnded(joinerToken_); }));
+    askLate(4, joinerToken_);
+    const auto forgotten = outbox_.Next<net::ErrorMsg>(4);
+    ASSERT_TRUE(forgotten);
+    EXPECT_EQ(forgotten->code, net::ErrorCode::BadToken);
+    EXPECT_TRUE(outbox_.ClosedWith(4));
+
+    // A creator that waited alone and went away past the seat's time played nothing.
+    server_->Opened(5, "a lonely creator");
+    Say(5, net::CreateMsg{"alone", "", Options()});
+    const auto created = outbox_.Next<net::CreatedMsg>(5);
+    ASSERT_TRUE(created);
+    server_->Closed(5, "link lost");
+    clock_.Advance(limits_.abandonAfter);
+    server_->Tick();
+    EXPECT_FALSE(store_.Load("alone"));
+    for (const auto& [id, token] : {std::pair<ConnectionId, std::string>{6, created->token}, {7, "0123456789abcdef"}}) {
+        askLate(id, token);
+        const auto refused = outbox_.Next<net::ErrorMsg>(id);
+        ASSERT_TRUE(refused) << token;
+        EXPECT_EQ(refused->code, net::ErrorCode::BadToken);
+        EXPECT_FALSE(outbox_.Holds<net::StateMsg>(id));
+    }
 }
 
 // A player back with its token on a new connection gets the whole match and plays on; a

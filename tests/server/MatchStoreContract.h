@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,6 +108,24 @@ TEST_P(MatchStoreContract, EitherTokenFindsTheMatchAndAStrangerFindsNothing) {
     ASSERT_EQ(store->Remove("tokens"), StoreResult::Ok);
     EXPECT_FALSE(store->LoadByToken("creator-tokens"));   // a removed match leaves no way in
     EXPECT_EQ(store->Remove("tokens"), StoreResult::NoSuchMatch);
+}
+
+// The end kept for a player of a closed match: found by its token alone, replaced by a later
+// keep, and forgotten by the store itself once its time is over.
+TEST_P(MatchStoreContract, AnEndKeptByTokenIsFoundUntilItsTimeIsOver) {
+    ASSERT_EQ(store->KeepEnded("late-token", "the first end", std::chrono::minutes(5)), StoreResult::Ok);
+    ASSERT_EQ(store->KeepEnded("late-token", "the end", std::chrono::minutes(5)), StoreResult::Ok);
+    ASSERT_EQ(store->KeepEnded("brief-token", "a short end", std::chrono::milliseconds(300)), StoreResult::Ok);
+    EXPECT_EQ(store->LoadEnded("late-token"), "the end");
+    EXPECT_FALSE(store->LoadEnded("late-toke"));
+    EXPECT_FALSE(store->LoadEnded(""));
+    EXPECT_FALSE(store->LoadByToken("late-token"));   // no match is reached with it
+    EXPECT_EQ(store->Count(), 0u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (store->LoadEnded("brief-token") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(store->LoadEnded("brief-token"));
+    EXPECT_EQ(store->LoadEnded("late-token"), "the end");
 }
 
 TEST_P(MatchStoreContract, AMoveIsAppliedOnlyWithTheNextNumberOfTheCurrentGame) {

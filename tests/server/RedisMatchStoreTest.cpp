@@ -52,6 +52,17 @@ protected:
     RedisMatchStore b_{Options()};
 };
 
+// What one server keeps of a closed match the other reads, and Redis itself forgets it: the
+// key has its time to live, so ends kept never add up.
+TEST_F(TwoServersOneRedis, AnEndKeptByOneIsReadByTheOtherAndHasATimeToLive) {
+    ASSERT_EQ(a_.KeepEnded("late", "{\"v\":1}", 5min), StoreResult::Ok);
+    EXPECT_EQ(b_.LoadEnded("late"), "{\"v\":1}");
+    RedisConnection raw(redis_.address());
+    const auto ttl = raw.Command({"PTTL", "qel:ended:late"}).integer;
+    EXPECT_GT(ttl, 0);
+    EXPECT_LE(ttl, 300'000);
+}
+
 TEST_F(TwoServersOneRedis, EachSeesTheOthersMatchesAndOnlyOneMoveOfANumberLands) {
     Running("shared");
     EXPECT_TRUE(b_.ListOpen(10).empty());

@@ -2,8 +2,10 @@
 // speak the protocol over WebSocket. The lobby, a whole game with a clock, passwords,
 // reconnection and abandonment, and a clean stop.
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace qel::server::test {
 namespace {
@@ -181,8 +183,12 @@ TEST(QelServer, AStrangersTokenIsRefusedAndClosed) {
     EXPECT_TRUE(p.WaitClosed());
 }
 
-TEST(QelServer, APlayerAwayPastTheLimitLosesAndTheOtherWins) {
-    ServerProcess server(QEL_SERVER_BINARY, {"--abandon-seconds", "1"});
+// A player away past the limit loses. Back later with its token it hears that end (the
+// board, the stopped clocks, abandonment, the winner) and has its seat again while the match
+// is open; away again and the other player gone, it hears the same end and that the match
+// is closed; past the keeping time its token is of nothing.
+TEST(QelServer, APlayerAwayPastTheLimitLosesAndHearsItWhenItComesBack) {
+    ServerProcess server(QEL_SERVER_BINARY, {"--abandon-seconds", "1", "--keep-ended-seconds", "2"});
     Seated s = StartMatch(server.port(), "away");
     PlayMoves(s, 0, 2);
     s.joiner->Drop();
@@ -190,11 +196,44 @@ TEST(QelServer, APlayerAwayPastTheLimitLosesAndTheOtherWins) {
     ASSERT_TRUE(over);
     EXPECT_EQ(over->result.reason, net::EndReason::Abandon);
     EXPECT_EQ(over->result.winner, net::Side::X);
-    // Too late: the seat is given up, the token no longer opens it.
+    const auto isTheEnd = [&](const std::optional<net::StateMsg>& state) {
+        ExpectTheJoinersEnd(state, s.joinerToken, *over, 2);
+    };
+
     ProtocolPlayer late(server.port());
     late.Send(net::ResumeMsg{s.joinerToken});
-    auto refused = late.Next<net::ErrorMsg>();
-    ASSERT_TRUE(refused);
+    isTheEnd(late.Next<net::StateMsg>());
+    const auto back = s.creator->Next<net::OpponentMsg>();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->present);
+
+    late.Drop();
+    ASSERT_TRUE(s.creator->Next<net::OpponentMsg>());   // away again
+    const auto expiries = [&] {
+        const std::string log = server.Log(), said = "the joiner stayed away too long";
+        int n = 0;
+        for (auto at = log.find(said); at != std::string::npos; at = log.find(said, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(qel::test::WaitUntil([&] { return expiries() == 2; })) << server.Log();
+    s.creator->Send(net::CancelMsg{});
+    ASSERT_TRUE(server.LogHas("match 'away' closed")) << server.Log();
+    ProtocolPlayer later(server.port());
+    later.Send(net::ResumeMsg{s.joinerToken});
+    isTheEnd(later.Next<net::StateMsg>());
+    EXPECT_TRUE(later.Next<net::CancelledMsg>());
+    EXPECT_TRUE(ListFrom(later).matches.empty()) << "its connection stays, in the lobby";
+
+    // Past the keeping time: a token of nothing.
+    std::optional<net::ErrorMsg> refused;
+    ASSERT_TRUE(qel::test::WaitUntil([&] {
+        std::this_thread::sleep_for(250ms);   // a new connection a few times a second, not a flood
+        ProtocolPlayer again(server.port());
+        again.Send(net::ResumeMsg{s.joinerToken});
+        const auto answer = again.NextAny(30s);
+        if (answer && std::holds_alternative<net::ErrorMsg>(*answer)) refused = std::get<net::ErrorMsg>(*answer);
+        return refused.has_value();
+    }, 60s)) << server.Log();
     EXPECT_EQ(refused->code, net::ErrorCode::BadToken);
 }
 

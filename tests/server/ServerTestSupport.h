@@ -112,6 +112,20 @@ inline void PlayToTheEnd(ProtocolPlayer& x, ProtocolPlayer& o, std::size_t from 
     }
 }
 
+// The state a player back after its seat's time is told: the joiner's end as `over` told it
+// to the creator, with the first `moves` of XWinsInNine on the board.
+inline void ExpectTheJoinersEnd(const std::optional<net::StateMsg>& state, const std::string& token,
+                                const net::OverMsg& over, std::size_t moves) {
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->token, token);
+    EXPECT_EQ(state->you, net::Side::O);
+    EXPECT_EQ(state->status, net::GameStatus::Over);
+    EXPECT_EQ(state->moves, Laid(moves));
+    EXPECT_EQ(state->result, over.result);
+    EXPECT_EQ(state->clocks, over.clocks);
+    EXPECT_EQ(state->opponentWins, 1);
+}
+
 inline void PlayMoves(Seated& s, std::size_t from, std::size_t to) { PlayMoves(*s.creator, *s.joiner, from, to); }
 inline void PlayToTheEnd(Seated& s, std::size_t from = 0) { PlayToTheEnd(*s.creator, *s.joiner, from); }
 

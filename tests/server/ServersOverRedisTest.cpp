@@ -4,6 +4,7 @@
 // restarted from its append-only file loses no move it had taken.
 #include "server/RedisMatchStore.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/CuttableProxy.h"
 #include "tests/support/RedisServerProcess.h"
 
 namespace qel::server::test {
@@ -148,6 +149,77 @@ TEST(ServersOverRedis, AMatchWhoseServerAndPlayersAllVanishIsEndedByTheOtherServ
     EXPECT_FALSE(store.Load("vanished"));
     EXPECT_EQ(store.Count(), 0u);
 }
+
+// The joiner plays on the other server than the match's home, through a link that goes
+// silent past the seat's time: its server finds out by its silence limit, the home gives the
+// seat up. Back on either server, the joiner hears the end the home decided and has its seat
+// again; away again once the creator left and the match closed, it hears on either server
+// that end and that the match is closed, until the keeping time is over.
+struct Where {
+    const char* name;
+    bool home;   // at the match's home, else on the other server
+};
+
+class BackLateOnEitherServer : public testing::TestWithParam<Where> {};
+
+TEST_P(BackLateOnEitherServer, HearsTheEndTheHomeDecided) {
+    RedisServerProcess redis;
+    const std::vector<std::string> args{"--redis", redis.addressText(), "--abandon-seconds", "1", "--idle-seconds", "2",
+                                        "--keep-ended-seconds", "8"};
+    ServerProcess a(QEL_SERVER_BINARY, args), b(QEL_SERVER_BINARY, args);
+    qel::test::CuttableProxy network(b.port());
+    Seated s = StartMatch(a.port(), "cut off", Options(15, 300), "", network.port());
+    ASSERT_FALSE(HasFailure()) << a.Log() << b.Log();
+    PlayMoves(s, 0, 3);
+    network.Silence();
+    const auto over = s.creator->Next<net::OverMsg>(60s);
+    ASSERT_TRUE(over) << a.Log() << b.Log();
+    EXPECT_EQ(over->result.reason, net::EndReason::Abandon);
+    EXPECT_EQ(over->result.winner, net::Side::X);
+    network.Up();
+    ASSERT_TRUE(s.joiner->WaitClosed());
+    const auto isTheEnd = [&](const std::optional<net::StateMsg>& state) {
+        ExpectTheJoinersEnd(state, s.joinerToken, *over, 3);
+    };
+    ServerProcess& there = GetParam().home ? a : b;
+    ServerProcess& elsewhere = GetParam().home ? b : a;
+
+    auto late = std::make_unique<ProtocolPlayer>(there.port());
+    late->Send(net::ResumeMsg{s.joinerToken});
+    isTheEnd(late->Next<net::StateMsg>(60s));
+    const auto back = s.creator->Next<net::OpponentMsg>(60s);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->present);
+
+    late.reset();
+    ASSERT_TRUE(s.creator->Next<net::OpponentMsg>(60s));   // away again
+    s.creator->Send(net::CancelMsg{});
+    ASSERT_TRUE(a.LogHas("match 'cut off' closed", 60s)) << a.Log();
+    RedisConnection raw(redis.address());
+    EXPECT_GT(raw.Command({"PTTL", "qel:ended:" + s.joinerToken}).integer, 0) << "kept for a bounded time";
+    for (ServerProcess* server : {&elsewhere, &there}) {
+        ProtocolPlayer later(server->port());
+        later.Send(net::ResumeMsg{s.joinerToken});
+        isTheEnd(later.Next<net::StateMsg>(60s));
+        EXPECT_TRUE(later.Next<net::CancelledMsg>(60s));
+    }
+
+    // Past the keeping time, on either server, the token is of nothing; so is a stranger's.
+    ASSERT_TRUE(qel::test::WaitUntil([&] { return raw.Command({"EXISTS", "qel:ended:" + s.joinerToken}).integer == 0; }, 60s));
+    for (const std::string& token : {s.joinerToken, std::string("0123456789abcdef0123456789abcdef")})
+        for (ServerProcess* server : {&a, &b}) {
+            ProtocolPlayer gone(server->port());
+            gone.Send(net::ResumeMsg{token});
+            const auto refused = gone.Next<net::ErrorMsg>(60s);
+            ASSERT_TRUE(refused) << token;
+            EXPECT_EQ(refused->code, net::ErrorCode::BadToken);
+            EXPECT_TRUE(gone.seen.empty()) << "no state before the refusal";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Either, BackLateOnEitherServer,
+                         testing::Values(Where{"AtTheMatchsHome", true}, Where{"OnTheOtherServer", false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ServersOverRedis, AWrongOrUnreachableRedisStopsTheServerWithAReason) {
     struct Case {

@@ -68,14 +68,23 @@ public:
         down_ = true;
         Cut();
     }
-    void Up() { down_ = false; }
+    // A network that goes silent without a word: what stands carries nothing either way and
+    // is not closed (each end finds out by its own silence limit), and every new connection
+    // is closed as it comes, until Up(), which cuts what went silent, as a link long down
+    // finds its old connections dead.
+    void Silence() { silent_ = true; }
+    void Up() {
+        if (silent_) Cut();
+        silent_ = false;
+        down_ = false;
+    }
 
 private:
     void Run() {
         std::vector<char> buffer(64 * 1024);
         while (!stop_) {
             std::vector<pollfd> fds{{listener_, POLLIN, 0}};
-            {
+            if (!silent_) {
                 std::lock_guard lock(mutex_);
                 for (auto& [a, b] : pairs_) {
                     fds.push_back({a, POLLIN, 0});
@@ -84,6 +93,7 @@ private:
             }
             if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
             if (fds[0].revents & POLLIN) Accept();
+            if (silent_) continue;
             std::lock_guard lock(mutex_);
             for (std::size_t i = 1; i < fds.size(); ++i) {
                 if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -125,7 +135,7 @@ private:
     void Accept() {
         const int client = ::accept(listener_, nullptr, nullptr);
         if (client < 0) return;
-        if (down_) {
+        if (down_ || silent_) {
             ::close(client);
             return;
         }
@@ -150,6 +160,7 @@ private:
     int listener_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<bool> down_{false};
+    std::atomic<bool> silent_{false};
     std::mutex mutex_;
     std::vector<std::pair<int, int>> pairs_;
     std::vector<std::size_t> numbers_;   // beside pairs_: each one's place in carried_
