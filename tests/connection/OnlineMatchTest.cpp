@@ -213,6 +213,74 @@ TEST_F(OnlineMatch, AServerKilledMidGameStartsAgainAndBothPlayersGoOnWithEveryMo
     EXPECT_EQ(Occurrences(said, "told the player: opponent-arrived"), 1) << said;
 }
 
+// The real qel (O) is put to sleep (SIGSTOP) mid-game: the server finds its connection
+// silent and gives its seat up; X, a protocol player, lays a domino O never heard of, wins
+// by abandonment and leaves, and the match closes. Woken, the program comes back with its
+// token and ends as the server decided: three dominoes, the clocks as the server stopped
+// them, the loss by abandonment told once in the player's language, and no other box. With
+// QEL_TEST_SHOTS=DIR its screens are kept there.
+struct Asleep {
+    const char* name;
+    const char* lang;
+    const char* size;
+    const char* says;   // a part of the end's box
+};
+
+class OnlineAsleep : public testing::TestWithParam<Asleep> {};
+
+TEST_P(OnlineAsleep, AProgramWokenAfterItsMatchClosedShowsHowItEnded) {
+    ServerProcess server(QEL_SERVER_BINARY, {"--abandon-seconds", "2", "--idle-seconds", "3"});
+    ProtocolPlayer x(server.port());
+    x.Send(net::CreateMsg{"asleep", "", {15, 300, true, true}});
+    ASSERT_TRUE(x.Next<net::CreatedMsg>()) << server.Log();
+    TempDir temp;
+    const std::filesystem::path shots = std::getenv("QEL_TEST_SHOTS") ? std::getenv("QEL_TEST_SHOTS") : temp.path();
+    const std::string tag = GetParam().name;
+    QelProcess o(QEL_BINARY, "online-asleep");
+    o.Start(std::string(kToOnlineMenu) + ListAndChoose("asleep") + "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) +
+                Lay(2, 10, 0) + "box " + GetParam().says + " 240\nframes 30\nshot " +
+                (shots / ("online-late-end-" + tag + ".png")).string() + "\nanswer OK 30\nframes 30\nexpect TxtScore text 3\nshot " +
+                (shots / ("online-late-left-" + tag + ".png")).string() + "\nquit\n",
+            {"--server", "127.0.0.1:" + std::to_string(server.port()), "--size", GetParam().size},
+            {std::string("LANG=") + GetParam().lang});
+    ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << o.AllOutput();
+    x.Send(net::ReadyMsg{});
+    bool playing = false;
+    for (auto st = x.Next<net::StateMsg>(120s); st && !playing; st = playing ? st : x.Next<net::StateMsg>(120s))
+        playing = st->status == net::GameStatus::Playing;
+    ASSERT_TRUE(playing) << o.AllOutput() << server.Log();
+    x.Send(net::MoveMsg{1, 1, {7, 7}, {7, 8}});
+    ASSERT_TRUE(x.Next<net::MovedMsg>(120s));
+    const auto answered = x.Next<net::MovedMsg>(120s);
+    ASSERT_TRUE(answered && answered->move.n == 2) << o.AllOutput();
+
+    o.Signal(SIGSTOP);
+    ASSERT_TRUE(server.LogHas("match 'asleep': the joiner is away", 60s)) << server.Log();
+    x.Send(net::MoveMsg{1, 3, {3, 3}, {3, 4}});
+    ASSERT_TRUE(x.Next<net::MovedMsg>(60s));
+    const auto over = x.Next<net::OverMsg>(60s);
+    o.Signal(SIGCONT);   // also when the test fails here, so the program can be stopped
+    ASSERT_TRUE(over) << server.Log();
+    EXPECT_EQ(over->result.reason, net::EndReason::Abandon);
+    x.Send(net::CancelMsg{});
+    ASSERT_TRUE(server.LogHas("match 'asleep' closed")) << server.Log();
+
+    EXPECT_EQ(o.Wait(240s), 0) << o.AllOutput() << server.Log();
+    EXPECT_TRUE(server.LogHas("came back after match 'asleep' closed")) << server.Log();
+    const std::string said = o.Output();
+    EXPECT_EQ(Occurrences(said, "told the player: lost-by-abandon"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: match-closed"), 0) << said;
+    EXPECT_NE(said.find("end of game 1: abandon, won by x, 3 moves, clocks x " + std::to_string(over->clocks.xUsedMs) +
+                        " ms o " + std::to_string(over->clocks.oUsedMs) + " ms"),
+              std::string::npos)
+        << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Either, OnlineAsleep,
+                         testing::Values(Asleep{"EnglishUpright", "C.UTF-8", "540x960", "away longer than the seat"},
+                                         Asleep{"RussianAcross", "ru_RU.UTF-8", "1920x1080", "дольше, чем ждёт место"}),
+                         [](const auto& info) { return info.param.name; });
+
 // The servers of one service given as a list: a server that cannot be reached is passed
 // over, and the next one takes the request.
 TEST_F(OnlineMatch, AListOfServersGoesOnWithTheNextWhenOneCannotBeReached) {

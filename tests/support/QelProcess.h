@@ -49,7 +49,8 @@ public:
 
     // Starts `qel --headless --verbose --size 540x960 [args] --script <script>`; its output
     // goes to a log file in the home folder (one per start, so a restart keeps the first).
-    void Start(const std::string& script, std::vector<std::string> args) {
+    // `extraEnv`: more of its environment ("LANG=ru_RU.UTF-8").
+    void Start(const std::string& script, std::vector<std::string> args, std::vector<std::string> extraEnv = {}) {
         ++starts_;
         const auto file = home_ / ("script" + std::to_string(starts_) + ".qel");
         std::ofstream(file) << script;
@@ -61,6 +62,7 @@ public:
         std::vector<std::string> env = {"HOME=" + home_.string(), "XDG_DATA_HOME=" + (home_ / "data").string(),
                                         "XDG_STATE_HOME=" + (home_ / "state").string(), "SDL_VIDEODRIVER=dummy",
                                         "SDL_AUDIODRIVER=dummy", "MESA_SHADER_CACHE_DISABLE=true"};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             // SSL_CERT_FILE: the trust store a test made for its own authority.
@@ -103,6 +105,11 @@ public:
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
+    }
+
+    // SIGSTOP, SIGCONT: a device put to sleep and woken, its connections left as they were.
+    void Signal(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
     }
 
     bool Running() const { return pid_ > 0; }
