@@ -334,13 +334,17 @@ void LnGameMain::ShowNewGame() {
     if (EndLineObj) EndLineObj->SetActive(false);
     QELUIDominos::SetSize(Ln_GlMbr::BoardSize / 2 + 1);
     shownDominoes_ = 0;
+    shownPending_ = false;
 }
 
-// The registry shows the session's dominoes in order: the pieces it already has stay,
-// the rest are laid again. A candidate on show stays while the laid pieces stand.
+// The registry shows the session's dominoes in order, then the player's domino on its way
+// to the host, drawn pending: the pieces it already has stay, the rest are laid again. A
+// candidate on show stays while the laid pieces stand.
 void LnGameMain::ShowSession() {
     if (!Ln_Ai::curSession) return;
-    const auto& laid = Ln_Ai::curSession->Dominoes();
+    std::vector<std::shared_ptr<QELDomino>> laid = Ln_Ai::curSession->Dominoes();
+    const bool pending = Ln_Ai::curSession->PendingDomino() != nullptr;
+    if (pending) laid.push_back(Ln_Ai::curSession->PendingDomino());
     const auto onScreen = [this] {
         const auto pieces = static_cast<std::size_t>(std::max(QELUIDominos::LastNum, 0));
         return iSelCell >= 0 && pieces > 0 ? pieces - 1 : pieces;
@@ -353,7 +357,8 @@ void LnGameMain::ShowSession() {
         return keep;
     };
     std::size_t keep = common();
-    const bool changed = keep != onScreen() || keep != laid.size() || keep != shownDominoes_;
+    const bool changed =
+        keep != onScreen() || keep != laid.size() || keep != shownDominoes_ || pending != shownPending_;
     if (changed && iSelCell >= 0 && keep != onScreen()) {
         WithdrawCandidate();
         keep = common();
@@ -365,9 +370,20 @@ void LnGameMain::ShowSession() {
         QELUIDominos::SetIsSelLastDomino(false);
     }
     QELUIDominos::isNextDominoX = Ln_Ai::curSession->ToMove() == Side::X;
-    if (changed) QELUIDominos::SetSelDomino();
+    if (changed) {
+        QELUIDominos::SetSelDomino(pending);
+        QELUIDominos::ShowPending(pending);
+    }
     shownDominoes_ = laid.size();
+    shownPending_ = pending;
     SetXorO();
+}
+
+// What the move counter shows: in a network game the dominoes the host has laid, never one
+// still on its way (nor a candidate); on one device the pieces on the board, a candidate too.
+int LnGameMain::ShownMoveCount() const {
+    if (NetworkSession()) return Ln_Ai::curSession->MoveCount();
+    return QELUIDominos::LastNum;
 }
 
 // A restored board is not judged as it is laid again: one without room for a domino ends
@@ -495,7 +511,8 @@ void LnGameMain::RecordResult() {
 void LnGameMain::Update() {
     EndShow.Step(engine::Time::deltaTime());
     // Also after the end: a game restored already finished shows its count too.
-    if (TxtScore) TxtScore->text = fmt::format("{}", QELUIDominos::LastNum);
+    if (TxtScore) TxtScore->text = fmt::format("{}", ShownMoveCount());
+    QELUIDominos::StepPending(engine::Time::deltaTime());
     if (Ln_Ai::isGameOver) {
         Ln_GlMbr::isNetGameStart = false;
         if (isGameOverSet) return;
@@ -612,8 +629,11 @@ void LnGameMain::FollowMatch(const net::Match& view, Side you) {
     ShowJudgement();
 }
 
+// The board keeps what the host confirmed; a domino still on its way goes from it.
 void LnGameMain::ForgetMatch() {
-    if (NetworkSession()) Ln_Ai::curSession->Detach();
+    if (!NetworkSession()) return;
+    Ln_Ai::curSession->Detach();
+    ShowSession();
 }
 
 void LnGameMain::StartNextGame(bool localGame) {
@@ -719,7 +739,8 @@ void LnGameMain::OnDestroy() {
     // The computer thinks for this screen only: a search still running is left to finish
     // on its own now, as the screen goes, never at the end of the program.
     if (Ln_Ai::curSession) Ln_Ai::curSession->ClearOpponent();
-    ForgetMatch();
+    // The scene's pieces go with it: the session alone lets the match go.
+    if (NetworkSession()) Ln_Ai::curSession->Detach();
 }
 
 }  // namespace qel

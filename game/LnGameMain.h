@@ -35,6 +35,7 @@ public:
     engine::GameObject* Tmpl_Domino = nullptr;
     engine::GameObject* Tmpl_Domino_no_sel = nullptr;
     engine::GameObject* Tmpl_Domino_Sel = nullptr;
+    engine::GameObject* Tmpl_Domino_Pending = nullptr;
     engine::GameObject* EndLineObj = nullptr;
     engine::Button* BtnDomino1 = nullptr;
     engine::Button* BtnDomino2 = nullptr;
@@ -104,6 +105,8 @@ public:
     // side to move (H key too). Not in network games, nor while the other side moves.
     void onButtonHint();
     bool IsComputerThinking() const;
+    // The number the move counter shows.
+    int ShownMoveCount() const;
 
     // Board theme: reading gives Ln_Ai::CurTema; setting applies background and cells.
     std::int32_t curTema() const { return Ln_Ai::CurTema; }
@@ -156,8 +159,10 @@ private:
     // Set by OK: the frame of the press still shows the person's piece alone, and the
     // other side answers in the next frame.
     bool isAIStepNextFrame_ = false;
-    // Laid pieces the registry showed at the last drawing of the session.
+    // Laid pieces the registry showed at the last drawing of the session, and whether the
+    // newest of them was the player's domino still on its way to the host.
     std::size_t shownDominoes_ = 0;
+    bool shownPending_ = false;
     float thinkingPulse_ = 0;
     // A game's result goes into the statistics once, whatever undo does afterwards.
     bool resultRecorded_ = false;

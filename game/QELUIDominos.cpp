@@ -4,6 +4,7 @@
 #include "game/LnCellBehaviour.h"
 #include "game/LnGameMain.h"
 #include "game/QELDominoBehaviour.h"
+#include "engine/Renderer.h"
 #include "rules/QELDomino.h"
 #include "state/Ln_Ai.h"
 #include "state/Ln_GlMbr.h"
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <utility>
 
@@ -20,11 +22,17 @@ namespace {
 QELDominoBehaviour* PieceIn(const engine::ObjectRef& ref) {
     return ref ? ref->GetComponent<QELDominoBehaviour>() : nullptr;
 }
-QELDominoBehaviour* NewestPiece() {
-    if (QELUIDominos::LastNum <= 0 || QELUIDominos::LastNum > static_cast<std::int32_t>(QELUIDominos::Units.size()))
-        return nullptr;
-    return PieceIn(QELUIDominos::Units[QELUIDominos::LastNum - 1]);
+// The piece `back` places before the newest (0: the newest itself).
+QELDominoBehaviour* PieceFromNewest(std::int32_t back) {
+    const std::int32_t index = QELUIDominos::LastNum - 1 - back;
+    if (index < 0 || index >= static_cast<std::int32_t>(QELUIDominos::Units.size())) return nullptr;
+    return PieceIn(QELUIDominos::Units[static_cast<std::size_t>(index)]);
 }
+QELDominoBehaviour* NewestPiece() { return PieceFromNewest(0); }
+
+// A pending piece is drawn at this opacity: its halves still read, but it is plainly not laid.
+constexpr std::uint8_t kPendingAlpha = 110;
+float pendingPulse = 0;
 }  // namespace
 
 QELUIDominos::Placement QELUIDominos::PlacementOf(const QELDomino& d, std::int32_t N) {
@@ -56,6 +64,8 @@ void QELUIDominos::SetSize(std::int32_t Nsize) {
     Units.assign(static_cast<std::size_t>(std::max(Nsize, 0)), engine::ObjectRef());
     if (auto* marker = SelDomino.get()) engine::Destroy(*marker);
     SelDomino.reset();
+    if (auto* marker = PendingMark.get()) engine::Destroy(*marker);
+    PendingMark.reset();
 }
 
 void QELUIDominos::AddDomino(const std::shared_ptr<QELDomino>& domino, std::int32_t iCell) {
@@ -137,10 +147,10 @@ void QELUIDominos::RmvAllDomino() {
     isNextDominoX = true;
 }
 
-void QELUIDominos::SetSelDomino() {
+void QELUIDominos::SetSelDomino(bool newestPending) {
     if (auto* marker = SelDomino.get()) engine::Destroy(*marker);
     SelDomino.reset();
-    auto* piece = NewestPiece();
+    auto* piece = PieceFromNewest(newestPending ? 1 : 0);
     if (!piece || !LnGm || !LnGm->Tmpl_Domino_Sel) return;
     const engine::Vec3 q = piece->transform().position();
     engine::GameObject& marker = engine::Instantiate(*LnGm->Tmpl_Domino_Sel, {q.x, q.y, QELDominoBehaviour::StartZ + 0.04f},
@@ -148,6 +158,44 @@ void QELUIDominos::SetSelDomino() {
     marker.name = "SelDomino";
     marker.transform.localScale = curScaleDomino;
     SelDomino = marker.ref();
+}
+
+void QELUIDominos::ShowPending(bool pending) {
+    auto* piece = NewestPiece();
+    if (piece)
+        if (auto* renderer = piece->gameObject().GetComponent<engine::Renderer>())
+            renderer->material.color.a = pending ? kPendingAlpha : 255;
+    engine::GameObject* marker = PendingMark.get();
+    if (!pending || !piece) {
+        if (marker) marker->SetActive(false);
+        return;
+    }
+    if (!marker) {
+        if (!LnGm || !LnGm->Tmpl_Domino_Pending) return;
+        marker = &engine::Instantiate(*LnGm->Tmpl_Domino_Pending, {0, 0, 0});
+        marker->name = "PendingDomino";
+        PendingMark = marker->ref();
+    }
+    const engine::Vec3 q = piece->transform().position();
+    // Above the piece and the last-move marker, under the winning line.
+    marker->transform.localPosition = {q.x, q.y, QELDominoBehaviour::StartZ + 0.05f};
+    // Its outline reads the same either way along, so a standing piece's mark turns a quarter
+    // only and the clock is never shown upside down.
+    marker->transform.rotation = piece->OrienDomino() <= 2 ? 0.f : 90.f;
+    marker->transform.localScale = curScaleDomino;
+    marker->SetActive(true);
+    pendingPulse = 0;
+}
+
+void QELUIDominos::StepPending(float seconds) {
+    engine::GameObject* marker = PendingMark.get();
+    if (!marker || !marker->activeInHierarchy()) return;
+    pendingPulse += seconds;
+    auto* renderer = marker->GetComponent<engine::Renderer>();
+    if (!renderer) return;
+    // Slow breathing from full to a little less: something is under way.
+    const float wave = 0.5f + 0.5f * std::cos(pendingPulse * 2 * 3.14159265f * 0.8f);
+    renderer->material.color.a = static_cast<std::uint8_t>(170 + 85 * wave);
 }
 
 }  // namespace qel

@@ -23,6 +23,8 @@ public:
     static inline LnGameMain* LnGm = nullptr;
     static inline bool isNextDominoX = true;
     static inline engine::ObjectRef SelDomino;
+    // The mark over the player's domino while the host has not taken it ("PendingDomino").
+    static inline engine::ObjectRef PendingMark;
 
     static std::int32_t NumMove() { return LastNum; }
 
@@ -34,7 +36,14 @@ public:
     static engine::GameObject* GetLastDominoGameObj();
     static std::shared_ptr<QELDomino> GetDominoByNum(std::int32_t num);
     static void RmvAllDomino();
-    static void SetSelDomino();
+    // The last-move marker goes to the newest piece, or to the one before it when the newest
+    // is pending: a move the host has not taken is nobody's last move yet.
+    static void SetSelDomino(bool newestPending = false);
+    // The newest piece is the player's domino on its way to the host (pending): drawn faint
+    // under the pending mark; false draws it as any laid piece and hides the mark.
+    static void ShowPending(bool pending);
+    // Once a frame: the pending mark breathes while it shows.
+    static void StepPending(float seconds);
 
     // Where a domino that already has its cells is drawn: its left or lower cell and
     // the orientation code 1..4 that a tap on that cell would use.

@@ -163,6 +163,10 @@ void BuildTemplates(LnGameMain& game) {
     AddRenderer(lastMove, "Marker_LastMove", "Legacy Shaders/Transparent/Diffuse");
     game.Tmpl_Domino_Sel = &lastMove;
 
+    GameObject& pending = Template("Tmpl_Domino_Pending");
+    AddRenderer(pending, "Marker_Pending", "Legacy Shaders/Transparent/Diffuse");
+    game.Tmpl_Domino_Pending = &pending;
+
     GameObject& line = engine::CreateObject("EndLineObj");
     // The world is drawn by the objects' z: the line's object stands above the pieces.
     line.transform.localPosition = {0, 0, 0.1f};

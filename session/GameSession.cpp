@@ -68,7 +68,7 @@ const QELCells& GameSession::Board() const { return match_ ? match_->Board() : *
 
 Side GameSession::ToMove() const {
     if (!match_) return dominoes_.size() % 2 == 0 ? Side::X : Side::O;
-    return inFlight_ ? net::Other(match_->ToMove()) : match_->ToMove();
+    return match_->ToMove();
 }
 
 bool GameSession::IsScreenTurn() const {
@@ -122,7 +122,7 @@ bool GameSession::Lay(const DominoPtr& domino) {
     Numbered(domino);
     if (match_) {
         inFlight_ = domino;
-        dominoes_.push_back(domino);
+        inFlightNumber_ = static_cast<std::size_t>(match_->MoveCount()) + 1;
         remote_->SendMove(net::MoveMsg{match_->Game(), match_->MoveCount() + 1, {domino->RowX, domino->ColX},
                                        {domino->Row0, domino->Col0}});
         return true;
@@ -212,18 +212,21 @@ void GameSession::Follow(const net::Match& match, Side you) {
     std::size_t keep = 0;
     if (sameGame)
         while (keep < dominoes_.size() && keep < moves.size() && SameCells(*dominoes_[keep], moves[keep])) ++keep;
-    const DominoPtr flying = inFlight_;
-    const bool confirmed = flying && keep > 0 && dominoes_[keep - 1] == flying;
-    const bool stillFlying = flying && !confirmed && sameGame && match.Status() == net::GameStatus::Playing &&
-                             match.ToMove() == you_ && keep == moves.size() && keep + 1 == dominoes_.size() &&
-                             dominoes_.back() == flying;
-    dominoes_.resize(keep);
+    const DominoPtr flying = sameGame ? inFlight_ : nullptr;
     inFlight_.reset();
-    for (std::size_t i = keep; i < moves.size(); ++i) dominoes_.push_back(DominoOf(moves[i]));
-    if (stillFlying) {
-        dominoes_.push_back(flying);
-        inFlight_ = flying;
+    dominoes_.resize(keep);
+    bool confirmed = false;
+    for (std::size_t i = keep; i < moves.size(); ++i) {
+        // The host laid the domino in flight: the same piece, laid now.
+        const bool mine = flying && inFlightNumber_ == i + 1 && moves[i].by == you_ &&
+                          SameCells(*flying, moves[i]);
+        confirmed = confirmed || mine;
+        dominoes_.push_back(mine ? flying : DominoOf(moves[i]));
     }
+    // Still this player's move at the number it was sent with: it is on its way yet.
+    if (flying && !confirmed && match.Status() == net::GameStatus::Playing && match.ToMove() == you_ &&
+        inFlightNumber_ == moves.size() + 1)
+        inFlight_ = flying;
     result_.reset();
     if (match.Status() == net::GameStatus::Over && match.Result()) result_ = ResultOf(*match.Result());
 }
@@ -231,10 +234,7 @@ void GameSession::Follow(const net::Match& match, Side you) {
 // Reads only what the session holds itself: the match may be gone already.
 void GameSession::Detach() {
     if (!match_) return;
-    if (inFlight_) {
-        dominoes_.pop_back();
-        inFlight_.reset();
-    }
+    inFlight_.reset();
     board_ = std::make_shared<QELCells>(boardSide_, boardSide_, QelRuleType::Free);
     for (const auto& domino : dominoes_) board_->AddDomino(domino);
     match_ = nullptr;

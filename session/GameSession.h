@@ -8,8 +8,9 @@
 // A local game owns its board. In a network game the board is the net::Match the
 // connection keeps, checked on every message: the session reads it, sends the player's
 // intents through the RemoteSide and is told to follow the match whenever it changed. The
-// player's own domino is drawn at once while it is on its way (in flight) and becomes the
-// match's when the host confirms it.
+// player's own domino, on its way to the host (in flight), is not one of the match's: the
+// session holds it apart, as pending, and the board, the count and the turn stay the host's
+// until the host confirms it; then it is laid, the same object.
 //
 // No screen, no engine: a test drives a whole game, the computer and a remote side included.
 #include <cstdint>
@@ -79,10 +80,11 @@ public:
     const QELCells& Board() const;
     // The board a local game owns (the computer plays on it); none in a network game.
     const std::shared_ptr<QELCells>& OwnBoard() const { return board_; }
-    // Every domino on the board in laying order, the player's one in flight last.
+    // Every domino on the board in laying order; in a network game those the host confirmed.
     const std::vector<DominoPtr>& Dominoes() const { return dominoes_; }
     DominoPtr LastDomino() const { return dominoes_.empty() ? nullptr : dominoes_.back(); }
     int MoveCount() const { return static_cast<int>(dominoes_.size()); }
+    // The side to move; in a network game the host's word, also while a domino is in flight.
     Side ToMove() const;
     bool IsOver() const { return result_.has_value(); }
     const std::optional<SessionResult>& Result() const { return result_; }
@@ -90,6 +92,8 @@ public:
     // plays, and no domino of theirs is on its way.
     bool IsScreenTurn() const;
     bool HasMoveInFlight() const { return inFlight_ != nullptr; }
+    // The player's domino on its way to the host, not laid yet; null when none is.
+    const DominoPtr& PendingDomino() const { return inFlight_; }
     // Whether this domino could be laid now: both cells on the board and free.
     bool CanLay(const QELDomino& domino) const;
     // Both clocks as of now in a network game; none in a local one.
@@ -106,7 +110,7 @@ public:
     // --- The player's intents -------------------------------------------------------------
     // Lays the domino for the side to move (its number and owner are set here) and judges
     // it; false, changing nothing, when it may not be laid now. In a network game it goes
-    // to the host and is drawn in flight.
+    // to the host and is pending until the host's word lays it.
     bool Lay(const DominoPtr& domino);
     // Takes back the newest domino (local games only); false when there is none.
     bool TakeBack();
@@ -129,10 +133,11 @@ public:
 
     // --- Network games: the connection calls this whenever the match changed (a state,
     // a move, an end), with the match it now keeps and the side this player has in its
-    // game. The dominoes already drawn stay the same objects as long as the match has them.
+    // game. The dominoes already drawn stay the same objects as long as the match has them,
+    // the pending one too once the match holds it.
     void Follow(const net::Match& match, Side you);
-    // The connection is gone (its match with it): the session keeps what it shows as a
-    // local game's board, and never reads the match again.
+    // The connection is gone (its match with it): the session keeps what the host confirmed
+    // as a local game's board, and never reads the match again.
     void Detach();
     const net::Match* FollowedMatch() const { return match_; }
     int Game() const { return game_; }
@@ -148,6 +153,7 @@ private:
     Side you_ = Side::X;
     std::vector<DominoPtr> dominoes_;
     DominoPtr inFlight_;
+    std::size_t inFlightNumber_ = 0;   // the move number it was sent with
     std::optional<SessionResult> result_;
     std::unique_ptr<Opponent> opponent_;
     std::optional<Side> opponentSide_;

@@ -311,8 +311,9 @@ bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit) 
 // qel player (O) plays through B. With its domino on show (candidate and OK) B is killed;
 // A, the next server of its list, is held still (SIGSTOP) so that the seat cannot be taken
 // up at once, and the player presses OK while the connection is being made again. The
-// domino is kept on the board, goes to A once the seat is back, and is confirmed there:
-// the other player hears it and the game goes on.
+// domino is kept on the board, pending (the counter stays at the host's count), goes to A
+// once the seat is back, and is confirmed there: the other player hears it and the game
+// goes on.
 TEST(OnlineTakeOver, ADominoLaidWhileThePlayersServerIsKilledIsConfirmedAfterTheTakeOver) {
     RedisServerProcess redis;
     ServerProcess a(QEL_SERVER_BINARY, {"--redis", redis.addressText()});
@@ -330,7 +331,7 @@ TEST(OnlineTakeOver, ADominoLaidWhileThePlayersServerIsKilledIsConfirmedAfterThe
                 shown.string() + "\n"
                 // The connection breaks under the candidate: it and OK stay.
                 "wait Banner active true 120\nexpect BtnOk active true\npress BtnOk\nshot " + pressed.string() + "\n" +
-                "expect TxtScore text 2\n" + WaitPieces(3, 120) + Lay(2, 10, 2) + WaitPieces(4, 120) + "frames 30\nquit\n",
+                "expect PendingDomino active true\nexpect TxtScore text 1\n" + WaitPieces(3, 120) + Lay(2, 10, 2) + WaitPieces(4, 120) + "frames 30\nquit\n",
             {"--server", "127.0.0.1:" + std::to_string(b.port()) + ",127.0.0.1:" + std::to_string(a.port())});
     ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << o.AllOutput() << b.Log();
     x.Send(net::ReadyMsg{});

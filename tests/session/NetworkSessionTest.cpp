@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -69,10 +70,14 @@ TEST_F(NetworkSession, TheOwnDominoFliesToTheHostAndStaysTheSameObjectWhenConfir
     EXPECT_EQ(remote.moves[0].n, 1);
     EXPECT_EQ(remote.moves[0].x, (Cell{7, 7}));
     EXPECT_EQ(remote.moves[0].o, (Cell{7, 8}));
-    // In flight: drawn, the turn has passed, nothing more may be laid, the match has not moved.
+    // In flight: pending, apart from the match's dominoes; the count and the turn are still
+    // the host's, yet nothing more may be laid.
     EXPECT_TRUE(session.HasMoveInFlight());
-    EXPECT_EQ(session.MoveCount(), 1);
-    EXPECT_EQ(session.ToMove(), Side::O);
+    EXPECT_EQ(session.PendingDomino(), mine);
+    EXPECT_EQ(session.MoveCount(), 0);
+    EXPECT_TRUE(session.Dominoes().empty());
+    EXPECT_EQ(session.ToMove(), Side::X);
+    EXPECT_FALSE(session.IsOver());
     EXPECT_FALSE(session.IsScreenTurn());
     EXPECT_FALSE(session.Lay(D(3, 3, 3, 4)));
     EXPECT_FALSE(session.CanLay(*D(7, 8, 6, 8))) << "the cell of the domino in flight is taken";
@@ -81,10 +86,13 @@ TEST_F(NetworkSession, TheOwnDominoFliesToTheHostAndStaysTheSameObjectWhenConfir
     // A state that still shows our turn (sent before the move arrived) keeps it in flight.
     session.Follow(view, Side::X);
     EXPECT_TRUE(session.HasMoveInFlight());
-    EXPECT_EQ(session.LastDomino(), mine);
+    EXPECT_EQ(session.PendingDomino(), mine);
+    EXPECT_EQ(session.MoveCount(), 0);
 
     Confirm(session);
     EXPECT_FALSE(session.HasMoveInFlight());
+    EXPECT_EQ(session.PendingDomino(), nullptr);
+    EXPECT_EQ(session.MoveCount(), 1);
     EXPECT_EQ(session.LastDomino(), mine) << "the piece on screen stays";
     EXPECT_EQ(session.ToMove(), Side::O);
     EXPECT_FALSE(session.IsScreenTurn());
@@ -216,6 +224,51 @@ TEST_F(NetworkSession, WhenTheConnectionGoesTheBoardStaysAsALocalOneWithoutTheDo
     EXPECT_EQ(session->Board().GetCellValue(9, 9), QelDominoType::Empty);
     EXPECT_FALSE(session->Clocks());
     EXPECT_EQ(session->Game(), 1);
+}
+
+// What the host's next word does to the domino in flight: laid (the same object) only when the
+// host holds it; kept pending while the host's record still waits for it; dropped otherwise,
+// and the board, the count and the end are the host's alone.
+TEST_F(NetworkSession, ThePendingDominoIsLaidOnlyByTheHostsWord) {
+    struct Case {
+        const char* what;
+        // Turns `view` (which holds no move yet) into what the host says next.
+        std::function<void(net::Match&)> host;
+        bool laid, stillPending;
+        int count;
+        bool over;
+    };
+    const auto move = [](net::Match& m, Seat seat, Cell x, Cell o) {
+        ASSERT_TRUE(std::holds_alternative<net::MoveRecord>(m.Move(seat, net::MoveMsg{m.Game(), m.MoveCount() + 1, x, o})));
+    };
+    const std::vector<Case> cases = {
+        {"the host lays it", [&](net::Match& m) { move(m, Seat::Creator, {7, 7}, {7, 8}); }, true, false, 1, false},
+        {"the host lays it and the reply comes in the same record",
+         [&](net::Match& m) { move(m, Seat::Creator, {7, 7}, {7, 8}), move(m, Seat::Joiner, {3, 3}, {3, 4}); }, true, false, 2,
+         false},
+        {"the host's record still waits for it", [](net::Match&) {}, false, true, 0, false},
+        {"the host holds another domino of ours at its number",
+         [&](net::Match& m) { move(m, Seat::Creator, {1, 1}, {1, 2}); }, false, false, 1, false},
+        {"the game ended by abandonment before it arrived", [&](net::Match& m) { m.Abandon(Seat::Creator); }, false, false, 0, true},
+        {"the other side gave up before it arrived", [&](net::Match& m) { m.Resign(Seat::Joiner); }, false, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        net::Match host(options, [this] { return nowMs; });
+        host.SetReady(Seat::Creator);
+        host.SetReady(Seat::Joiner);
+        GameSession session(host, Side::X, remote);
+        const auto mine = D(7, 7, 7, 8);
+        ASSERT_TRUE(session.Lay(mine)) << c.what;
+        c.host(host);
+        session.Follow(host, Side::X);
+        EXPECT_EQ(session.HasMoveInFlight(), c.stillPending) << c.what;
+        EXPECT_EQ(session.MoveCount(), c.count) << c.what;
+        EXPECT_EQ(session.MoveCount(), host.MoveCount()) << c.what << ": the count is the host's";
+        EXPECT_EQ(!session.Dominoes().empty() && session.Dominoes()[0] == mine, c.laid) << c.what;
+        EXPECT_EQ(session.IsOver(), c.over) << c.what;
+        EXPECT_EQ(session.ToMove(), host.ToMove()) << c.what;
+        EXPECT_EQ(session.Board().GetCellValue(7, 7), c.laid ? QelDominoType::X : QelDominoType::Empty) << c.what;
+    }
 }
 
 TEST_F(NetworkSession, TheSidesOfTheNextGameAreTheOnesFollowed) {

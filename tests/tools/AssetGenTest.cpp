@@ -70,7 +70,7 @@ std::vector<std::string> LoadedNames() {
             v.push_back(v.back() + "_Sel");
         }
     for (const char* n : {"Sky_01", "Blue01_fon", "Btn_AudioMute_true", "Btn_AudioMute_false", "HelpScr_1", "HelpScr_2",
-                          "HelpScr_3", "HelpScr_4", "Marker_LastMove", "Marker_NoPlace", "Line_Win", "qel_icon"})
+                          "HelpScr_3", "HelpScr_4", "Marker_LastMove", "Marker_NoPlace", "Marker_Pending", "Line_Win", "qel_icon"})
         v.push_back(n);
     return v;
 }
@@ -139,7 +139,7 @@ TEST(GeneratedAssets, XHalfLiesWhereTheOrientationCodeSays) {
 
 TEST(GeneratedAssets, PicturesDrawnOverOthersAreTransparentOutsideTheirShape) {
     std::vector<std::string> names = PieceNames();
-    for (const char* n : {"Marker_LastMove", "Marker_NoPlace", "Line_Win", "Btn_Ok", "Btn_Cancel", "Btn_Undo",
+    for (const char* n : {"Marker_LastMove", "Marker_NoPlace", "Marker_Pending", "Line_Win", "Btn_Ok", "Btn_Cancel", "Btn_Undo",
                           "Btn_AudioMute_true", "Btn_AudioMute_false", "Domino2X_01", "Domino2O_03_Sel",
                           "Zunder_Auto_05", "Btn_Caption_Normal", "Btn_Board15_Sel", "Btn_Time000", "Icon_Arrow"})
         names.push_back(n);

@@ -108,6 +108,44 @@ void PaintNoPlaceMarker(Canvas& c) {
     cairo_stroke(cr);
 }
 
+// The pending marker, over a piece whose move is on its way and not yet taken: a dashed
+// outline (white on a dark band, so it shows on light and dark cells alike) and a clock
+// badge over the joint. Laid out like orientation 1; the piece under it is drawn faint.
+void PaintPendingMarker(Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const double s = kPieceShort;
+    const double m = s * kPieceMargin * 0.6;
+    const Box body{m, m, c.Width() - 2 * m, c.Height() - 2 * m};
+    const double dash[] = {s * 0.16, s * 0.1};
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_new_path(cr);
+    TraceBodyOutline(cr, body);
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, s * 0.1);
+    SetColor(cr, Hex(0x140F30, 0.85));
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, s * 0.05);
+    SetColor(cr, Hex(0xFFFFFF));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    // The clock: a dark disc, a white rim, two hands.
+    const double r = s * 0.3, cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x140F30, 0.9));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, s * 0.05);
+    SetColor(cr, Hex(0xFFFFFF));
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy - r * 0.62);
+    cairo_line_to(cr, cx, cy);
+    cairo_line_to(cr, cx + r * 0.45, cy);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, s * 0.055);
+    cairo_stroke(cr);
+}
+
 // The winning line: a gold beam with a white core, meant to be stretched along the line.
 void PaintWinLine(Canvas& c) {
     cairo_t* cr = c.Cr();
@@ -177,6 +215,7 @@ void AddPieceAssets(AssetCatalog& catalog) {
     }
     catalog.AddPicture("Marker_LastMove", kPieceLong, kPieceShort, "Markers", PaintLastMoveMarker);
     catalog.AddPicture("Marker_NoPlace", kPieceLong, kPieceShort, "Markers", PaintNoPlaceMarker);
+    catalog.AddPicture("Marker_Pending", kPieceLong, kPieceShort, "Markers", PaintPendingMarker);
     catalog.AddPicture("Line_Win", 512, 64, "Markers", PaintWinLine);
     catalog.AddPicture("Marker_KeyCursor", 128, 128, "Markers", PaintKeyCursor);
     catalog.AddPicture("Marker_WinGlow", 128, 128, "Markers", PaintWinGlow);
