@@ -306,13 +306,20 @@ TEST_F(MatchServerTest, AnEndIsToldOnlyForItsTimeAndOnlyOfAMatchThatWasPlayed) {
     clock_.Advance(limits_.abandonAfter);
     server_->Tick();
     EXPECT_FALSE(store_.Load("alone"));
-    for (const auto& [id, token] : {std::pair<ConnectionId, std::string>{6, created->token}, {7, "0123456789abcdef"}}) {
+    // A kept end that is no state (a store written by hand, or damaged) is left aside, said
+    // in the log, and the token refused: nothing half-read reaches the player.
+    ASSERT_EQ(store_.KeepEnded("damaged", "{\"v\":1,\"type\":\"state\",\"moves\":[[", 1min), StoreResult::Ok);
+    ASSERT_EQ(store_.KeepEnded("no state", net::Encode(net::CancelledMsg{}), 1min), StoreResult::Ok);
+    ConnectionId id = 6;
+    for (const std::string& token : {created->token, std::string("0123456789abcdef"), std::string("damaged"), std::string("no state")}) {
         askLate(id, token);
         const auto refused = outbox_.Next<net::ErrorMsg>(id);
         ASSERT_TRUE(refused) << token;
         EXPECT_EQ(refused->code, net::ErrorCode::BadToken);
-        EXPECT_FALSE(outbox_.Holds<net::StateMsg>(id));
+        EXPECT_FALSE(outbox_.Holds<net::StateMsg>(id) || outbox_.Holds<net::CancelledMsg>(id)) << token;
+        ++id;
     }
+    EXPECT_EQ(log_.Count("the kept end of its match does not hold"), 2u);
 }
 
 // A player back with its token on a new connection gets the whole match and plays on; a
