@@ -30,7 +30,11 @@ did not lay it.")
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME qel)
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "qel-data (= ${PROJECT_VERSION}), fonts-dejavu-core, fontconfig")
-set(CPACK_DEBIAN_GAME_PACKAGE_SUGGESTS "qel-server")
+# DejaVu Sans draws the game's own texts; a match name in Chinese or Japanese needs a CJK
+# font (the small Droid Sans Fallback by default); emoji in colour and other scripts (Indic,
+# Thai) come with the Noto fonts a player may add.
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "fonts-droid-fallback | fonts-noto-cjk")
+set(CPACK_DEBIAN_GAME_PACKAGE_SUGGESTS "qel-server, fonts-noto-color-emoji, fonts-noto-core")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "${PROJECT_DESCRIPTION}
 ${qel_about}
 Play against the computer, share one device with a friend, play over the

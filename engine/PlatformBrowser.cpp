@@ -110,6 +110,9 @@ std::string FindFontFile(bool bold) {
     return file;
 }
 
+// The page carries DejaVu Sans alone: characters it lacks draw as the replacement sign.
+std::string FindFallbackFontFile(char32_t) { return {}; }
+
 bool SavesAtExit() { return false; }
 
 bool PlayerCanQuit() { return false; }

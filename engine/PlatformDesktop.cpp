@@ -1,4 +1,5 @@
-// The engine on a Linux desktop: DejaVu Sans found through fontconfig, the desktop's scale
+// The engine on a Linux desktop: DejaVu Sans and fonts for the characters it lacks found
+// through fontconfig, the desktop's scale
 // from X11, and a frame loop of its own (Application::Run).
 #include "engine/internal/Graphics.h"
 #include "engine/internal/PlatformParts.h"
@@ -50,6 +51,32 @@ std::string FindFontFile(bool bold) {
         throw std::runtime_error(fmt::format("fontconfig found no DejaVu Sans, only {}, which lacks letters the game "
                                              "needs; install the Debian package fonts-dejavu-core",
                                              family.empty() ? file : family));
+    return file;
+}
+
+std::string FindFallbackFontFile(char32_t character) {
+    if (!FcInit()) return {};
+    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!query) return {};
+    // The character set ranks above the family in fontconfig's match, so the answer has the
+    // character whenever an installed font does; the check below catches the case of none.
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, character);
+    FcPatternAddCharSet(query, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcConfigSubstitute(nullptr, query, FcMatchPattern);
+    FcDefaultSubstitute(query);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, query, &result);
+    FcPatternDestroy(query);
+    if (!match) return {};
+    std::string file;
+    FcCharSet* has = nullptr;
+    FcChar8* value = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, character) &&
+        FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+        file = reinterpret_cast<char*>(value);
+    FcPatternDestroy(match);
     return file;
 }
 

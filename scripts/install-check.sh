@@ -99,6 +99,8 @@ echo "install-check: $(basename "$game_deb") depends on: $depends"
 for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 fonts-dejavu-core qel-data; do
   grep -q "$lib" <<< "$depends" || fail "the game's package does not depend on $lib"
 done
+recommends=$(dpkg-deb -f "$game_deb" Recommends)
+grep -q "fonts-droid-fallback" <<< "$recommends" || fail "the game's package recommends no CJK font for players' names: $recommends"
 server_depends=$(dpkg-deb -f "$server_deb" Depends)
 for lib in libhiredis libsodium; do
   grep -q "$lib" <<< "$server_depends" || fail "the server's package does not depend on $lib"

@@ -38,6 +38,20 @@ struct TextLook {
 // Finds DejaVu Sans (regular or bold) through fontconfig; throws std::runtime_error
 // naming the font package when it is not installed.
 std::string FindFontFile(bool bold);
+// An installed font file that has the character, for text DejaVu Sans cannot draw; empty
+// when none has it (or the platform looks for none).
+std::string FindFallbackFontFile(char32_t character);
+
+// A piece of one line of text drawn in one font: a script the font shapes in its own way
+// (joined Arabic letters, right to left) names it; scale < 1 shrinks a font whose glyphs
+// come bigger than the line (a colour emoji font of fixed size).
+struct TextRun {
+    TTF_Font* font = nullptr;
+    std::string text;
+    const char* script = nullptr;   // ISO 15924 code, or nullptr for the font's default
+    bool rightToLeft = false;
+    float scale = 1;
+};
 
 class Graphics {
 public:
@@ -66,6 +80,7 @@ public:
     Vec2 MeasureText(std::string_view text, const TextLook& look, float wrapWidth);
     void DrawText(std::string_view text, Rect rect, const TextLook& look);
     void EndFrame();                             // forgets text not drawn for a while
+    int fontLookups() const { return fallbackLookups_; }   // fontconfig asked for a fallback font
 
     // The frame whose pixels may be written here: the headless surface, or a window's surface
     // under the software renderer; nullptr for none (an accelerated renderer). Set at the
@@ -116,7 +131,14 @@ private:
     // Quarter turns are pre-turned copies, so the software renderer only scales and clips them.
     SDL_Texture* Native(Texture& texture, int quarterTurns = 0);
     void CopyClipped(SDL_Texture* native, SDL_FRect dst, int screenWidth, int screenHeight);
-    TTF_Font* Font(int pixelSize, bool bold);
+    // Face 0 is DejaVu Sans (its regular and bold files); the others are fallback files found
+    // for characters it lacks, bold drawn by SDL_ttf. Each opened once per size.
+    TTF_Font* Font(int face, int pixelSize, bool bold);
+    // The face that draws the character; -1 when no installed font has it. Asked of
+    // fontconfig once per character at most and remembered, so drawn text costs no lookup.
+    int FaceFor(char32_t character, bool bold);
+    // One line split where the font (or the script's way of shaping) changes.
+    std::vector<TextRun> Runs(std::string_view line, int pixelSize, bool bold);
     TextImage* RenderText(std::string_view text, const TextLook& look, int wrapWidth);
 
     SDL_Renderer* renderer_;
@@ -191,7 +213,10 @@ private:
     void* damagePixels_ = nullptr;
     bool TargetLayer(bool keep);              // the target texture of the output's size
     std::uint64_t forgotten_ = 0;
-    std::unordered_map<int, TTF_Font*> fonts_;               // key: size * 2 + bold
+    std::unordered_map<int, TTF_Font*> fonts_;               // key: (face * 1001 + size) * 2 + bold
+    std::vector<std::string> fallbackFiles_;                 // face i + 1
+    std::unordered_map<char32_t, int> faceOf_[2];            // by bold
+    int fallbackLookups_ = 0;
     std::unordered_map<std::string, TextImage> texts_;
     std::uint64_t frame_ = 0;
 };

@@ -214,19 +214,3 @@ TEST_F(TextPixels, AShrinkingTextStaysInsideItsRectangle) {
     EXPECT_GT(Ink(Region(Capture(driver), 245, 460, 50, 40)), 0) << "and still draws";
 }
 
-// A name in a script the font lacks (or with an emoji) draws the replacement sign for each
-// such character, never the font's empty box, and the characters it has as they are.
-TEST_F(TextPixels, CharactersTheFontLacksDrawAsTheReplacementSign) {
-    Text& label = Label("", {900, 120});
-    const auto drawn = [&](const char* text) {
-        label.text = text;
-        driver.RunFrames(1);
-        return Region(Capture(driver), 45, 450, 450, 60);
-    };
-    const auto sign = drawn("A\xEF\xBF\xBD" "B");
-    EXPECT_GT(Ink(sign), 0);
-    EXPECT_TRUE(SamePixels(drawn("A\xE6\xBC\xA2" "B"), sign)) << "a CJK character";
-    EXPECT_TRUE(SamePixels(drawn("A\xF0\x9F\x99\x82" "B"), sign)) << "an emoji (four UTF-8 bytes)";
-    EXPECT_TRUE(SamePixels(drawn("A\xC3" "B"), drawn("A\xEF\xBF\xBD" "B"))) << "a broken byte";
-    EXPECT_FALSE(SamePixels(drawn("A\xD0\x96" "B"), sign)) << "Cyrillic is the font's own";
-}

@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -110,6 +111,28 @@ inline Frame Capture(engine::TestDriver& driver) {
     auto file = dir.path / "frame.png";
     driver.SaveFrame(file);
     return LoadFrame(file);
+}
+
+// Where the pixels that `isInk` picks lie in a frame, and how many there are.
+struct InkBox {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1, pixels = 0;
+    int width() const { return right < left ? 0 : right - left + 1; }
+    int height() const { return bottom < top ? 0 : bottom - top + 1; }
+};
+
+template <class IsInk>
+InkBox FindInkWhere(const Frame& f, IsInk isInk) {
+    InkBox ink;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            if (!isInk(f.at(x, y))) continue;
+            ++ink.pixels;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
 }
 
 // Pixels of the two frames whose colours differ (the frame's unused fourth byte aside).

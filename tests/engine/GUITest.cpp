@@ -20,26 +20,11 @@ public:
     }
 };
 
-struct Ink {
-    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-};
-
 // Where pixels of this colour lie (within a tolerance per channel).
-Ink FindInk(const Frame& f, Color c, int tolerance = 60) {
-    Ink ink;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x) {
-            Color p = f.at(x, y);
-            if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance) {
-                ink.left = std::min(ink.left, x);
-                ink.right = std::max(ink.right, x);
-                ink.top = std::min(ink.top, y);
-                ink.bottom = std::max(ink.bottom, y);
-            }
-        }
-    return ink;
+InkBox FindInk(const Frame& f, Color c, int tolerance = 60) {
+    return FindInkWhere(f, [&](Color p) {
+        return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
+    });
 }
 
 class GUITest : public ::testing::Test {
@@ -67,7 +52,7 @@ protected:
 
 TEST_F(GUITest, BackgroundColourFillsTheRectangle) {
     Frame f = Draw([&] { GUI::Label({10, 20, 100, 50}, "", style); });
-    Ink blue = FindInk(f, {0, 0, 255, 255}, 10);
+    InkBox blue = FindInk(f, {0, 0, 255, 255}, 10);
     EXPECT_EQ(blue.left, 10);
     EXPECT_EQ(blue.top, 20);
     EXPECT_EQ(blue.width(), 100);
@@ -79,16 +64,16 @@ TEST_F(GUITest, FixedWidthAndHeightReplaceTheRectanglesSize) {
     style.fixedHeight = 30;
     style.stretchWidth = true;   // a fixed size wins over stretching
     Frame f = Draw([&] { GUI::Label({10, 20, 200, 100}, "", style); });
-    Ink blue = FindInk(f, {0, 0, 255, 255}, 10);
+    InkBox blue = FindInk(f, {0, 0, 255, 255}, 10);
     EXPECT_EQ(blue.width(), 60);
     EXPECT_EQ(blue.height(), 30);
 }
 
 TEST_F(GUITest, FontSizeIsInPixels) {
     style.fontSize = 20;
-    Ink small = FindInk(Draw([&] { GUI::Label({0, 0, 400, 300}, "H", style); }), {255, 255, 255, 255});
+    InkBox small = FindInk(Draw([&] { GUI::Label({0, 0, 400, 300}, "H", style); }), {255, 255, 255, 255});
     style.fontSize = 40;
-    Ink big = FindInk(Draw([&] { GUI::Label({0, 0, 400, 300}, "H", style); }), {255, 255, 255, 255});
+    InkBox big = FindInk(Draw([&] { GUI::Label({0, 0, 400, 300}, "H", style); }), {255, 255, 255, 255});
     EXPECT_NEAR(big.height(), 2 * small.height(), 3);
     EXPECT_NEAR(small.height(), 15, 3) << "a capital of a 20-pixel font";
 }
@@ -96,9 +81,9 @@ TEST_F(GUITest, FontSizeIsInPixels) {
 TEST_F(GUITest, WordWrapBreaksLongTextIntoLines) {
     style.fontSize = 20;
     const char* text = "one two three four five six seven eight nine ten";
-    Ink line = FindInk(Draw([&] { GUI::Label({0, 0, 200, 300}, text, style); }), {255, 255, 255, 255});
+    InkBox line = FindInk(Draw([&] { GUI::Label({0, 0, 200, 300}, text, style); }), {255, 255, 255, 255});
     style.wordWrap = true;
-    Ink wrapped = FindInk(Draw([&] { GUI::Label({0, 0, 200, 300}, text, style); }), {255, 255, 255, 255});
+    InkBox wrapped = FindInk(Draw([&] { GUI::Label({0, 0, 200, 300}, text, style); }), {255, 255, 255, 255});
     EXPECT_GT(wrapped.height(), 2 * line.height());
     EXPECT_LE(wrapped.right, 200);
 }
@@ -147,7 +132,7 @@ TEST_F(GUITest, AnUnwrappedTextTooWideForItsAreaShrinksToFit) {
     style.fontSize = 60;
     style.shrinkToFit = true;
     style.padding = {2, 2, 1, 1};
-    Ink ink = FindInk(Draw([&] { GUI::Button({100, 100, 120, 60}, "Nein", style); }), {255, 255, 255, 255}, 100);
+    InkBox ink = FindInk(Draw([&] { GUI::Button({100, 100, 120, 60}, "Nein", style); }), {255, 255, 255, 255}, 100);
     EXPECT_GE(ink.left, 100);
     EXPECT_LE(ink.right, 220);
 }
@@ -156,9 +141,9 @@ TEST_F(GUITest, TextColourAndAlignment) {
     style.fontSize = 20;
     style.textColor = {255, 0, 0, 255};
     style.alignment = GUIStyle::Align::Left;
-    Ink left = FindInk(Draw([&] { GUI::Label({0, 0, 400, 100}, "Ok", style); }), {255, 0, 0, 255});
+    InkBox left = FindInk(Draw([&] { GUI::Label({0, 0, 400, 100}, "Ok", style); }), {255, 0, 0, 255});
     style.alignment = GUIStyle::Align::Center;
-    Ink centre = FindInk(Draw([&] { GUI::Label({0, 0, 400, 100}, "Ok", style); }), {255, 0, 0, 255});
+    InkBox centre = FindInk(Draw([&] { GUI::Label({0, 0, 400, 100}, "Ok", style); }), {255, 0, 0, 255});
     EXPECT_LT(left.left, 20);
     EXPECT_NEAR((centre.left + centre.right) / 2.0, 200, 4);
 }
@@ -212,7 +197,7 @@ TEST_F(GUITest, AClipCutsDrawingAndPressesToItsRectangle) {
         if (GUI::Button({60, 200, 100, 60}, "", style)) ++hidden;
         GUI::EndClip();
     });
-    Ink blue = FindInk(f, {0, 0, 255, 255}, 10);
+    InkBox blue = FindInk(f, {0, 0, 255, 255}, 10);
     EXPECT_EQ(blue.top, 50) << "the part above the clip is not drawn";
     EXPECT_EQ(blue.bottom, 79);
     EXPECT_EQ(blue.left, 60);
@@ -238,7 +223,7 @@ TEST_F(GUITest, ClipsNestAndDrawingAfterThemIsWholeAgain) {
         GUI::EndClip();
         GUI::Label({250, 250, 80, 40}, "", style);
     });
-    Ink r = FindInk(f, {255, 0, 0, 255}, 10), g = FindInk(f, {0, 255, 0, 255}, 10), b = FindInk(f, {0, 0, 255, 255}, 10);
+    InkBox r = FindInk(f, {255, 0, 0, 255}, 10), g = FindInk(f, {0, 255, 0, 255}, 10), b = FindInk(f, {0, 0, 255, 255}, 10);
     EXPECT_EQ(r.left, 150);
     EXPECT_EQ(r.width(), 50);
     EXPECT_EQ(r.height(), 50);
