@@ -40,6 +40,7 @@ TEST(ServerCommandLine, GnuFormsAreRead) {
 TEST(ServerCommandLine, BadLinesAreRefusedWithTheirReason) {
     const struct { std::vector<std::string> args; const char* message; } refused[] = {
         {{"--port=70000"}, "--port expects a whole number from 0 to 65535"},
+        {{"--keep-ended-seconds=0"}, "--keep-ended-seconds expects a whole number from 1 to 86400"},
         {{"--max"}, "ambiguous option '--max'"},
         {{"--tls-cert=a.pem"}, "--tls-cert and --tls-key go together"},
         {{"--state=/tmp/s", "--no-state"}, "exclude each other"},
