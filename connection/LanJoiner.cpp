@@ -108,7 +108,7 @@ void LanJoiner::GiveUp(const std::string& why) {
     End(connection_.IsSeated() ? PlayerScreen::Notice::ConnectionGone : PlayerScreen::Notice::CannotConnect);
 }
 
-void LanJoiner::OnBoard() { connection_.Send(net::ReadyMsg{}); }
+void LanJoiner::OnBoard() { SayReady(); }
 
 void LanJoiner::ToHost(const net::Message& message) { connection_.Send(message); }
 

@@ -62,8 +62,17 @@ bool MatchClient::TellsAnEndAlone(const net::Message& message) const {
     return !(seen && seen->Game() == state->game && seen->Status() == net::GameStatus::Over);
 }
 
+void MatchClient::SayReady() {
+    readyOn_ = Link();
+    ToHost(net::ReadyMsg{});
+}
+
 void MatchClient::HearFromHost(ConnectionClient& connection, const net::Message& message) {
-    if (const auto* state = std::get_if<net::StateMsg>(&message)) connection.Seated(state->token);
+    const auto* state = std::get_if<net::StateMsg>(&message);
+    if (state) connection.Seated(state->token);
+    // Back in the seat on another connection while the game waits for both players: the
+    // ready said on the old one was forgotten with it.
+    if (state && state->status == net::GameStatus::Waiting && readyOn_ >= 0 && readyOn_ != Link()) SayReady();
     const bool endJustTold = endToldAlone_;
     endToldAlone_ = TellsAnEndAlone(message);
     const Unconfirmed judged = Judge(message);

@@ -52,6 +52,9 @@ protected:
     virtual int Link() const { return 1; }
     // A request waits to go again by itself (the online client's answer to 'unavailable').
     virtual bool WillSendAgain() const { return false; }
+    // This player is on the board: 'ready' goes to the host now, and again on a connection
+    // taken up before the game started (the host forgets a seat's ready when it drops).
+    void SayReady();
 
     MatchView view_;
 
@@ -67,6 +70,7 @@ private:
     std::optional<net::MoveMsg> unconfirmed_;
     bool endToldAlone_ = false;   // the last message heard told an unseen end, nobody at the other seat
     int sentOn_ = 0;   // the Link() it went out on, 0 when it could not go
+    int readyOn_ = -1;  // the Link() that 'ready' last went out on (0: none stood); -1 before the board showed
     bool ended_ = false;
     std::optional<PlayerScreen::Notice> endNotice_;
 };

@@ -237,10 +237,7 @@ bool OnlineClient::ReceiveLobby(const net::Message& message) {
     return false;
 }
 
-void OnlineClient::OnBoard() {
-    Sent(net::ReadyMsg{});
-    connection_.Send(net::ReadyMsg{});
-}
+void OnlineClient::OnBoard() { SayReady(); }
 
 void OnlineClient::ToHost(const net::Message& message) {
     Sent(message);

@@ -91,6 +91,26 @@ TEST(LanClients, ACutConnectionIsTakenUpAgainWithItsTokenAndTheMatchGoesOn) {
     EXPECT_FALSE(t.host.Ended());
 }
 
+// The joiner is on the board, the host not yet, when the link breaks: back in its seat the
+// joiner is still on the board, and the first game starts as soon as the host is there too.
+TEST(LanClients, AJoinerOnTheBoardBeforeTheCutStillStartsTheGameWhenTheHostComes) {
+    Table t;
+    ASSERT_TRUE(t.host.Start(0, false));
+    CuttableProxy network(t.host.Port());
+    ASSERT_TRUE(t.joiner.Join("127.0.0.1:" + std::to_string(network.port()), 7777));
+    ASSERT_TRUE(t.Pump([&] { return t.hostScreen.Count(Notice::OpponentArrived) && t.joinerScreen.Count(Notice::OpponentArrived); }));
+    t.joiner.OnBoard();
+    ASSERT_TRUE(t.Pump([&] { return t.hostScreen.notices.size() >= 1 && t.joinerScreen.notices.size() >= 1; }));
+
+    network.Cut();
+    ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::ConnectionBack) == 1 &&
+                                    t.hostScreen.Count(Notice::OpponentBack) == 1; }));
+    t.host.OnBoard();
+    ASSERT_TRUE(t.Pump([&] {
+        return t.hostScreen.status == net::GameStatus::Playing && t.joinerScreen.status == net::GameStatus::Playing;
+    })) << "host " << net::GameStatusName(t.hostScreen.status) << ", joiner " << net::GameStatusName(t.joinerScreen.status);
+}
+
 // The host still holds the joiner's old connection (a half-dead link) when the joiner comes
 // back on a new one with its token: the token wins the seat, the old connection is closed.
 TEST(LanClients, AResumeWhileTheOldConnectionIsStillOpenGetsTheSeatBack) {

@@ -203,6 +203,28 @@ TEST(OnlineClient, AJoinerBackAfterItsSeatExpiredEndsAsTheServerDecided) {
     }
 }
 
+// The joiner is on the board before the creator when its link breaks: back in its seat, the
+// first game still starts once the creator is on the board too.
+TEST(OnlineClient, AJoinerOnTheBoardBeforeTheCutStillStartsTheGameWhenTheCreatorComes) {
+    PrivatePrefs prefs;
+    ServerProcess server(QEL_SERVER_BINARY);
+    CuttableProxy network(server.port());
+    Player creator(At(server.port())), joiner(At(network.port()));
+    const auto pump = [&](const std::function<bool()>& done) { return PumpUntil({&creator.client, &joiner.client}, done); };
+    creator.Ask(net::CreateMsg{"early", "", Untimed()});
+    ASSERT_TRUE(pump([&] { return creator.lobby.Has("created early"); }));
+    joiner.Ask(net::JoinMsg{"early", ""});
+    ASSERT_TRUE(pump([&] { return joiner.screen.Count(Notice::OpponentArrived) == 1; }));
+    joiner.client.OnBoard();
+    ASSERT_TRUE(pump([&] { return joiner.screen.notices.size() >= 1; }));
+
+    network.Cut();
+    ASSERT_TRUE(pump([&] { return joiner.screen.Count(Notice::ConnectionBack) == 1; }));
+    creator.client.OnBoard();
+    ASSERT_TRUE(pump([&] { return creator.screen.status == net::GameStatus::Playing && joiner.screen.status == net::GameStatus::Playing; }))
+        << "creator " << net::GameStatusName(creator.screen.status) << ", joiner " << net::GameStatusName(joiner.screen.status);
+}
+
 // The server's Redis goes away mid-match: a move and a lobby request are answered
 // 'unavailable', never refused or lost; the client sends them again by itself and both go
 // through once Redis is back, the match as it was.
