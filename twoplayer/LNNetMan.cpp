@@ -140,6 +140,8 @@ void LNNetMan::Update() {
 
 void LNNetMan::OnDestroy() {
     if (MatchConnection::current) MatchConnection::current->Showing(MatchConnection::Screen::Other);
+    // An address typed and not yet used is there when the player comes back.
+    if (FieldHostName) Ln_GlMbr::HostAdress = FieldHostName->text;
     Ln_Ai::SaveOption();
     Ln_Ai::SaveOptionTwoPlayer();
     if (Ln_GlMbr::LnNet == this) Ln_GlMbr::LnNet = nullptr;   // no pointer to a dead controller
