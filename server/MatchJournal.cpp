@@ -39,7 +39,8 @@ json EntryJson(const JournalEntry& entry) {
             if constexpr (std::is_same_v<T, PutEntry>) return {{"put", RecordJson(e.record)}};
             else if constexpr (std::is_same_v<T, MoveEntry>)
                 return {{"move", {{"name", e.name}, {"game", e.game}, {"move", MoveJson(e.move)}, {"clocks", ClocksJson(e.clocks)}}}};
-            else return {{"remove", e.name}};
+            else if constexpr (std::is_same_v<T, RemoveEntry>) return {{"remove", e.name}};
+            else return {{"ended", {{"token", e.token}, {"state", e.state}, {"until", e.untilMs}}}};
         },
         entry);
 }
@@ -50,6 +51,10 @@ JournalEntry EntryFromJson(const json& j) {
         const json& m = j.at("move");
         return MoveEntry{m.at("name").get<std::string>(), m.at("game").get<int>(), ReadMove(m.at("move")),
                          ReadClocks(m.at("clocks"))};
+    }
+    if (j.contains("ended")) {
+        const json& e = j.at("ended");
+        return EndedEntry{e.at("token").get<std::string>(), e.at("state").get<std::string>(), e.at("until").get<std::int64_t>()};
     }
     return RemoveEntry{j.at("remove").get<std::string>()};
 }
@@ -209,7 +214,7 @@ bool MatchJournal::WantsCompaction() const {
     return bytes_ >= kMinCompactBytes && bytes_ >= kCompactFactor * compactedBytes_;
 }
 
-bool MatchJournal::Compact(const std::vector<const MatchRecord*>& records) {
+bool MatchJournal::Compact(const std::vector<const MatchRecord*>& records, const std::vector<EndedEntry>& ended) {
     std::filesystem::path fresh = path_;
     fresh += ".new";
     const int fd = ::open(fresh.c_str(), O_RDWR | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -219,12 +224,16 @@ bool MatchJournal::Compact(const std::vector<const MatchRecord*>& records) {
     }
     std::uint64_t bytes = 0;
     bool ok = true;
-    for (const MatchRecord* record : records) {
-        const std::string line = EncodeJournalLine(PutEntry{*record});
+    const auto write = [&](const JournalEntry& entry) {
+        const std::string line = EncodeJournalLine(entry);
         ok = WriteAll(fd, line);
-        if (!ok) break;
         bytes += line.size();
-    }
+        return ok;
+    };
+    for (const MatchRecord* record : records)
+        if (!write(PutEntry{*record})) break;
+    for (const EndedEntry& end : ended)
+        if (!ok || !write(end)) break;
     ok = ok && ::fdatasync(fd) == 0 && ::rename(fresh.c_str(), path_.c_str()) == 0;
     if (!ok) {
         Fail(fmt::format("cannot be written again in {}: {}", fresh.string(), ErrnoText()));

@@ -1,14 +1,15 @@
 #pragma once
 // The file the memory store keeps its matches in, so that a restarted qel-server (killed,
 // upgraded, its machine rebooted) takes every match up again. An append-only journal: one
-// line per change the store took (a whole record put, a move, a removal), each line
-// "CRC32 JSON" so that a line torn by a crash or damaged on the disk is known and skipped
-// while every good line before and after it is kept. Appends go to the file at once and
-// are put on the disk by Sync, which the server calls before it tells anyone of them, so
-// one disk flush covers every change made meanwhile. Sync may run on another thread than
-// the other calls (which the store makes one at a time). When the journal has grown to
-// several times what it holds it is written again as one put per live match (to a new file,
-// flushed, then renamed over the old one: a crash leaves the old or the new file).
+// line per change the store took (a whole record put, a move, a removal, an end kept for a
+// player of a closed match), each line "CRC32 JSON" so that a line torn by a crash or
+// damaged on the disk is known and skipped while every good line before and after it is
+// kept. Appends go to the file at once and are put on the disk by Sync, which the server
+// calls before it tells anyone of them, so one disk flush covers every change made
+// meanwhile. Sync may run on another thread than the other calls (which the store makes one
+// at a time). When the journal has grown to several times what it holds it is written again
+// as one put per live match and one line per end still kept (to a new file, flushed, then
+// renamed over the old one: a crash leaves the old or the new file).
 #include "server/MatchStore.h"
 
 #include <atomic>
@@ -36,7 +37,15 @@ struct MoveEntry {
 struct RemoveEntry {
     std::string name;
 };
-using JournalEntry = std::variant<PutEntry, MoveEntry, RemoveEntry>;
+// The end kept for a player of a closed match (see MatchStore::KeepEnded), until a
+// wall-clock time, so that a restart within that time still tells it.
+struct EndedEntry {
+    std::string token;
+    std::string state;
+    std::int64_t untilMs = 0;   // milliseconds since the epoch
+    friend bool operator==(const EndedEntry&, const EndedEntry&) = default;
+};
+using JournalEntry = std::variant<PutEntry, MoveEntry, RemoveEntry, EndedEntry>;
 
 // One line of the journal, with its end of line; and back (the line without it). nullopt
 // for a line whose checksum or form is wrong.
@@ -66,9 +75,9 @@ public:
     // refuses: those changes may not survive a crash.
     bool Sync();
     bool WantsCompaction() const;
-    // Replaces the file by one put per record, on the disk when it returns; false (logged,
-    // the old file left as it was) when it cannot.
-    bool Compact(const std::vector<const MatchRecord*>& records);
+    // Replaces the file by one put per record and one line per end still kept, on the disk
+    // when it returns; false (logged, the old file left as it was) when it cannot.
+    bool Compact(const std::vector<const MatchRecord*>& records, const std::vector<EndedEntry>& ended = {});
 
     const std::filesystem::path& Path() const { return path_; }
     std::uint64_t Bytes() const { return bytes_; }

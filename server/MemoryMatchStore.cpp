@@ -23,11 +23,15 @@ MemoryMatchStore::MemoryMatchStore(std::unique_ptr<MatchJournal> journal) : jour
     // and the journal starts as small as it can be.
     std::vector<const MatchRecord*> records;
     for (const auto& [name, record] : matches_) records.push_back(&record);
-    journal_->Compact(records);
+    journal_->Compact(records, KeptEnds());
 }
 
 void MemoryMatchStore::Replay(const JournalEntry& entry) {
     if (const auto* put = std::get_if<PutEntry>(&entry)) return Put(put->record);
+    if (const auto* end = std::get_if<EndedEntry>(&entry)) {
+        if (end->untilMs > NowMs()) PutEnded(*end);
+        return;
+    }
     if (const auto* move = std::get_if<MoveEntry>(&entry)) {
         if (MatchRecord* record = Find(move->name)) Move(*record, move->game, move->move, move->clocks, false);
         return;
@@ -44,7 +48,24 @@ void MemoryMatchStore::CompactIfDue() {
     if (!journal_ || !journal_->WantsCompaction()) return;
     std::vector<const MatchRecord*> records;
     for (const auto& [name, record] : matches_) records.push_back(&record);
-    journal_->Compact(records);
+    ForgetEndedDue(NowMs());
+    journal_->Compact(records, KeptEnds());
+}
+
+std::vector<EndedEntry> MemoryMatchStore::KeptEnds() const {
+    std::vector<EndedEntry> ends;
+    for (const auto& [token, end] : ended_) ends.push_back({token, end.state, end.untilMs});
+    return ends;
+}
+
+// Wall-clock time, so that a journal read after a restart knows which ends are still kept.
+std::int64_t MemoryMatchStore::NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void MemoryMatchStore::PutEnded(const EndedEntry& end) {
+    ended_[end.token] = Ended{end.state, end.untilMs};
+    endedByTime_.emplace(end.untilMs, end.token);
 }
 
 void MemoryMatchStore::Put(const MatchRecord& record) {
@@ -182,28 +203,29 @@ StoreResult MemoryMatchStore::Move(MatchRecord& record, int game, const net::Mov
 
 StoreResult MemoryMatchStore::KeepEnded(std::string_view token, std::string_view state, std::chrono::milliseconds keep) {
     std::lock_guard lock(mutex_);
-    const auto now = std::chrono::steady_clock::now();
+    const std::int64_t now = NowMs();
     ForgetEndedDue(now);
     if (token.empty()) return StoreResult::NoSuchMatch;
-    const auto until = now + keep;
-    ended_[std::string(token)] = Ended{std::string(state), until};
-    endedByTime_.emplace(until, std::string(token));
+    const EndedEntry end{std::string(token), std::string(state), now + keep.count()};
+    if (!Keep(end)) return StoreResult::Unavailable;
+    PutEnded(end);
+    CompactIfDue();
     return StoreResult::Ok;
 }
 
 std::optional<std::string> MemoryMatchStore::LoadEnded(std::string_view token) {
     std::lock_guard lock(mutex_);
-    ForgetEndedDue(std::chrono::steady_clock::now());
+    ForgetEndedDue(NowMs());
     const auto it = ended_.find(std::string(token));
     if (it == ended_.end()) return std::nullopt;
     return it->second.state;
 }
 
 // A token kept again has a later time of its own: only the entry of its last keep forgets it.
-void MemoryMatchStore::ForgetEndedDue(std::chrono::steady_clock::time_point now) {
-    while (!endedByTime_.empty() && endedByTime_.begin()->first <= now) {
+void MemoryMatchStore::ForgetEndedDue(std::int64_t nowMs) {
+    while (!endedByTime_.empty() && endedByTime_.begin()->first <= nowMs) {
         const auto due = endedByTime_.begin();
-        if (const auto it = ended_.find(due->second); it != ended_.end() && it->second.until <= now) ended_.erase(it);
+        if (const auto it = ended_.find(due->second); it != ended_.end() && it->second.untilMs <= nowMs) ended_.erase(it);
         endedByTime_.erase(due);
     }
 }

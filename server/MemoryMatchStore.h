@@ -7,11 +7,13 @@
 #include "server/MatchStore.h"
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace qel::server {
 
@@ -41,7 +43,7 @@ public:
     StoreResult ApplyMove(std::string_view name, int game, const net::MoveRecord& move,
                           const net::Clocks& clocks) override;
     std::size_t Count() override;
-    // Kept in memory only, not in the journal: a restart forgets them.
+    // Also in the journal, with their wall-clock time: a restart within it still tells them.
     StoreResult KeepEnded(std::string_view token, std::string_view state, std::chrono::milliseconds keep) override;
     std::optional<std::string> LoadEnded(std::string_view token) override;
 
@@ -61,14 +63,17 @@ private:
     std::map<std::string, MatchRecord, std::less<>> matches_;
     std::unordered_map<std::string, std::string> nameByToken_;
     // The ends kept for players of closed matches, by token, and the same tokens by when
-    // they are forgotten, which each keep and load sweeps from the front.
+    // they are forgotten (wall-clock milliseconds), which each keep and load sweeps from the front.
     struct Ended {
         std::string state;
-        std::chrono::steady_clock::time_point until;
+        std::int64_t untilMs = 0;
     };
-    void ForgetEndedDue(std::chrono::steady_clock::time_point now);
+    static std::int64_t NowMs();
+    void PutEnded(const EndedEntry& end);
+    void ForgetEndedDue(std::int64_t nowMs);
+    std::vector<EndedEntry> KeptEnds() const;
     std::unordered_map<std::string, Ended> ended_;
-    std::multimap<std::chrono::steady_clock::time_point, std::string> endedByTime_;
+    std::multimap<std::int64_t, std::string> endedByTime_;
 };
 
 }  // namespace qel::server

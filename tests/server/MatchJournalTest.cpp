@@ -6,6 +6,7 @@
 #include "server/MemoryMatchStore.h"
 #include "tests/server/MatchStoreContract.h"
 #include "tests/state/TempDir.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fstream>
 #include <sstream>
@@ -100,6 +101,34 @@ TEST(MatchJournal, AStoreMadeAgainOnTheFolderHoldsEveryMatchWithItsMovesTokensAn
     // It goes on from there: the next move is the sixth.
     EXPECT_EQ(again.store.ApplyMove("running", 1, Move(5), {}), StoreResult::StaleMove);
     EXPECT_EQ(again.store.ApplyMove("running", 1, Move(6), {300'000, 6000, 4500}), StoreResult::Ok);
+}
+
+// The end kept for a player of a closed match comes back with a store made again on the
+// folder while its time lasts, also through the rewrite that every start makes; one whose
+// time is over does not.
+TEST(MatchJournal, AKeptEndComesBackAfterARestartWhileItsTimeLasts) {
+    using namespace std::chrono_literals;
+    TempDir folder;
+    {
+        Journaled first(folder.path());
+        ASSERT_EQ(first.store.KeepEnded("late", "the end", 10min), StoreResult::Ok);
+        ASSERT_EQ(first.store.KeepEnded("brief", "a short end", 200ms), StoreResult::Ok);
+        ASSERT_TRUE(first.store.Sync());
+        ASSERT_TRUE(qel::test::WaitUntil([&] { return !first.store.LoadEnded("brief"); }));
+    }
+    for (int start = 1; start <= 2; ++start) {   // the second reads what the first one's rewrite wrote
+        SCOPED_TRACE(start);
+        Journaled again(folder.path());
+        EXPECT_EQ(again.store.LoadEnded("late"), "the end");
+        EXPECT_FALSE(again.store.LoadEnded("brief"));
+        EXPECT_EQ(again.store.Count(), 0u);
+        EXPECT_EQ(again.log, "");
+    }
+    const EndedEntry end{"a token", "{\"v\":1,\"type\":\"state\"}", 1'700'000'000'000};
+    const std::string line = EncodeJournalLine(end);
+    const auto back = DecodeJournalLine(std::string_view(line).substr(0, line.size() - 1));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::get<EndedEntry>(*back), end);
 }
 
 TEST(MatchJournal, ASecondServerOnTheSameFolderIsRefusedWhileTheFirstRuns) {

@@ -18,9 +18,11 @@ struct Restart {
     TempDir state;
     std::unique_ptr<ServerProcess> server;
     std::uint16_t port = 0;
+    std::vector<std::string> options;   // more of the server's options
 
     void Start() {
         std::vector<std::string> args{"--state", state.path().string()};
+        args.insert(args.end(), options.begin(), options.end());
         if (port != 0) args.insert(args.end(), {"--port", std::to_string(port)});
         server = std::make_unique<ServerProcess>(QEL_SERVER_BINARY, args);
         port = server->port();
@@ -103,6 +105,36 @@ TEST_P(ServerStopped, InARunningMatchItComesBackWithEveryToldMoveBothTokensAndCl
     const auto refused = stranger.Next<net::ErrorMsg>();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, net::ErrorCode::BadToken);
+}
+
+// The joiner stays away past the limit and the creator leaves: the match closes. The
+// server then stops before the joiner comes back; started again on its folder, it still
+// tells the joiner how the match ended.
+TEST_P(ServerStopped, AfterAMatchClosedWhileItsJoinerWasAwayTheEndIsStillToldToIt) {
+    Restart r;
+    r.options = {"--abandon-seconds", "1"};
+    r.Start();
+    Seated s = StartMatch(r.port, "left behind");
+    ASSERT_FALSE(HasFailure()) << r.server->Log();
+    PlayMoves(s, 0, 2);
+    s.joiner->Drop();
+    const auto over = s.creator->Next<net::OverMsg>();
+    ASSERT_TRUE(over) << r.server->Log();
+    EXPECT_EQ(over->result.reason, net::EndReason::Abandon);
+    s.creator->Send(net::CancelMsg{});
+    ASSERT_TRUE(r.server->LogHas("match 'left behind' closed")) << r.server->Log();
+    if (std::string(GetParam()) == "Killed") {
+        r.server->Kill();
+    } else {
+        const auto status = r.server->Stop();
+        ASSERT_TRUE(status) << "it had to be killed";
+        EXPECT_EQ(*status, 0);
+    }
+    r.Start();
+    ProtocolPlayer late(r.port);
+    late.Send(net::ResumeMsg{s.joinerToken});
+    ExpectTheJoinersEnd(late.Next<net::StateMsg>(), s.joinerToken, *over, 2);
+    EXPECT_TRUE(late.Next<net::CancelledMsg>()) << r.server->Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Either, ServerStopped, testing::Values("Killed", "Terminated"),
