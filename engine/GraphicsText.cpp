@@ -271,29 +271,51 @@ std::vector<TextRun> Graphics::Runs(std::string_view line, int pixelSize, bool b
     std::vector<TextRun> runs;
     int runFace = -1;
     const Script* runScript = nullptr;
+    // Spaces and signs after right-to-left letters: inside that run only when more of it
+    // follows ("محمد علي"), else after it ("'علي'" keeps its closing quote on the right).
+    std::string pending;
+    const auto startRun = [&](int face, const Script* script) {
+        TextRun run;
+        run.font = Font(face, pixelSize, bold);
+        run.script = script ? script->code : nullptr;
+        run.rightToLeft = script && script->rightToLeft;
+        if (face > 0 && run.font) {
+            // A font much taller than the main one at the same size has fixed-size glyphs
+            // (colour emoji): they are shrunk to the main font's height.
+            const int main = TTF_FontHeight(Font(0, pixelSize, bold)), own = TTF_FontHeight(run.font);
+            if (own > main * 3 / 2 && own > 0) run.scale = static_cast<float>(main) / static_cast<float>(own);
+        }
+        runs.push_back(std::move(run));
+        runFace = face;
+        runScript = script;
+        return runs.back().font != nullptr;
+    };
+    const auto flushPending = [&] {
+        if (pending.empty()) return true;
+        if (!startRun(runFace, nullptr)) return false;
+        runs.back().text = std::move(pending);
+        pending.clear();
+        return true;
+    };
     for (std::size_t i = 0; i < line.size();) {
         const auto [c, length] = NextCodePoint(line, i);
         const int face = std::max(0, FaceFor(c, bold));
         const Script* script = ScriptOf(c);
-        if (runs.empty() || face != runFace || (script != runScript && !Neutral(c))) {
-            TextRun run;
-            run.font = Font(face, pixelSize, bold);
-            if (!run.font) return {};
-            run.script = script ? script->code : nullptr;
-            run.rightToLeft = script && script->rightToLeft;
-            if (face > 0) {
-                // A font much taller than the main one at the same size has fixed-size glyphs
-                // (colour emoji): they are shrunk to the main font's height.
-                const int main = TTF_FontHeight(Font(0, pixelSize, bold)), own = TTF_FontHeight(run.font);
-                if (own > main * 3 / 2 && own > 0) run.scale = static_cast<float>(main) / static_cast<float>(own);
-            }
-            runs.push_back(std::move(run));
-            runFace = face;
-            runScript = script;
-        }
-        runs.back().text.append(line.substr(i, length));
+        const std::string_view character = line.substr(i, length);
         i += length;
+        if (!runs.empty() && runs.back().rightToLeft && face == runFace && Neutral(c)) {
+            pending.append(character);
+            continue;
+        }
+        if (!pending.empty()) {
+            if (face == runFace && script == runScript) runs.back().text += pending, pending.clear();
+            else if (!flushPending()) return {};
+        }
+        if (runs.empty() || face != runFace || (script != runScript && !Neutral(c)))
+            if (!startRun(face, script)) return {};
+        runs.back().text.append(character);
     }
+    if (!flushPending()) return {};
     return runs;
 }
 

@@ -115,7 +115,7 @@ TEST_F(TextFallback, OnlyCharactersNoFontHasBecomeTheReplacementSign) {
     EXPECT_FALSE(Same(Drawn("A\u738B" "B"), sign)) << "Chinese is drawn";
 }
 
-// Arabic runs right to left: in "اب" the tall alef stands to the right of the beh, in "با"
+// Arabic runs right to left, inside a left-to-right line: in "اب" the tall alef stands to the right of the beh, in "با"
 // to its left. Drawn left to right, both come out mirrored.
 TEST_F(TextFallback, ArabicRunsRightToLeft) {
     const auto tallestColumn = [&](const std::string& text) {
@@ -129,6 +129,10 @@ TEST_F(TextFallback, ArabicRunsRightToLeft) {
     };
     EXPECT_GT(tallestColumn("\u0627\u0628"), 0.5f) << "alef first: on the right";
     EXPECT_LT(tallestColumn("\u0628\u0627"), 0.5f) << "alef last: on the left";
+    // Low letters (beh) and a quote after them, in a left-to-right line: the quote closes on
+    // the right, it is no part of the right-to-left word.
+    EXPECT_GT(tallestColumn("\u0628\u0628'"), 0.7f) << "a closing quote stays after the word";
+    EXPECT_LT(tallestColumn("'\u0628\u0628"), 0.3f) << "an opening quote stays before it";
 }
 
 // A long name without spaces in a narrow wrapped box is cut between characters by the widths
