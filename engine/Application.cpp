@@ -131,9 +131,11 @@ void Application::Impl::CreateTarget() {
         }
     }
     // QEL_DIRECT_BLIT=0 leaves all pixel work to SDL (blending, and the kept picture, which
-    // is then a target texture), QEL_WORLD_CACHE=0 draws every world item every frame: to
-    // measure them, or to rule them out.
+    // is then a target texture), QEL_WORLD_CACHE=0 draws every world item every frame,
+    // QEL_CHANGED_ONLY=0 draws every frame whole, not only where it changed: to measure
+    // them, or to rule them out.
     graphics = std::make_unique<Graphics>(renderer, surface, Switch("QEL_DIRECT_BLIT"));
+    graphics->DrawChangedOnly(Switch("QEL_CHANGED_ONLY"));
     painter = std::make_unique<WorldPainter>(*graphics, Switch("QEL_WORLD_CACHE"));
     // QEL_PARTIAL_PRESENT=0 swaps whole frames on a software OpenGL too, to compare.
     if (window && Switch("QEL_PARTIAL_PRESENT")) partialPresent = PartialPresent::Create(window, renderer);
@@ -299,9 +301,11 @@ void Application::Impl::Draw(const WorldScene& world, const std::vector<UISystem
     // Under the software renderer a window's pixels are as writable as the headless frame's
     // (the surface is asked for anew, as it changes with the window's size).
     if (window && graphics->software()) graphics->SetFrame(SDL_GetWindowSurface(window));
+    graphics->BeginFrame();
     painter->Draw(world);
     UISystem::Get().Draw(*graphics, ui);
     gui::Draw(*graphics);
+    graphics->FinishFrame();
     graphics->EndFrame();
     if (surface) SDL_RenderFlush(renderer);   // the offscreen picture is complete now
     ++framesDrawn;
@@ -335,8 +339,8 @@ void Application::Impl::KeepScreenAwake(bool awake) {
 }
 
 void Application::Impl::Present() {
-    if (partialPresent) partialPresent->Present(graphics->presentDamage());
-    else SDL_RenderPresent(renderer);
+    if (!partialPresent) SDL_RenderPresent(renderer);
+    else if (!partialPresent->Present(graphics->presentDamage())) graphics->FrameLost();
     graphics->Presented();
     if (presentedOnce) return;
     presentedOnce = true;
@@ -526,13 +530,15 @@ bool Application::SavePng(const std::filesystem::path& file) const {
     SDL_Surface* shot = m.surface;
     SDL_Surface* owned = nullptr;
     if (!shot) {
-        // A window's back buffer is undefined after presenting: draw once more and read it back.
+        // A window's back buffer is undefined after presenting, unless it is kept: then it is
+        // read as it is; else the frame is drawn once more and read back.
         auto s = screen::size();
         owned = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_RGB888);
         if (!owned) return false;
-        m.Draw(CollectWorld(), UISystem::Get().Collect());
+        const bool kept = m.graphics->FrameKept();
+        if (!kept) m.Draw(CollectWorld(), UISystem::Get().Collect());
         SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB888, owned->pixels, owned->pitch);
-        m.Present();
+        if (!kept) m.Present();
         shot = owned;
     }
     std::error_code ec;

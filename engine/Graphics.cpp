@@ -53,32 +53,43 @@ Graphics* Graphics::current() { return currentGraphics; }
 // SDL's software renderer scales a picture that sticks out of the screen into a temporary
 // surface of its whole size first; a zoomed-in board makes those huge. Copy only the source
 // pixels that reach the screen, widened to whole pixels so the picture stays in place.
-void Graphics::CopyClipped(SDL_Texture* native, SDL_FRect dst, int sw, int sh) {
+void Graphics::CopyClipped(Step step, Rect dst, int sw, int sh) {
     int tw = 0, th = 0;
-    SDL_QueryTexture(native, nullptr, nullptr, &tw, &th);
-    bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= sw && dst.y + dst.h <= sh;
-    if (inside || tw <= 0 || th <= 0) {
-        SDL_RenderCopyF(renderer_, native, nullptr, &dst);
-        return;
-    }
-    float kx = dst.w / tw, ky = dst.h / th;   // screen pixels per source pixel
+    SDL_QueryTexture(step.texture, nullptr, nullptr, &tw, &th);
+    step.kind = Step::Kind::Copy;
+    step.dst = dst;
+    step.src = {0, 0, tw, th};
+    bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.width <= sw && dst.y + dst.height <= sh;
+    if (inside || tw <= 0 || th <= 0) return Emit(step);
+    float kx = dst.width / tw, ky = dst.height / th;   // screen pixels per source pixel
     int x0 = std::clamp(static_cast<int>(std::floor(-dst.x / kx)), 0, tw);
     int y0 = std::clamp(static_cast<int>(std::floor(-dst.y / ky)), 0, th);
     int x1 = std::clamp(static_cast<int>(std::ceil((sw - dst.x) / kx)), 0, tw);
     int y1 = std::clamp(static_cast<int>(std::ceil((sh - dst.y) / ky)), 0, th);
     if (x1 <= x0 || y1 <= y0) return;
-    SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-    SDL_FRect part{dst.x + x0 * kx, dst.y + y0 * ky, src.w * kx, src.h * ky};
-    SDL_RenderCopyF(renderer_, native, &src, &part);
+    step.src = {x0, y0, x1 - x0, y1 - y0};
+    step.wholeSource = false;
+    step.dst = {dst.x + x0 * kx, dst.y + y0 * ky, step.src.w * kx, step.src.h * ky};
+    Emit(step);
 }
 
 void Graphics::Clear(Color c) {
+    if (Noting()) return SetBase(Base::Kind::Color, c);
     TouchedAll();
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
 }
 
 void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees, Color tint, Blend blend) {
+    Hasher what;
+    what.Add('q');
+    what.Add(texture);
+    what.Add(texture ? texture->version : 0);
+    what.Add(center);
+    what.Add(size);
+    what.Add(degrees);
+    what.Add(tint);
+    what.Add(blend);
     int flip = SDL_FLIP_NONE;
     if (size.x < 0) { size.x = -size.x; flip |= SDL_FLIP_HORIZONTAL; }
     if (size.y < 0) { size.y = -size.y; flip |= SDL_FLIP_VERTICAL; }
@@ -95,13 +106,12 @@ void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees,
     } else {
         q = 0;
     }
-    SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
-    if (degrees == 0) Touched({dst.x, dst.y, dst.w, dst.h});
-    else Touched({center.x - reach, center.y - reach, 2 * reach, 2 * reach});
+    Rect dst{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
+    const Rect drawn = degrees == 0 ? dst : Rect{center.x - reach, center.y - reach, 2 * reach, 2 * reach};
     SDL_Texture* native = nullptr;
     if (texture && software_ && degrees == 0 && flip == SDL_FLIP_NONE && texture->width() > 0 && texture->height() > 0) {
         // Whole pixels, so neighbouring cells meet without gaps.
-        float x0 = std::round(dst.x), y0 = std::round(dst.y), x1 = std::round(dst.x + dst.w), y1 = std::round(dst.y + dst.h);
+        float x0 = std::round(dst.x), y0 = std::round(dst.y), x1 = std::round(dst.x + dst.width), y1 = std::round(dst.y + dst.height);
         int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
         int tw = q % 2 ? texture->height() : texture->width(), th = q % 2 ? texture->width() : texture->height();
         // Untinted pictures go straight onto a headless frame; SDL does tints.
@@ -119,110 +129,136 @@ void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees,
             else native = ScaledTexture(copy, w, h);
         }
         if (pixels) {
-            BlitToFrame(*pixels, w, h, static_cast<int>(x0), static_cast<int>(y0), blend);
-            return;
+            Step step;
+            step.kind = Step::Kind::Blit;
+            step.pixels = pixels;
+            step.src = {static_cast<int>(x0), static_cast<int>(y0), w, h};
+            step.blend = blend == Blend::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            Note(what, drawn, false);   // SDL's clip never cut these
+            return Emit(step);
         }
         if (native) dst = {x0, y0, static_cast<float>(w), static_cast<float>(h)};
     }
     if (!native && texture) native = Native(*texture, q);
+    Step step;
     if (!native) {
-        if (degrees == 0) {
-            FillRect({dst.x, dst.y, dst.w, dst.h}, tint);
-            return;
-        }
+        if (degrees == 0) return FillRect(dst, tint);
         // A turned plain rectangle: two triangles.
         float rad = degrees * static_cast<float>(M_PI) / 180, c = std::cos(rad), s = std::sin(rad);
-        SDL_Vertex v[4];
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int i = 0; i < 4; ++i) {
+        step.kind = Step::Kind::Triangles;
+        for (std::size_t i = 0; i < 4; ++i) {
             float x = corners[i][0] * size.x / 2, y = corners[i][1] * size.y / 2;
             // Screen y grows downward, so a counter-clockwise turn is -degrees on screen.
-            v[i].position = {center.x + x * c + y * s, center.y - x * s + y * c};
-            v[i].color = {tint.r, tint.g, tint.b, tint.a};
-            v[i].tex_coord = {0, 0};
+            step.corners[i] = {center.x + x * c + y * s, center.y - x * s + y * c, tint, 0, 0};
         }
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
-        return;
+        Note(what, drawn);
+        return Emit(step);
     }
-    SDL_SetTextureBlendMode(native, blend == Blend::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(native, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(native, blend == Blend::Opaque ? 255 : tint.a);
-    if (degrees == 0 && flip == SDL_FLIP_NONE)
-        CopyClipped(native, dst, sw, sh);
-    else
-        SDL_RenderCopyExF(renderer_, native, nullptr, &dst, -degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    step.texture = native;
+    step.blend = blend == Blend::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    step.color = {tint.r, tint.g, tint.b, blend == Blend::Opaque ? std::uint8_t{255} : tint.a};
+    Note(what, drawn);
+    if (degrees == 0 && flip == SDL_FLIP_NONE) return CopyClipped(step, dst, sw, sh);
+    step.kind = Step::Kind::CopyTurned;
+    step.dst = dst;
+    step.degrees = -degrees;
+    step.flip = flip;
+    Emit(step);
 }
 
 void Graphics::SetClip(const Rect* rect) {
+    if (Noting()) {
+        userClip_.reset();
+        if (rect) userClip_ = ClipPixels(*rect);
+        return;
+    }
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    const SDL_Rect r{static_cast<int>(std::floor(rect->x)), static_cast<int>(std::floor(rect->y)),
-                     static_cast<int>(std::ceil(rect->width)), static_cast<int>(std::ceil(rect->height))};
+    const PixelRect p = ClipPixels(*rect);
+    const SDL_Rect r{p.x, p.y, p.w, p.h};
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void Graphics::FillRect(Rect rect, Color c) {
     if (c.a == 0) return;
-    Touched(rect);
-    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
-    SDL_RenderFillRectF(renderer_, &r);
+    Hasher what;
+    what.Add('f');
+    what.Add(rect);
+    what.Add(c);
+    Note(what, rect);
+    Step step;
+    step.kind = Step::Kind::Fill;
+    step.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    step.color = c;
+    step.dst = rect;
+    Emit(step);
 }
 
 void Graphics::DrawLine(Vec2 a, Vec2 b, float width, Color color, Texture* texture) {
     Vec2 d = b - a;
     float length = std::hypot(d.x, d.y);
     if (length <= 0 || width <= 0) return;
+    Hasher what;
+    what.Add('l');
+    what.Add(a);
+    what.Add(b);
+    what.Add(width);
+    what.Add(color);
+    what.Add(texture);
+    what.Add(texture ? texture->version : 0);
     Vec2 n{-d.y / length * width / 2, d.x / length * width / 2};
-    SDL_Texture* native = texture ? Native(*texture, 0) : nullptr;
-    SDL_Color c{color.r, color.g, color.b, color.a};
-    SDL_Vertex v[4] = {
-        {{a.x + n.x, a.y + n.y}, c, {0, 0}},
-        {{b.x + n.x, b.y + n.y}, c, {1, 0}},
-        {{b.x - n.x, b.y - n.y}, c, {1, 1}},
-        {{a.x - n.x, a.y - n.y}, c, {0, 1}},
-    };
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
-    for (const SDL_Vertex& corner : v) {
-        x0 = std::min(x0, corner.position.x);
-        y0 = std::min(y0, corner.position.y);
-        x1 = std::max(x1, corner.position.x);
-        y1 = std::max(y1, corner.position.y);
+    Step step;
+    step.kind = Step::Kind::Triangles;
+    step.texture = texture ? Native(*texture, 0) : nullptr;
+    step.corners = {Corner{a.x + n.x, a.y + n.y, color, 0, 0}, Corner{b.x + n.x, b.y + n.y, color, 1, 0},
+                    Corner{b.x - n.x, b.y - n.y, color, 1, 1}, Corner{a.x - n.x, a.y - n.y, color, 0, 1}};
+    float x0 = step.corners[0].x, y0 = step.corners[0].y, x1 = x0, y1 = y0;
+    for (const Corner& corner : step.corners) {
+        x0 = std::min(x0, corner.x);
+        y0 = std::min(y0, corner.y);
+        x1 = std::max(x1, corner.x);
+        y1 = std::max(y1, corner.y);
     }
-    Touched({x0, y0, x1 - x0, y1 - y0});
-    if (native) SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, native, v, 4, indices, 6);
+    Note(what, {x0, y0, x1 - x0, y1 - y0});
+    Emit(step);
 }
 
 void Graphics::DrawNineSlice(Texture& texture, Rect rect, int border, Color tint) {
     SDL_Texture* native = Native(texture, 0);
     if (!native || rect.width <= 0 || rect.height <= 0) return;
-    Touched(rect);
-    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(native, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(native, tint.a);
+    Hasher what;
+    what.Add('n');
+    what.Add(&texture);
+    what.Add(texture.version);
+    what.Add(rect);
+    what.Add(border);
+    what.Add(tint);
+    Note(what, rect);
+    Step step;
+    step.kind = Step::Kind::Copy;
+    step.texture = native;
+    step.blend = SDL_BLENDMODE_BLEND;
+    step.color = tint;
     int tw = texture.width(), th = texture.height();
     int b = std::clamp(border, 0, std::min(tw, th) / 2);
     float db = std::min({static_cast<float>(b), rect.width / 2, rect.height / 2});
     if (b == 0) {
-        SDL_FRect dst{rect.x, rect.y, rect.width, rect.height};
-        SDL_RenderCopyF(renderer_, native, nullptr, &dst);
-        return;
+        step.src = {0, 0, tw, th};
+        step.dst = rect;
+        return Emit(step);
     }
+    step.wholeSource = false;
     const int sx[4] = {0, b, tw - b, tw}, sy[4] = {0, b, th - b, th};
     const float dx[4] = {rect.x, rect.x + db, rect.x + rect.width - db, rect.x + rect.width};
     const float dy[4] = {rect.y, rect.y + db, rect.y + rect.height - db, rect.y + rect.height};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-            SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, native, &src, &dst);
+            step.src = {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            step.dst = {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (step.src.w > 0 && step.src.h > 0 && step.dst.width > 0 && step.dst.height > 0) Emit(step);
         }
 }
 

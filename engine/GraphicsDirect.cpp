@@ -10,9 +10,16 @@
 namespace engine {
 
 // Straight onto the frame's pixels, clipped to it; the same colours SDL would give.
-void Graphics::BlitToFrame(const std::vector<std::uint32_t>& pixels, int w, int h, int x, int y, Blend blend) {
+// A cut keeps it inside that rectangle too.
+void Graphics::BlitToFrame(const std::vector<std::uint32_t>& pixels, int w, int h, int x, int y, Blend blend, const PixelRect* cut) {
     SDL_RenderFlush(renderer_);   // what SDL still holds goes first
     int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, surface_->w), y1 = std::min(y + h, surface_->h);
+    if (cut) {
+        x0 = std::max(x0, cut->x);
+        y0 = std::max(y0, cut->y);
+        x1 = std::min(x1, cut->x + cut->w);
+        y1 = std::min(y1, cut->y + cut->h);
+    }
     if (x1 <= x0 || y1 <= y0 || pixels.size() < static_cast<std::size_t>(w) * h) return;
     auto* rows = static_cast<std::uint8_t*>(surface_->pixels);
     for (int row = y0; row < y1; ++row) {

@@ -29,13 +29,19 @@ void Graphics::SetFrame(SDL_Surface* frame) {
     // Pixels are written straight only into an XRGB frame that SDL's software renderer draws on.
     surface_ = software_ && frame && frame->format->format == SDL_PIXELFORMAT_RGB888 ? frame : nullptr;
     // Another surface (a window's is made anew when the window changes) holds none of our pixels.
-    if (frame != damageSurface_ || (frame && frame->pixels != damagePixels_)) frameDamage_.All();
+    if (frame != damageSurface_ || (frame && frame->pixels != damagePixels_)) {
+        frameDamage_.All();
+        frameUnknown_ = true;
+    }
     damageSurface_ = frame;
     damagePixels_ = frame ? frame->pixels : nullptr;
 }
 
 void Graphics::Presented() {
-    if (!FrameKeepsPixels()) frameDamage_.All();
+    if (!FrameKeepsPixels()) {
+        frameDamage_.All();
+        frameUnknown_ = true;
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     presentDamage_.SetBounds(w, h);
@@ -104,6 +110,7 @@ bool Graphics::OpenLayer(bool keep, Color background) {
     if (keep && !LayerFits()) return false;
     if (PixelLayer()) {
         frameDamage_.SetBounds(surface_->w, surface_->h);
+        layerOpen_ = true;
         if (keep) {
             RestorePixels(frameDamage_);
             frameDamage_.Clear();
@@ -113,17 +120,29 @@ bool Graphics::OpenLayer(bool keep, Color background) {
         return true;
     }
     if (!TargetLayer(keep)) return false;
+    layerOpen_ = true;
     if (!keep) Clear(background);
     return true;
 }
 
 bool Graphics::CloseLayer() {
-    if (PixelLayer()) return SavePixels();
+    if (PixelLayer()) {
+        layerOpen_ = false;
+        if (!SavePixels()) return false;
+        if (inFrame_) {
+            // The frame equals the layer now: nothing drawn before shows on it.
+            SetBase(Base::Kind::Layer);
+            shown_.clear();
+        }
+        return true;
+    }
     if (!layerTexture_ || SDL_GetRenderTarget(renderer_) != layerTexture_) return false;
     SDL_SetRenderTarget(renderer_, nullptr);
     intoLayer_ = false;
+    layerOpen_ = false;
     // The frame now differs from the layer where the layer changed, too.
     frameDamage_.AddAll(layerDamage_);
+    if (inFrame_) layerChanged_.AddAll(layerDamage_);
     return PutLayer();
 }
 
@@ -140,6 +159,10 @@ bool Graphics::LayerFits() const {
 
 bool Graphics::PutLayer() {
     if (!LayerFits()) return false;
+    if (Noting()) {
+        SetBase(Base::Kind::Layer);
+        return true;
+    }
     frameDamage_.SetBounds(layerWidth_, layerHeight_);
     if (!FrameKeepsPixels()) frameDamage_.All();
     bool ok = true;
@@ -155,6 +178,7 @@ void Graphics::DropLayer() {
         SDL_DestroyTexture(layerTexture_);
     }
     intoLayer_ = false;
+    layerOpen_ = false;
     layerTexture_ = nullptr;
     layer_.clear();
     layer_.shrink_to_fit();

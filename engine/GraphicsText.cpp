@@ -388,10 +388,25 @@ void Graphics::DrawText(std::string_view text, Rect rect, const TextLook& look) 
     float w = static_cast<float>(image->width), h = static_cast<float>(image->height);
     float x = look.hAlign == HAlign::Left ? rect.x : look.hAlign == HAlign::Center ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
     float y = look.vAlign == VAlign::Top ? rect.y : look.vAlign == VAlign::Middle ? rect.y + (rect.height - h) / 2 : rect.y + rect.height - h;
-    SDL_FRect dst{std::round(x), std::round(y), w, h};
-    Touched({dst.x, dst.y, dst.w, dst.h});
-    SDL_SetTextureAlphaMod(image->texture, look.color.a);
-    SDL_RenderCopyF(renderer_, image->texture, nullptr, &dst);
+    Hasher what;
+    what.Add('t');
+    what.Add(text);
+    what.Add(rect);
+    what.Add(look.pixelSize);
+    what.Add(look.bold);
+    what.Add(look.wrap);
+    what.Add(look.color);
+    what.Add(look.hAlign);
+    what.Add(look.vAlign);
+    Step step;
+    step.kind = Step::Kind::Copy;
+    step.texture = image->texture;
+    step.blend = SDL_BLENDMODE_BLEND;
+    step.color = {255, 255, 255, look.color.a};   // the colour is in the picture
+    step.src = {0, 0, image->width, image->height};
+    step.dst = {std::round(x), std::round(y), w, h};
+    Note(what, step.dst);
+    Emit(step);
 }
 
 }  // namespace engine

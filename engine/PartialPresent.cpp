@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -44,19 +45,52 @@ std::unique_ptr<PartialPresent> PartialPresent::Create(SDL_Window* window, SDL_R
     present->drawable_ = drawable();
     present->copy_ = GlxFunction<CopySubBuffer>("glXCopySubBufferMESA");
     present->flush_ = GlxFunction<Flush>("glFlush");
-    if (!present->copy_ || !present->flush_) return nullptr;
+    // Xlib is loaded already (SDL uses it); this only finds its function.
+    present->x11_ = SDL_LoadObject("libX11.so.6");
+    if (present->x11_) present->geometry_ = reinterpret_cast<GetGeometry>(SDL_LoadFunction(present->x11_, "XGetGeometry"));
+    if (!present->copy_ || !present->flush_ || !present->geometry_) return nullptr;
     Log("the window shows only what changed in each frame (GLX_MESA_copy_sub_buffer)");
     return present;
 }
 
-void PartialPresent::Present(const Damage& parts) {
+PartialPresent::~PartialPresent() {
+    if (x11_) SDL_UnloadObject(x11_);
+}
+
+bool PartialPresent::WindowSize(int& width, int& height) const {
+    unsigned long root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!geometry_(display_, drawable_, &root, &x, &y, &w, &h, &border, &depth)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool PartialPresent::Present(const Damage& parts) {
+    // Mesa sizes the back buffer to the X window when it is drawn after a swap (or a new
+    // viewport), not when the window changes: a part copied from outside the buffer is refused
+    // by the X server, and Xlib ends the program. A window whose size changed since the last
+    // present is swapped whole instead, and later frames copy parts of a buffer of its size.
+    int w = 0, h = 0;
+    if (!WindowSize(w, h) || w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        SDL_RenderPresent(renderer_);
+        return false;
+    }
     SDL_RenderFlush(renderer_);
     flush_();
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
     // GL counts rows from the bottom.
-    if (parts.all()) return copy_(display_, drawable_, 0, 0, w, h);
-    for (const PixelRect& r : parts.rects()) copy_(display_, drawable_, r.x, h - r.y - r.h, r.w, r.h);
+    if (parts.all()) {
+        copy_(display_, drawable_, 0, 0, w, h);
+        return true;
+    }
+    for (const PixelRect& r : parts.rects()) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0), x1 = std::min(r.x + r.w, w), y1 = std::min(r.y + r.h, h);
+        if (x1 > x0 && y1 > y0) copy_(display_, drawable_, x0, h - y1, x1 - x0, y1 - y0);
+    }
+    return true;
 }
 
 }  // namespace engine

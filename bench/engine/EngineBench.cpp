@@ -14,14 +14,15 @@
 using namespace engine;
 
 namespace {
-// fast:0 leaves every item to SDL, every frame (QEL_WORLD_CACHE=0 and QEL_DIRECT_BLIT=0);
-// fast:1 keeps the unchanged bottom of the world between frames and blends untinted pictures
-// itself (set one of the two switches to 0 outside to measure the other alone). With
+// fast:0 leaves every item to SDL, every frame, drawn whole (QEL_WORLD_CACHE=0,
+// QEL_DIRECT_BLIT=0 and QEL_CHANGED_ONLY=0); fast:1 keeps the unchanged bottom of the world
+// between frames, blends untinted pictures itself and draws only where the frame changed
+// (set one of the switches to 0 outside to measure the others alone). With
 // movePiece, one piece at the bottom of the pieces turns every frame, so everything above
 // the cells is drawn again, as while a game is played.
 void RunBoard(benchmark::State& state, float orthographicSize, bool movePiece) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const char* switches[] = {"QEL_WORLD_CACHE", "QEL_DIRECT_BLIT"};
+    const char* switches[] = {"QEL_WORLD_CACHE", "QEL_DIRECT_BLIT", "QEL_CHANGED_ONLY"};
     if (!state.range(0))
         for (const char* name : switches) setenv(name, "0", 1);
     bench::RegisterBoardScene();

@@ -3,8 +3,9 @@
 // with SDL's software renderer and its accelerated one (OpenGL; llvmpipe under Xvfb).
 // Run it under a display at least 1080 x 1920 big, e.g.
 //   Xvfb :7 -screen 0 1920x2000x24 & DISPLAY=:7 window_bench
-// fast:0 draws every world item every frame and leaves all blending to SDL
-// (QEL_WORLD_CACHE=0, QEL_DIRECT_BLIT=0): the window as it was drawn before the kept picture.
+// fast:0 draws every world item every frame, the whole frame, and leaves all blending to SDL
+// (QEL_WORLD_CACHE=0, QEL_DIRECT_BLIT=0, QEL_CHANGED_ONLY=0): the window as it was drawn
+// before the kept picture.
 // QEL_BENCH_SHOTS=FOLDER saves each case's last frame there as PNG.
 // BM_WindowBareSdl is the floor: a program of SDL alone that only clears and presents a window
 // of the same size with the same renderer. Figures are compared with it from the same run
@@ -29,7 +30,7 @@ using namespace engine;
 
 namespace {
 enum RendererArg { kSoftware = 0, kAccelerated = 1 };
-const char* kSwitches[] = {"QEL_WORLD_CACHE", "QEL_DIRECT_BLIT"};
+const char* kSwitches[] = {"QEL_WORLD_CACHE", "QEL_DIRECT_BLIT", "QEL_CHANGED_ONLY"};
 
 AppOptions WindowOptions() {
     AppOptions o;

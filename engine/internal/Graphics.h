@@ -4,11 +4,13 @@
 #include "engine/Math.h"
 #include "engine/Texture.h"
 #include "engine/internal/Damage.h"
+#include "engine/internal/Hasher.h"
 
 #include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,6 +83,13 @@ public:
     void DrawText(std::string_view text, Rect rect, const TextLook& look);
     void EndFrame();                             // forgets text not drawn for a while
     int fontLookups() const { return fallbackLookups_; }   // fontconfig asked for a fallback font
+    // Drawing on the frame between these two is noted and done at FinishFrame, only where the
+    // frame changed since it was last finished (see GraphicsFrame.cpp). Drawing into the kept
+    // picture, and all drawing outside a frame, is done at once.
+    void BeginFrame();
+    void FinishFrame();
+    // False: every frame is drawn whole (the frame it was before, to compare with).
+    void DrawChangedOnly(bool on) { changedOnly_ = on; }
 
     // The frame whose pixels may be written here: the headless surface, or a window's surface
     // under the software renderer; nullptr for none (an accelerated renderer). Set at the
@@ -108,9 +117,13 @@ public:
     void FrameLost() {
         frameDamage_.All();
         presentDamage_.All();
+        frameUnknown_ = true;
     }
     // The window keeps its back buffer from one present to the next (see PartialPresent).
     void KeepBackBuffer(bool keeps) { keepsBackBuffer_ = keeps; }
+    // The frame's pixels are the last finished frame's, presented or not (the back buffer or
+    // the window's surface keeps them): they can be read back as they are.
+    bool FrameKept() const { return FrameKeepsPixels() && !frameUnknown_ && !inFrame_; }
     // What changed on the frame since the last present.
     const Damage& presentDamage() const { return presentDamage_; }
     // After each present: a frame that does not keep its pixels across a present is unknown.
@@ -130,7 +143,6 @@ private:
     // The renderer's copy of a texture, turned by quarterTurns * 90 degrees counter-clockwise.
     // Quarter turns are pre-turned copies, so the software renderer only scales and clips them.
     SDL_Texture* Native(Texture& texture, int quarterTurns = 0);
-    void CopyClipped(SDL_Texture* native, SDL_FRect dst, int screenWidth, int screenHeight);
     // Face 0 is DejaVu Sans (its regular and bold files); the others are fallback files found
     // for characters it lacks, bold drawn by SDL_ttf. Each opened once per size.
     TTF_Font* Font(int face, int pixelSize, bool bold);
@@ -172,7 +184,8 @@ private:
     SDL_Texture* ScaledTexture(Scaled& copy, int width, int height);
     // The texture's pixels turned by quarter turns (its own pixels for none).
     const std::vector<std::uint32_t>* TurnedPixels(Texture& texture, int quarterTurns);
-    void BlitToFrame(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y, Blend blend);
+    void BlitToFrame(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y, Blend blend,
+                     const PixelRect* cut = nullptr);
     struct TurnedCopy {
         std::vector<std::uint32_t> pixels;
         int version = 0;
@@ -217,6 +230,66 @@ private:
     std::vector<std::string> fallbackFiles_;                 // face i + 1
     std::unordered_map<char32_t, int> faceOf_[2];            // by bold
     int fallbackLookups_ = 0;
+
+    // The noted frame (GraphicsFrame.cpp). A step is one SDL call of a draw.
+    struct Corner {
+        float x = 0, y = 0;
+        Color color;
+        float u = 0, v = 0;
+    };
+    struct Step {
+        enum class Kind : std::uint8_t { Copy, CopyTurned, Triangles, Fill, Blit };
+        Kind kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;                      // Copy, CopyTurned, Triangles (may be none)
+        const std::vector<std::uint32_t>* pixels = nullptr;  // Blit: its picture, src its size and place
+        PixelRect src;                                       // Copy: the texture's part unless wholeSource
+        bool wholeSource = true;
+        Rect dst;
+        float degrees = 0;                                   // CopyTurned, clockwise on screen as SDL's
+        int flip = 0;
+        int blend = 0;                                       // SDL_BlendMode
+        Color color;                                         // colour and alpha modulation, or the fill
+        std::array<Corner, 4> corners;                       // Triangles: two, 0-1-2 and 0-2-3
+    };
+    // One draw call: what it was asked (hashed), the pixels it may reach, its steps.
+    struct Op {
+        std::uint64_t hash = 0;
+        PixelRect bounds;
+        PixelRect clip;                                      // the GUI's clip, when hasClip
+        bool hasClip = false;
+        bool cutsExactly = true;
+        std::uint32_t firstStep = 0;
+    };
+    // What lies under the ops: the kept picture, a plain colour, or nothing known.
+    struct Base {
+        enum class Kind : std::uint8_t { None, Layer, Color };
+        Kind kind = Kind::None;
+        Color color;
+        friend bool operator==(const Base&, const Base&) = default;
+    };
+    static PixelRect ClipPixels(Rect clip);
+    void CopyClipped(Step step, Rect dst, int screenWidth, int screenHeight);
+    bool Noting() const;
+    void Note(Hasher& what, Rect drawn, bool cutByClip = true);   // starts an op (or notes damage)
+    void Emit(const Step& step);                                  // into the op, or done at once
+    void SetBase(Base::Kind kind, Color color = {});
+    void SetSdlClip(const PixelRect* clip);
+    void Run(const Step& step, const PixelRect* cut);
+    void CompareOps(Damage& redraw) const;
+    std::vector<PixelRect> RedrawParts(const Damage& redraw) const;
+    void RedrawPart(const PixelRect& part);
+    bool changedOnly_ = true;
+    bool inFrame_ = false;
+    bool layerOpen_ = false;          // drawing goes into the kept picture, at once
+    bool frameUnknown_ = true;        // the frame's pixels are not what was last finished
+    int frameWidth_ = 0, frameHeight_ = 0;
+    std::optional<PixelRect> userClip_;
+    std::vector<Op> ops_, shown_;     // this frame's, and those the frame shows
+    std::vector<Step> steps_;
+    Base base_, shownBase_;
+    std::uint64_t shownForgotten_ = 0;
+    Damage layerChanged_;             // the kept picture's parts drawn anew in this frame
+
     std::unordered_map<std::string, TextImage> texts_;
     std::uint64_t frame_ = 0;
 };

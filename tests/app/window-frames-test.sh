@@ -2,7 +2,9 @@
 # A real window under Xvfb shows exactly the frame the game drew, with SDL's software
 # renderer and with OpenGL (Mesa's llvmpipe here, where only the changed parts of each frame
 # reach the window): a pulsing candidate laid in one place, moved to another, zoomed and
-# taken back leaves no trace on the X server's screen.
+# taken back leaves no trace on the X server's screen, and full screen on and off again
+# (the window's size changes twice under a back buffer kept between frames) leaves the game
+# running and its frame shown whole.
 #   window-frames-test.sh QEL_PROGRAM
 set -euo pipefail
 qel=$1
@@ -19,7 +21,7 @@ for renderer in software opengl; do
   # X server shows afterwards can be set beside the engine's own picture of that frame.
   printf '%b' "frames 5\npress BtnOnePlaer\nframes 5\npress BtnBoard25\npress BtnNewGame\nframes 20\n\
 press BtnDomino2\ntap 150 300\nframes 20\ntap 400 600\nframes 20\nkey +\nframes 10\ndrag 270 500 200 420 8\n\
-frames 10\npress BtnCancel\nframes 10\nshot $shot\nframes 5\n" > "$work/s.qel"
+frames 10\npress BtnCancel\nframes 10\nkey F11\nframes 10\nkey F11\nframes 10\nshot $shot\nframes 5\n" > "$work/s.qel"
   env HOME="$home" XDG_DATA_HOME="$home/data" SDL_RENDER_DRIVER="$renderer" \
     timeout -k 5 120 "$qel" --verbose --size=540x960 --script "$work/s.qel" > "$work/run-$renderer.out" 2>&1 &
   game=$!

@@ -5,8 +5,15 @@
 #include "engine/TestDriver.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -145,6 +152,60 @@ inline int DifferingPixels(const Frame& a, const Frame& b) {
     }
     return n;
 }
+
+// An X server of the test's own (Xvfb, on a display it picks), stopped at the end. error says
+// why there is none (Xvfb not installed, or it did not start within a minute).
+struct XServer {
+    std::string display;   // ":N"
+    std::string error;
+    pid_t pid = -1;
+    explicit XServer(const char* screen = "640x640x24") {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            error = "no pipe for Xvfb";
+            return;
+        }
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            pid = -1;
+            error = "Xvfb is not installed";
+            close(fds[0]);
+            return;
+        }
+        // The display number comes as a line once the server listens; a loaded machine may take a while.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::string number;
+        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 200) <= 0) continue;
+            char buffer[32];
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            number.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            error = "Xvfb did not start";
+            return;
+        }
+        display = ":" + number.substr(0, number.find('\n'));
+    }
+    ~XServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+};
 
 // A window under SDL's software renderer on the dummy video driver's own surface, wherever
 // the test runs: its pixels are the renderer's frame, kept from one frame to the next.

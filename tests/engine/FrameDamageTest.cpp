@@ -1,12 +1,15 @@
-// Where the frame keeps its pixels between frames, only what was drawn over the kept picture
-// since the last frame is put back. A piece, a control or a GUI box that moves, shrinks or
-// goes must leave no trace in the very next frame: each frame is compared with the frame SDL
-// draws item by item from the same state (QEL_WORLD_CACHE=0, QEL_DIRECT_BLIT=0).
+// Where the frame keeps its pixels between frames, a frame is drawn only where it differs from
+// the last: the kept picture is put back there and what lies over it is drawn again, cut to
+// it. A piece, a line, a control or a GUI box that moves, shrinks or goes must leave no trace
+// in the very next frame, and what did not change must show as before wherever something
+// changed beneath or above it: each frame is compared with the frame SDL draws whole, item by
+// item, from the same state (QEL_WORLD_CACHE=0, QEL_DIRECT_BLIT=0, QEL_CHANGED_ONLY=0).
 #include "EngineTestSupport.h"
 
 #include "engine/internal/Damage.h"
 #include "engine/internal/Graphics.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,8 +67,9 @@ TEST(Damage, ManyRectanglesMergeIntoFewThatStillCoverEveryOne) {
     }
 }
 
-// The world's cells and a kept bottom, a piece on top that the steps change, controls and a
-// GUI box over it all.
+// The world's cells and a kept bottom, a piece on top that the steps change, a line, controls
+// (one see-through over the middle of the board) and GUI boxes over it all: a small one, and
+// a modal window with a nine-sliced picture and a list cut to its inside.
 struct Stage {
     Vec3 piece{0.6f, -0.4f, 0.5f};
     Vec3 pieceScale{1, 1, 1};
@@ -75,8 +79,24 @@ struct Stage {
     std::string caption = "Ход X · a long caption";
     bool boxShown = true;
     Rect box{20, 40, 160, 60};
+    bool lineShown = false;
+    Vec3 lineTo{1.5f, 2, 0.6f};
+    bool modalShown = false;
+    float listScroll = 0;
 };
 Stage stage;
+
+// A picture whose every pixel differs from its neighbours: a scaled or cut copy that takes
+// other source pixels shows.
+std::shared_ptr<Texture> PatternTexture(int w, int h) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint32_t>((x * 37) & 255) | static_cast<std::uint32_t>((y * 53) & 255) << 8 |
+                static_cast<std::uint32_t>((x * y) & 255) << 16 | 0xE0000000u;
+    return std::make_shared<Texture>(w, h, pixels);
+}
 
 class StageGUI : public ComponentOf<StageGUI, Behaviour> {
 public:
@@ -89,15 +109,35 @@ public:
         auto* control = FindObject("control")->GetComponent<RectTransform>();
         control->localPosition = stage.controlAt;
         FindObject("caption")->GetComponent<Text>()->text = stage.caption;
+        GameObject* line = FindObject("line");
+        line->SetActive(stage.lineShown);
+        line->GetComponent<LineRenderer>()->points[1] = stage.lineTo;
     }
     void OnGUI() override {
-        if (!stage.boxShown) return;
-        GUIStyle style;
-        style.backgroundColor = {250, 240, 60, 230};
-        style.textColor = {20, 20, 20, 255};
-        style.fontSize = 18;
-        GUI::Label(stage.box, "box", style);
+        if (stage.boxShown) {
+            GUIStyle style;
+            style.backgroundColor = {250, 240, 60, 230};
+            style.textColor = {20, 20, 20, 255};
+            style.fontSize = 18;
+            GUI::Label(stage.box, "box", style);
+        }
+        if (!stage.modalShown) return;
+        GUI::BeginWindow(true);
+        GUIStyle frame;
+        frame.background = boxPicture;
+        frame.border = 6;
+        GUI::Label({30, 120, 210, 240}, "", frame);
+        GUIStyle row;
+        row.backgroundColor = {40, 60, 200, 200};
+        row.textColor = {255, 255, 255, 255};
+        row.fontSize = 16;
+        GUI::BeginClip({45, 150, 180, 150});
+        for (int i = 0; i < 8; ++i)
+            GUI::Label({50, 140 + i * 32 - stage.listScroll, 170, 28}, "row " + std::to_string(i), row);
+        GUI::EndClip();
+        GUI::EndWindow();
     }
+    std::shared_ptr<Texture> boxPicture = PatternTexture(24, 24);
 };
 
 void BuildStage() {
@@ -117,17 +157,39 @@ void BuildStage() {
     pr.size = {0.8f, 1.6f};
     pr.material.shader = Shader::Find("Legacy Shaders/Transparent/Diffuse");
     pr.material.mainTexture = TwoHalvesTexture();
+    auto& line = CreateObject("line");
+    auto& lr = line.AddComponent<LineRenderer>();
+    lr.points[0] = {-1.5f, -2, 0.6f};
+    lr.width = 0.15f;
+    lr.color = {255, 200, 0, 200};
     auto& canvas = ui::CreateCanvas();
     auto sprite = std::make_shared<Sprite>(Sprite{"cell", SolidTexture(40, 40, {250, 120, 40, 200})});
     ui::CreateImage(canvas, "control", {0.5f, 0}, stage.controlAt, {200, 120}, sprite);
+    auto glass = std::make_shared<Sprite>(Sprite{"glass", PatternTexture(30, 30)});
+    ui::CreateImage(canvas, "cover", {0.5f, 0.5f}, {0, 0}, {300, 300}, glass);
     ui::CreateText(canvas, "caption", {0.5f, 1}, {0, -100}, {900, 100}, stage.caption, 60);
     CreateObject("gui").AddComponent<StageGUI>();
 }
 
+// What a frame after the change must put back of the kept picture. Anew: the piece stood
+// still for a frame, so the kept picture took it in, and now it changes: the kept picture is
+// made anew (in a target texture that is copied whole onto the frame; a copy of the frame's
+// pixels is the frame itself, and only the rest is put back).
+enum class PutBack { Some, Anew, Whole, Nothing };
+
 struct Change {
     const char* name;
     std::function<void()> apply;
+    bool shows = true;               // the picture differs from the one before
+    PutBack putBack = PutBack::Some;
 };
+
+void LoseTheFrame() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+}
 
 // Each one frame apart, in this order: every step leaves pixels of the last one to clean up.
 const std::vector<Change>& Changes() {
@@ -140,26 +202,58 @@ const std::vector<Change>& Changes() {
         {"the piece comes back",
          [] {
              stage.pieceShown = true;
-             stage.piece = {0, 0, 0.5f};
+             stage.piece = {1.2f, 1.8f, 0.5f};
              stage.pieceTurn = 0;
          }},
         {"a control moves", [] { stage.controlAt = {-300, 900}; }},
         {"a caption gets shorter", [] { stage.caption.resize(1); }},
         {"the GUI box moves", [] { stage.box = {100, 380, 120, 40}; }},
         {"the GUI box goes", [] { stage.boxShown = false; }},
-        {"the piece lies on a cell edge", [] { stage.piece = {0.55f, 0.55f, 0.5f}; }},
-        {"nothing changes", [] {}},
+        {"the piece lies on a cell edge", [] { stage.piece = {0.55f, 0.55f, 0.5f}; }, true, PutBack::Anew},
+        {"the piece moves under the see-through control", [] { stage.piece = {0.2f, 0.1f, 0.5f}; }},
+        {"the piece pulses under the control", [] { stage.pieceScale = {0.9f, 0.9f, 1}; }},
+        {"a line is drawn over the cells and the piece", [] { stage.lineShown = true; }},
+        {"the line turns", [] { stage.lineTo = {1.5f, -1, 0.6f}; }},
+        {"a modal box opens over the board", [] { stage.modalShown = true; }},
+        {"the piece pulses under the modal box", [] { stage.pieceScale = {1.1f, 1.1f, 1}; }, true, PutBack::Anew},
+        {"the box's list scrolls", [] { stage.listScroll = 13; }},
+        {"the modal box closes", [] { stage.modalShown = false; }},
+        {"the window's pixels may be lost", LoseTheFrame, false, PutBack::Whole},
+        {"nothing changes", [] {}, false, PutBack::Nothing},
     };
     return changes;
 }
 
-std::vector<Frame> RunStage(bool itemByItem, bool window, std::vector<long long>* restored = nullptr) {
-    ScopedEnv cache("QEL_WORLD_CACHE", itemByItem ? "0" : nullptr);
-    ScopedEnv direct("QEL_DIRECT_BLIT", itemByItem ? "0" : nullptr);
+enum class Where { Headless, SoftwareWindow, GlWindow };
+
+std::unique_ptr<TestDriver> StageDriver(Where where) {
+    switch (where) {
+    case Where::Headless: return std::make_unique<TestDriver>(270, 480);
+    case Where::SoftwareWindow: return SoftwareWindowDriver(270, 480);
+    case Where::GlWindow: break;
+    }
+    AppOptions o;
+    o.width = 270;
+    o.height = 480;
+    o.fixedDeltaTime = 1.f / 60;
+    ScopedEnv video("SDL_VIDEODRIVER", "x11");
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
+    auto driver = std::make_unique<TestDriver>(o);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, nullptr, SDL_HINT_OVERRIDE);
+    return driver;
+}
+
+// wholeFrames: every frame drawn whole, item by item, all blending left to SDL, and (in a
+// GL window) swapped whole: what a frame drawn only where it changed must equal.
+std::vector<Frame> RunStage(bool wholeFrames, Where where, std::vector<long long>* restored = nullptr) {
+    ScopedEnv cache("QEL_WORLD_CACHE", wholeFrames ? "0" : nullptr);
+    ScopedEnv direct("QEL_DIRECT_BLIT", wholeFrames ? "0" : nullptr);
+    ScopedEnv changed("QEL_CHANGED_ONLY", wholeFrames ? "0" : nullptr);
+    ScopedEnv present("QEL_PARTIAL_PRESENT", wholeFrames ? "0" : nullptr);
     stage = Stage{};
     std::vector<Frame> frames;
     SceneManager::Register("FrameDamage", BuildStage);
-    auto driver = window ? SoftwareWindowDriver(270, 480) : std::make_unique<TestDriver>(270, 480);
+    auto driver = StageDriver(where);
     driver->LoadScene("FrameDamage", 3);
     for (const Change& change : Changes()) {
         change.apply();
@@ -171,32 +265,61 @@ std::vector<Frame> RunStage(bool itemByItem, bool window, std::vector<long long>
     return frames;
 }
 
-TEST(FrameDamage, WhatMovedOrWentLeavesNoTraceInTheNextFrame) {
-    const std::vector<Frame> plain = RunStage(true, false);
-    for (bool window : {false, true}) {
-        SCOPED_TRACE(window ? "window" : "headless");
-        const std::vector<Frame> kept = RunStage(false, window);
-        ASSERT_EQ(kept.size(), plain.size());
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            SCOPED_TRACE(Changes()[i].name);
-            EXPECT_EQ(DifferingPixels(plain[i], kept[i]), 0);
-            if (i > 0 && std::string(Changes()[i].name) != "nothing changes") {
-                EXPECT_GT(DifferingPixels(plain[i - 1], plain[i]), 0) << "the step does not show";
-            }
+void ExpectSameFrames(const std::vector<Frame>& whole, const std::vector<Frame>& changedOnly) {
+    ASSERT_EQ(changedOnly.size(), whole.size());
+    for (std::size_t i = 0; i < changedOnly.size(); ++i) {
+        SCOPED_TRACE(Changes()[i].name);
+        EXPECT_EQ(DifferingPixels(whole[i], changedOnly[i]), 0);
+        if (i > 0 && Changes()[i].shows) {
+            EXPECT_GT(DifferingPixels(whole[i - 1], whole[i]), 0) << "the step does not show";
         }
     }
 }
 
-TEST(FrameDamage, AFramePutsBackOnlyWhatWasDrawnOverTheKeptPicture) {
-    std::vector<long long> restored;
-    RunStage(false, false, &restored);
+TEST(FrameDamage, WhatMovedOrWentLeavesNoTraceInTheNextFrame) {
+    const std::vector<Frame> whole = RunStage(true, Where::Headless);
+    for (Where where : {Where::Headless, Where::SoftwareWindow}) {
+        SCOPED_TRACE(where == Where::Headless ? "headless" : "window");
+        ExpectSameFrames(whole, RunStage(false, where));
+    }
+}
+
+// A diagonal line or the modal box costs its bounding box; all else far less.
+void ExpectPutBack(const std::vector<long long>& restored) {
+    ASSERT_EQ(restored.size(), Changes().size());
     const long long frame = 270 * 480;
-    // A piece, a control, a caption and a box over the kept cells: far from the whole frame.
     for (std::size_t i = 0; i < restored.size(); ++i) {
         SCOPED_TRACE(Changes()[i].name);
-        EXPECT_GT(restored[i], 0);
-        EXPECT_LT(restored[i], frame / 2);
+        switch (Changes()[i].putBack) {
+        case PutBack::Some:
+            EXPECT_GT(restored[i], 0);
+            EXPECT_LT(restored[i], frame / 2);
+            break;
+        case PutBack::Anew: EXPECT_GT(restored[i], 0); break;
+        case PutBack::Whole: EXPECT_EQ(restored[i], frame); break;
+        case PutBack::Nothing: EXPECT_EQ(restored[i], 0); break;
+        }
     }
+}
+
+TEST(FrameDamage, AFramePutsBackOnlyWhatChangedAndNothingWhenNothingDid) {
+    std::vector<long long> restored;
+    RunStage(false, Where::Headless, &restored);
+    ExpectPutBack(restored);
+}
+
+// OpenGL drawn by Mesa in software, in a real X window of an X server of the test's own: the
+// back buffer is kept between frames and only the changed parts are drawn and shown, which
+// must give the very pixels of frames drawn whole and swapped.
+TEST(FrameDamage, AnOpenGlWindowDrawnWhereItChangedEqualsOneDrawnWhole) {
+    XServer x;
+    if (!x.error.empty()) GTEST_SKIP() << x.error;
+    ScopedEnv display("DISPLAY", x.display.c_str());
+    std::vector<long long> restored;
+    const std::vector<Frame> whole = RunStage(true, Where::GlWindow);
+    ExpectSameFrames(whole, RunStage(false, Where::GlWindow, &restored));
+    // The back buffer was kept: a frame put back only the changed parts.
+    ExpectPutBack(restored);
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ std::unique_ptr<TestDriver> DriverFor(const Way& way) {
 Recording RunSteps(const Way& way) {
     Switch("QEL_WORLD_CACHE", way.cache);
     Switch("QEL_DIRECT_BLIT", way.direct);
+    // The frame drawn item by item is drawn whole, every time: what the other ways must equal.
+    Switch("QEL_CHANGED_ONLY", &way != &kItemByItem);
     Recording run;
     {
         SceneManager::Register("WorldCache", BuildCacheScene);
@@ -207,6 +209,7 @@ Recording RunSteps(const Way& way) {
     }
     unsetenv("QEL_WORLD_CACHE");
     unsetenv("QEL_DIRECT_BLIT");
+    unsetenv("QEL_CHANGED_ONLY");
     return run;
 }
 
