@@ -4,6 +4,7 @@
 #include "engine/internal/Graphics.h"
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -232,7 +233,19 @@ TTF_Font* Graphics::Font(int face, int pixelSize, bool bold) {
     const int key = (face * 1001 + pixelSize) * 2 + (bold ? 1 : 0);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string& file = face > 0 ? fallbackFiles_[face - 1] : bold ? boldFile_ : regularFile_;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    // Read once and opened from memory at every size: FreeType reading a file stream seeks and
+    // reads for each glyph, which made a new text in a large CJK font cost ten times as much.
+    auto& bytes = fontBytes_[file];
+    if (bytes.empty()) {
+        try {
+            bytes = ReadAllBytes(file);
+        } catch (const std::exception& e) {
+            LogProblem("cannot open the font {}: {}", file, e.what());
+            return nullptr;
+        }
+    }
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
     if (!font) {
         LogProblem("cannot open the font {}: {}", file, TTF_GetError());
         return nullptr;

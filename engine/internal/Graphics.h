@@ -228,6 +228,7 @@ private:
     std::uint64_t forgotten_ = 0;
     std::unordered_map<int, TTF_Font*> fonts_;               // key: (face * 1001 + size) * 2 + bold
     std::vector<std::string> fallbackFiles_;                 // face i + 1
+    std::unordered_map<std::string, std::vector<std::uint8_t>> fontBytes_;   // by file, for all sizes
     std::unordered_map<char32_t, int> faceOf_[2];            // by bold
     int fallbackLookups_ = 0;
 
