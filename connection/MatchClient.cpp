@@ -101,12 +101,13 @@ void MatchClient::HearFromHost(ConnectionClient& connection, const net::Message&
         }
         return;
     }
-    if (std::holds_alternative<net::CancelledMsg>(message)) {
-        engine::Log("the host closed the match");
+    if (const auto* cancelled = std::get_if<net::CancelledMsg>(&message)) {
+        engine::Log(cancelled->hostStopped ? "the host stopped and ended the match" : "the host closed the match");
         connection.ForgetToken();   // nothing to take up again
         // Right after a state of an ended game (a player back after its match closed), the
         // end with its reason is the last word: the closed match is no news.
-        End(endJustTold ? std::nullopt : std::optional(PlayerScreen::Notice::MatchClosed));
+        const auto notice = cancelled->hostStopped ? PlayerScreen::Notice::ServerEnded : PlayerScreen::Notice::MatchClosed;
+        End(endJustTold ? std::nullopt : std::optional(notice));
     }
 }
 

@@ -72,6 +72,13 @@ const TextTable MATCH_CLOSED{
     "El otro jugador cerró la partida.",
     "L'autre joueur a fermé le match."};
 
+const TextTable SERVER_ENDED{
+    "Сервер игр остановлен.\nЭтот матч окончен.",
+    "The match server stopped.\nThis match is over.",
+    "Der Spielserver wurde beendet.\nDieses Spiel ist vorbei.",
+    "El servidor de partidas se detuvo.\nEsta partida ha terminado.",
+    "Le serveur de parties s'est arrêté.\nCe match est terminé."};
+
 const TextTable GAVE_UP{
     "Связь так и не вернулась.\nМатч прерван.",
     "The connection did not come back.\nThe match is broken off.",

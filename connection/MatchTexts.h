@@ -21,7 +21,8 @@ extern const TextTable WAITING_FOR_OTHER, OPPONENT_ASKS_NEW_GAME;
 // This player's domino, laid while the connection was being taken up again, was not laid:
 // the game had ended meanwhile.
 extern const TextTable MOVE_NOT_LAID;
-// The host closed the match for good; our connection did not come back in time.
-extern const TextTable MATCH_CLOSED, GAVE_UP;
+// The other player closed the match for good; the match server stopped and ended it; our
+// connection did not come back in time.
+extern const TextTable MATCH_CLOSED, SERVER_ENDED, GAVE_UP;
 
 }  // namespace qel::MatchTexts

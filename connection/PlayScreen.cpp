@@ -147,6 +147,7 @@ static const char* NoticeName(PlayerScreen::Notice notice) {
         case Notice::ConnectionBack: return "connection-back";
         case Notice::CannotConnect: return "cannot-connect";
         case Notice::MatchClosed: return "match-closed";
+        case Notice::ServerEnded: return "server-ended";
         case Notice::ConnectionGone: return "connection-gone";
         case Notice::HostBroken: return "host-broken";
         case Notice::TimeOver: return "time-over";
@@ -184,6 +185,7 @@ void PlayScreen::Tell(Notice notice, int seconds) {
             if (!opponentAway_) ClearAway();
             return;
         case Notice::MatchClosed: return Ln_msg::msgBox(Txt(MatchTexts::MATCH_CLOSED));
+        case Notice::ServerEnded: return Ln_msg::msgBox(Txt(MatchTexts::SERVER_ENDED));
         case Notice::ConnectionGone: return Ln_msg::msgBox(Txt(MatchTexts::GAVE_UP));
         case Notice::CannotConnect:
         case Notice::HostBroken: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETCOM));

@@ -36,7 +36,8 @@ public:
         ServerMoved,        // the server stopped; the seat is taken up on another
         ConnectionBack,     // our seat is ours again
         CannotConnect,      // no host answered, or it refused the seat
-        MatchClosed,        // the host closed the match for good (`cancelled`)
+        MatchClosed,        // the other player closed the match for good (`cancelled`)
+        ServerEnded,        // the match server stopped and ended the match with it
         ConnectionGone,     // our connection did not come back while it was tried again
         HostBroken,         // the host sent what no match can be
         TimeOver,           // a flag fell

@@ -286,7 +286,9 @@ void Put(json& j, const OverMsg& m) {
     j["result"] = ResultJson(m.result);
     j["clocks"] = ClocksJson(m.clocks);
 }
-void Put(json&, const CancelledMsg&) {}
+void Put(json& j, const CancelledMsg& m) {
+    if (m.hostStopped) j["reason"] = "stopped";
+}
 void Put(json& j, const ErrorMsg& m) {
     j["code"] = ErrorCodeName(m.code);
     j["message"] = m.message;
@@ -377,7 +379,8 @@ constexpr std::array<TypeEntry, std::variant_size_v<Message>> kTypes{{
     {"moved", ReadMoved},
     {"newgame-asked", [](const json&) -> Message { return NewGameAskedMsg{}; }},
     {"over", ReadOver},
-    {"cancelled", [](const json&) -> Message { return CancelledMsg{}; }},
+    // A reason this reader does not know is a player's.
+    {"cancelled", [](const json& j) -> Message { return CancelledMsg{ReadOptionalString(j, "reason", 64) == "stopped"}; }},
     {"error", ReadError},
 }};
 

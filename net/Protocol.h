@@ -199,7 +199,11 @@ struct OverMsg {
     Clocks clocks;
     friend bool operator==(const OverMsg&, const OverMsg&) = default;
 };
-struct CancelledMsg {};  // the match is closed for good
+// The match is closed for good: by a player (the creator cancelled, the other player left,
+// the LAN host's player stopped) or because the host itself stops with its matches.
+struct CancelledMsg {
+    bool hostStopped = false;
+};
 struct ErrorMsg {
     ErrorCode code = ErrorCode::Internal;
     std::string message;

@@ -944,7 +944,7 @@ std::vector<ConnectionId> MatchServer::Forget(std::string_view name) {
 void MatchServer::Shutdown() {
     for (auto& [name, room] : rooms_)
         for (const auto& player : room->players)
-            if (player) outbox_.Send(*player, net::Encode(net::CancelledMsg{}));
+            if (player) outbox_.Send(*player, net::Encode(net::CancelledMsg{.hostStopped = true}));
     log_(fmt::format("stopping: {} matches and {} connections end", rooms_.size(), connections_.size()));
 }
 

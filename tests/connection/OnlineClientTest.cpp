@@ -225,6 +225,27 @@ TEST(OnlineClient, AJoinerOnTheBoardBeforeTheCutStillStartsTheGameWhenTheCreator
         << "creator " << net::GameStatusName(creator.screen.status) << ", joiner " << net::GameStatusName(joiner.screen.status);
 }
 
+// A server that keeps its matches in memory only ends them when it stops: both players are
+// told that the server stopped, not that the other player closed the match.
+TEST(OnlineClient, AServerWithoutAStoreThatStopsEndsTheMatchAsItsOwnStop) {
+    PrivatePrefs prefs;
+    ServerProcess server(QEL_SERVER_BINARY, {"--no-state"});
+    Player creator(At(server.port())), joiner(At(server.port()));
+    const auto pump = [&](const std::function<bool()>& done) { return PumpUntil({&creator.client, &joiner.client}, done); };
+    creator.Ask(net::CreateMsg{"brief", "", Untimed()});
+    ASSERT_TRUE(pump([&] { return creator.lobby.Has("created brief"); }));
+    joiner.Ask(net::JoinMsg{"brief", ""});
+    ASSERT_TRUE(pump([&] { return joiner.screen.Count(Notice::OpponentArrived) == 1; }));
+    creator.client.OnBoard();
+    joiner.client.OnBoard();
+    ASSERT_TRUE(pump([&] { return joiner.screen.status == net::GameStatus::Playing; }));
+
+    ASSERT_TRUE(server.Stop());
+    ASSERT_TRUE(pump([&] { return creator.client.Ended() && joiner.client.Ended(); }));
+    EXPECT_EQ(creator.client.EndNotice(), Notice::ServerEnded);
+    EXPECT_EQ(joiner.client.EndNotice(), Notice::ServerEnded);
+}
+
 // The server's Redis goes away mid-match: a move and a lobby request are answered
 // 'unavailable', never refused or lost; the client sends them again by itself and both go
 // through once Redis is back, the match as it was.

@@ -50,6 +50,28 @@ TEST(Protocol, EveryMessageReadsBackAsItWasWritten) {
     }
 }
 
+// A match closed by the host's own stop says so; without the reason, or with one this reader
+// does not know, it was closed by a player.
+TEST(Protocol, CancelledSaysWhenTheHostItselfStopped) {
+    const struct Case {
+        std::string text;
+        bool hostStopped;
+    } cases[] = {
+        {Encode(CancelledMsg{.hostStopped = true}), true},
+        {Encode(CancelledMsg{}), false},
+        {R"({"v":1,"type":"cancelled","reason":"stopped"})", true},
+        {R"({"v":1,"type":"cancelled","reason":"left"})", false},
+        {R"({"v":1,"type":"cancelled","reason":"a later reason"})", false},
+    };
+    for (const Case& c : cases) {
+        const Decoded decoded = Decode(c.text);
+        ASSERT_TRUE(decoded.ok()) << c.text;
+        ASSERT_TRUE(std::holds_alternative<CancelledMsg>(decoded.message())) << c.text;
+        EXPECT_EQ(std::get<CancelledMsg>(decoded.message()).hostStopped, c.hostStopped) << c.text;
+    }
+    EXPECT_EQ(Encode(CancelledMsg{}).find("reason"), std::string::npos) << "an older player reads it as before";
+}
+
 TEST(Protocol, ClocksCarryTheTimeLeftForReaders) {
     const std::string text = Encode(MovedMsg{1, MoveRecord{1, Side::X, {0, 0}, {0, 1}}, Clocks{300000, 1000, 301000}});
     EXPECT_NE(text.find("\"xLeft\":299000"), std::string::npos) << text;

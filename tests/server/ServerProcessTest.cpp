@@ -256,7 +256,9 @@ TEST(QelServer, SigtermWithoutStateEndsTheMatchesTellsThePlayersAndExitsCleanly)
     const auto status = server.Stop();
     ASSERT_TRUE(status) << "it had to be killed";
     EXPECT_EQ(*status, 0);
-    EXPECT_TRUE(s.creator->Next<net::CancelledMsg>());
+    const auto cancelled = s.creator->Next<net::CancelledMsg>();
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(cancelled->hostStopped) << "the server ended the match, not the other player";
     EXPECT_TRUE(s.creator->WaitClosed());
     EXPECT_NE(server.Log().find("stopped"), std::string::npos);
 }
