@@ -629,11 +629,13 @@ void LnGameMain::FollowMatch(const net::Match& view, Side you) {
     ShowJudgement();
 }
 
-// The board keeps what the host confirmed; a domino still on its way goes from it.
+// The board keeps what the host confirmed; a domino still on its way goes from it. No next
+// game can come of a match that is gone, so its New game goes too (Back leaves the board).
 void LnGameMain::ForgetMatch() {
     if (!NetworkSession()) return;
     Ln_Ai::curSession->Detach();
     ShowSession();
+    SetShown(BtnNewGame, false);
 }
 
 void LnGameMain::StartNextGame(bool localGame) {

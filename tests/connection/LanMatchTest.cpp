@@ -176,6 +176,25 @@ TEST(LanMatch, AFullBoardEndsInADrawOnBothScreens) {
     EXPECT_EQ(hostBoards.at({1, 112}), joinerBoards.at({1, 112}));
 }
 
+// The host leaves after the game has ended: the joiner is told the match is closed, keeps the
+// finished board, and is offered no New game that no host could start.
+TEST(LanMatch, AHostThatLeavesAfterTheEndClosesTheMatchAndLeavesNoNewGameBehind) {
+    std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n";
+    for (int i = 0; i < 5; ++i) host += WaitPieces(2 * i) + Lay(kHostMoves[i].k, kHostMoves[i].row, kHostMoves[i].col);
+    host += "wait BtnNewGame active true 60\npress BtnBack\nframes 30\nexpect-scene NetPlayer\nquit\n";
+    std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n";
+    for (int i = 0; i < 4; ++i) joiner += WaitPieces(2 * i + 1) + Lay(kJoinerMoves[i].k, kJoinerMoves[i].row, kJoinerMoves[i].col);
+    joiner += "wait BtnNewGame active true 60\nbox The other player closed the match. 60\nanswer OK 10\nframes 10\n"
+              "expect BtnNewGame active false\nexpect TxtScore text 9\nexpect EndLineObj active true\n"
+              "press BtnBack\nframes 30\nexpect-scene NetPlayer\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "closed-host"), joinerRun(QEL_BINARY, "closed-join");
+    const std::uint16_t port = StartLanHost(hostRun, host);
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
+    joinerRun.Start(joiner, {"--port", std::to_string(port)});
+    EXPECT_EQ(joinerRun.Wait(180s), 0) << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    EXPECT_EQ(hostRun.Wait(60s), 0) << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
+}
+
 TEST(LanMatch, BackDuringAGameIsALossAndTheOtherSideSeesItsOpponentLeave) {
     // The host lays X's first domino, then waits for the end of the game.
     const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n" +
