@@ -129,5 +129,32 @@ TEST(LanMenuLook, BothSidesSeeTheFirstLookAfterAWholeMatch) {
     EXPECT_TRUE(joinerAfter == joinerFirst) << "the joiner's menu";
 }
 
+// A joiner that breaks a game off (Back, Yes) and then leaves the match sees the menu as it
+// first did. The host stays until the joiner has looked, so that nothing it does changes
+// the joiner's screen first.
+TEST(LanMenuLook, AJoinerThatAbandonedAGameAndLeftSeesTheFirstLook) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qel-lan-look-gone-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto shot = [&](const std::string& name) { return (dir / (name + ".png")).string(); };
+    const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n" +
+                             Lay(4, 4, 0) + "answer OK 60\nbox no such box 300\n";
+    const std::string joiner = std::string(kToLanMenu) + "shot " + shot("first") + "\n" + JoinAt("127.0.0.1") +
+                               "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) +
+                               "press BtnBack\nanswer Yes 10\nwait TextNewGame text Play 30\nexpect-scene NetPlayer\n"
+                               "press BtnNetClient\nwait TextNetClient text Join 30\nframes 3\n" +
+                               Remembered("127.0.0.1") + "shot " + shot("after") + "\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "gone-host"), joinerRun(QEL_BINARY, "gone-join");
+    const std::uint16_t port = StartLanHost(hostRun, host);
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
+    joinerRun.Start(joiner, {"--port", std::to_string(port)});
+    const auto joinerStatus = joinerRun.Wait(120s);
+    hostRun.Kill();
+    const std::string first = Bytes(shot("first")), after = Bytes(shot("after"));
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(joinerStatus, 0) << "joiner:\n" << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(after == first);
+}
+
 }  // namespace
 }  // namespace qel::test
