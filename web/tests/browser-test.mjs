@@ -212,6 +212,33 @@ async function startMatchServer(args) {
   return server;
 }
 
+// The tests' slow link, qel-delay-relay, in front of `port`: every chunk `delayMs` late each
+// way. Its port once it listens; stop() ends it.
+async function startDelayRelay(port, delayMs) {
+  const child = spawn(nativeProgram('tests/connection/qel-delay-relay'), ['127.0.0.1', '127.0.0.1', String(port), String(delayMs)],
+                      { stdio: ['ignore', 'pipe', 'pipe'] });
+  const relay = { child, log: '', exited: null };
+  child.stdout.on('data', (chunk) => { relay.log += chunk; });
+  child.stderr.on('data', (chunk) => { relay.log += chunk; });
+  const exited = new Promise((done) => child.once('exit', (code, signal) => { relay.exited = signal ?? code; done(); }));
+  relay.stop = async () => {
+    if (relay.exited === null) {
+      child.kill('SIGKILL');
+      await exited;
+    }
+  };
+  try {
+    relay.port = await waitFor('qel-delay-relay to listen', () => {
+      if (relay.exited !== null) throw new Error(`qel-delay-relay ended (${relay.exited}): ${relay.log}`);
+      return relay.log.match(/relaying on 127\.0\.0\.1:(\d+)/)?.[1];
+    }, 60000);
+  } catch (error) {
+    await relay.stop();
+    throw error;
+  }
+  return relay;
+}
+
 // A real headless qel playing a script of taps and checks in a home folder of its own, as the
 // desktop's online tests run it; wait() gives its exit status.
 function startNativeQel(script, args) {
@@ -351,12 +378,14 @@ Object.assign(cases, {
 Object.assign(cases, {
   // A match between the page and the desktop program through a real qel-server, played to
   // the page's win. A server that does not allow the page's origin refuses it first, and the
-  // page says so and goes on.
+  // page says so and goes on. The page reaches the server over a slow link (qel-delay-relay,
+  // 500 ms each way): its domino shows pending, the counter at the server's count, until the
+  // server's word lays it.
   async 'online-match'({ page, url }) {
     const origin = new URL(url).origin;
     const foreign = await startMatchServer(['--allow-origin', 'https://elsewhere.example']);
     const server = await startMatchServer(['--allow-origin', origin]);
-    let joiner;
+    let joiner, slow;
     try {
       await page.viewport(540, 960, 1, true);
       await page.navigate(`${url}?server=127.0.0.1:${foreign.port}`);
@@ -372,7 +401,8 @@ Object.assign(cases, {
       if ((await hook(page, 'qel_scene')) !== 'MatchPlayer') throw new Error('the online menu was left after the refusal');
 
       // The page creates the match (15 x 15, 5 minutes, X first) ...
-      await page.navigate(`${url}?server=127.0.0.1:${server.port}`);
+      slow = await startDelayRelay(server.port, 500);
+      await page.navigate(`${url}?server=127.0.0.1:${slow.port}`);
       await waitForStart(page);
       await waitForScene(page, 'StartMenu');
       await tap(page, 'BtnInternetPlaer');
@@ -405,6 +435,15 @@ Object.assign(cases, {
         await tap(page, `BtnDomino${k}`);
         await tap(page, cell(row, column));
         await tap(page, 'BtnOk');
+        if (i === 1) {
+          await waitFor('the page\'s domino pending', async () =>
+            (await hook(page, 'qel_property', 'PendingDomino', 'active')) === 'true', 30000);
+          const count = await hook(page, 'qel_property', 'TxtScore', 'text');
+          if (count !== '2') throw new Error(`the counter reads ${count} while the domino is on its way, not the server's 2`);
+          await shot(page, 'online-pending');
+          await waitFor('the page\'s domino laid', async () =>
+            (await hook(page, 'qel_property', 'PendingDomino', 'active')) === 'false', 60000);
+        }
       }
       await server.waitForLog("match 'duel': game 1 won by x (line)", 120000);
       await waitFor('the end of the game on the page', async () =>
@@ -419,6 +458,7 @@ Object.assign(cases, {
       throw error;
     } finally {
       await joiner?.stop();
+      await slow?.stop();
       await server.stop();
       await foreign.stop();
     }
