@@ -187,6 +187,31 @@ TEST_F(WinTest, FourStonesAroundTheXHalfWinForX) {
     EXPECT_TRUE(Ln_GlMbr::isAI_XPrev) << "who played which side is the screen's to remember";
 }
 
+// The line's start is what the protocol names `from`: the end with the higher row, on a row
+// the end with the higher column; its end is `to`. One case per direction, the X half in the
+// middle of the five, the O half beside it off the line.
+TEST_F(WinTest, TheLineRunsFromTheHigherRowOrOnARowFromTheHigherColumn) {
+    const struct Case {
+        const char* direction;
+        std::initializer_list<std::pair<int, int>> stones;
+        int xRow, xCol, oRow, oCol;
+        int fromRow, fromCol, toRow, toCol;
+    } cases[] = {
+        {"column", {{5, 7}, {6, 7}, {8, 7}, {9, 7}}, 7, 7, 7, 8, 9, 7, 5, 7},
+        {"row", {{7, 3}, {7, 4}, {7, 6}, {7, 7}}, 7, 5, 8, 5, 7, 7, 7, 3},
+        {"rising to the right", {{5, 5}, {6, 6}, {8, 8}, {9, 9}}, 7, 7, 7, 8, 9, 9, 5, 5},
+        {"rising to the left", {{5, 9}, {6, 8}, {8, 6}, {9, 5}}, 7, 7, 7, 8, 9, 5, 5, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        board = QELCells(15, 15, QelRuleType::Free);
+        Stones(board, X, c.stones);
+        const Outcome out = Lay(c.xRow, c.xCol, c.oRow, c.oCol, X);
+        ASSERT_TRUE(out.result);
+        ExpectLine(out.line, X, c.fromRow, c.fromCol, c.toRow, c.toCol);
+    }
+}
+
 TEST_F(WinTest, ThreeStonesAreNoWinAndLeaveThePreviousSideAlone) {
     Stones(board, X, {{7, 3}, {7, 4}, {7, 6}});
     Ln_GlMbr::isAI_X = false;
