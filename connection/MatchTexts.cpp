@@ -44,6 +44,20 @@ const TextTable LOST_BY_ABANDON{
     "Estuviste fuera más tiempo del que se guarda el puesto.\nEsta partida está perdida.",
     "Vous êtes resté absent plus longtemps que la place n'est gardée.\nCette partie est perdue."};
 
+const TextTable AWAY_NOTE{
+    "Соперник пропал: {} с",
+    "Opponent away: {} s",
+    "Gegner weg: {} s",
+    "Rival ausente: {} s",
+    "Adversaire absent : {} s"};
+
+const TextTable AWAY_NOTE_UNTIMED{
+    "Соперник пропал",
+    "Opponent away",
+    "Gegner weg",
+    "Rival ausente",
+    "Adversaire absent"};
+
 const TextTable WAITING_FOR_OTHER{
     "Ждём соперника...",
     "Waiting for rival",

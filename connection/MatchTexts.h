@@ -18,6 +18,9 @@ extern const TextTable WON_BY_ABANDON, LOST_BY_ABANDON;
 // After an end: this player asked for the next game and waits; the other player asked
 // (is ready for the next game). One short line each (the banner's width), under the end's words.
 extern const TextTable WAITING_FOR_OTHER, OPPONENT_ASKS_NEW_GAME;
+// The same place after an end while the other player is away: with the seconds its seat is
+// still kept, and without them.
+extern const TextTable AWAY_NOTE, AWAY_NOTE_UNTIMED;
 // This player's domino, laid while the connection was being taken up again, was not laid:
 // the game had ended meanwhile.
 extern const TextTable MOVE_NOT_LAID;

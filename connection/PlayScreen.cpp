@@ -217,21 +217,41 @@ void PlayScreen::ShowAway(const net::Match& view) {
     if (ownTrouble_) {
         text = Txt(*ownTrouble_);
     } else if (opponentAway_) {
-        const int left = static_cast<int>(std::ceil(std::max(0.0, awayUntil_ - SteadySeconds())));
-        text = awayUntil_ < 0 ? Txt(MatchTexts::OPPONENT_AWAY_UNTIMED) : fmt::format(fmt::runtime(Txt(MatchTexts::OPPONENT_AWAY)), left);
+        text = awayUntil_ < 0 ? Txt(MatchTexts::OPPONENT_AWAY_UNTIMED)
+                              : fmt::format(fmt::runtime(Txt(MatchTexts::OPPONENT_AWAY)), SeatSecondsLeft());
     }
     if (!text.empty()) Ln_GlMbr::LnGm->EndShow.ShowNotice(text);
 }
 
-// Under the end's words: who waits for whom to start the next game. Set when it changes.
+int PlayScreen::SeatSecondsLeft() const {
+    if (awayUntil_ < 0) return 0;
+    return static_cast<int>(std::ceil(std::max(0.0, awayUntil_ - SteadySeconds())));
+}
+
+std::string PlayScreen::EndNoteText() const {
+    if (ownTrouble_) {
+        const std::string& text = Txt(*ownTrouble_);
+        return text.substr(0, text.find('\n'));
+    }
+    if (opponentAway_) {
+        const int left = SeatSecondsLeft();
+        return left > 0 ? fmt::format(fmt::runtime(Txt(MatchTexts::AWAY_NOTE)), left) : Txt(MatchTexts::AWAY_NOTE_UNTIMED);
+    }
+    return endNote_ ? Txt(*endNote_) : std::string();
+}
+
+// Set when it changes (the countdown once a second).
 void PlayScreen::ShowEndNote(const net::Match& view) {
     if (view.Status() != net::GameStatus::Over) {
-        endNote_ = noteShown_ = nullptr;   // the next game began
+        endNote_ = nullptr;   // the next game began
+        noteShown_.clear();
         return;
     }
-    if (!onBoard_ || !Ln_GlMbr::LnGm || endNote_ == noteShown_ || !Ln_GlMbr::LnGm->EndShow.EndShown()) return;
-    Ln_GlMbr::LnGm->EndShow.ShowEndNote(endNote_ ? Txt(*endNote_) : std::string());
-    noteShown_ = endNote_;
+    if (!onBoard_ || !Ln_GlMbr::LnGm || !Ln_GlMbr::LnGm->EndShow.EndShown()) return;
+    std::string note = EndNoteText();
+    if (note == noteShown_) return;
+    Ln_GlMbr::LnGm->EndShow.ShowEndNote(note);
+    noteShown_ = std::move(note);
 }
 
 void PlayScreen::ClearAway() {
@@ -241,8 +261,9 @@ void PlayScreen::ClearAway() {
 
 void PlayScreen::Ended() {
     // Nobody waits for a next game of a match that is gone: the end's words stay alone.
-    if (noteShown_ && onBoard_ && Ln_GlMbr::LnGm) Ln_GlMbr::LnGm->EndShow.ShowEndNote("");
-    endNote_ = noteShown_ = nullptr;
+    if (!noteShown_.empty() && onBoard_ && Ln_GlMbr::LnGm) Ln_GlMbr::LnGm->EndShow.ShowEndNote("");
+    endNote_ = nullptr;
+    noteShown_.clear();
     opponentAway_ = false;
     ownTrouble_ = nullptr;
     if (onBoard_) Ln_GlMbr::LnGm->ForgetMatch();

@@ -4,6 +4,8 @@
 #include "connection/PlayerScreen.h"
 #include "state/Ln_GlMbr.h"
 
+#include <string>
+
 namespace qel {
 
 class PlayScreen final : public PlayerScreen {
@@ -29,14 +31,19 @@ private:
     // stops the game (no box waits over the board).
     void ShowAway(const net::Match& view);
     void ClearAway();
+    // Under the end's words, one line: a side that is away (the next game cannot come
+    // while it is), else who waits for whom to start the next game.
     void ShowEndNote(const net::Match& view);
+    std::string EndNoteText() const;
+    // Whole seconds the away opponent's seat is still kept; 0 when not said or over.
+    int SeatSecondsLeft() const;
 
     bool onBoard_ = false;
     double awayUntil_ = -1;       // the other side's seat is kept until then (steady seconds)
     bool opponentAway_ = false;
     const TextTable* ownTrouble_ = nullptr;   // our own connection's state, while it lasts
     const TextTable* endNote_ = nullptr;      // who waits for the next game, after an end
-    const TextTable* noteShown_ = nullptr;
+    std::string noteShown_;
 };
 
 }  // namespace qel

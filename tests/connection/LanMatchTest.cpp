@@ -195,6 +195,27 @@ TEST(LanMatch, AHostThatLeavesAfterTheEndClosesTheMatchAndLeavesNoNewGameBehind)
     EXPECT_EQ(hostRun.Wait(60s), 0) << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
 }
 
+// After the end the host asks for the next game and waits; the joiner leaves the match. The
+// host's banner says under the end's words that the opponent is away, instead of waiting on
+// for a game that cannot come without a word.
+TEST(LanMatch, AnOpponentThatLeavesAfterTheEndIsShownAwayUnderTheEndsWords) {
+    std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n";
+    for (int i = 0; i < 5; ++i) host += WaitPieces(2 * i) + Lay(kHostMoves[i].k, kHostMoves[i].row, kHostMoves[i].col);
+    host += "wait BtnNewGame active true 60\nwait BtnNewGame interactable true 30\npress BtnNewGame\n"
+            "wait TxtBanner text You win\\nWaiting for rival 30\n"
+            "wait TxtBanner text You win\\nOpponent away 60\nquit\n";
+    std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n";
+    for (int i = 0; i < 4; ++i) joiner += WaitPieces(2 * i + 1) + Lay(kJoinerMoves[i].k, kJoinerMoves[i].row, kJoinerMoves[i].col);
+    joiner += "wait BtnNewGame active true 60\nwait TxtBanner text X wins\\nOpponent ready 60\n"
+              "press BtnBack\nframes 10\nexpect-scene NetPlayer\npress BtnMainMenu\nframes 10\nexpect-scene StartMenu\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "away-host"), joinerRun(QEL_BINARY, "away-join");
+    const std::uint16_t port = StartLanHost(hostRun, host);
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
+    joinerRun.Start(joiner, {"--port", std::to_string(port)});
+    EXPECT_EQ(joinerRun.Wait(180s), 0) << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    EXPECT_EQ(hostRun.Wait(90s), 0) << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
+}
+
 TEST(LanMatch, BackDuringAGameIsALossAndTheOtherSideSeesItsOpponentLeave) {
     // The host lays X's first domino, then waits for the end of the game.
     const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n" +
