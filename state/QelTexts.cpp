@@ -2,7 +2,7 @@
 
 namespace qel::QelTexts {
 
-const TextTable BANNER_YOU_WIN{"Вы победили!", "You win", "Du gewinnst!", "¡Has ganado!", "Vous avez gagné !"};
+const TextTable BANNER_YOU_WIN{"Вы победили!", "You win", "Sie haben gewonnen!", "¡Has ganado!", "Vous avez gagné !"};
 const TextTable BANNER_COMPUTER_WINS{"Компьютер победил", "The computer wins", "Der Computer gewinnt",
                                      "Gana el ordenador", "L'ordinateur gagne"};
 const TextTable BANNER_SIDE_WINS{"Победили {}", "{} wins", "{} gewinnt", "Gana {}", "{} gagne"};
@@ -14,10 +14,10 @@ const TextTable BANNER_GAME_OVER{"Игра окончена", "Game over", "Spie
 const TextTable ERR_WRONG_PASSWORD{
     "Неверный пароль для этой игры. Введите его ещё раз и выберите игру снова.",
     "Wrong password for this match. Type it again and choose the match once more.",
-    "Falsches Passwort für dieses Spiel. Gib es erneut ein und wähle das Spiel noch einmal.",
+    "Falsches Passwort für dieses Spiel. Geben Sie es erneut ein und wählen Sie das Spiel noch einmal.",
     "Contraseña incorrecta para esta partida. Escríbela de nuevo y vuelve a elegir la partida.",
     "Mot de passe incorrect pour cette partie. Saisissez-le à nouveau et choisissez encore la partie."};
-const TextTable BANNER_YOU_PLAY{"Теперь вы играете за {}", "You play {} now", "Jetzt spielst du {}",
+const TextTable BANNER_YOU_PLAY{"Теперь вы играете за {}", "You play {} now", "Jetzt spielen Sie {}",
                                 "Ahora juegas con {}", "Vous jouez maintenant les {}"};
 
 const TextTable TIT_STRENGTH{"Сила компьютера:", "Computer strength:", "Spielstärke:", "Nivel del ordenador:",
@@ -141,7 +141,7 @@ const TextTable HELP_PAGE[4] = {
      "Chaque domino porte un X et un O. Il se pose sur deux cases libres voisines."},
     {"Выберите положение костяшки внизу, коснитесь клетки, затем OK кладёт её, а отмена убирает.",
      "Choose how the domino lies below, tap a cell, then OK lays it and Cancel takes it away.",
-     "Wähle unten die Lage des Steins, tippe auf ein Feld; OK legt ihn, Abbrechen nimmt ihn zurück.",
+     "Wählen Sie unten die Lage des Steins, tippen Sie auf ein Feld; OK legt ihn, Abbrechen nimmt ihn zurück.",
      "Elige abajo la posición de la ficha, toca una casilla; OK la coloca y Cancelar la retira.",
      "Choisissez en bas le sens du domino, touchez une case ; OK le pose, Annuler le retire."},
     {"Пять или больше своих знаков подряд — по горизонтали, вертикали или диагонали — приносят победу.",
