@@ -3,6 +3,7 @@
 #include "net/Protocol.h"
 #include "net/Transport.h"
 #include "tests/connection/LanScripts.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/CuttableProxy.h"
 #include "tests/support/QelProcess.h"
 
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace qel::test {
@@ -274,6 +276,56 @@ TEST(LanJoin, ALostConnectionIsToldAndTheJoinerReconnectsByItselfToTheSameGame) 
     for (const char* said : {"told the player: opponent-away", "told the player: opponent-back"})
         EXPECT_NE(hostSaid.find(said), std::string::npos) << said << "\n" << hostSaid;
     EXPECT_EQ(hostSaid.find("told the player: opponent-arrived"), hostSaid.rfind("told the player: opponent-arrived"));
+}
+
+// The joiner lays its domino while its link is down: it stays on the board, pending, the
+// counter at the host's three. Meanwhile the host's player gives the game up. Once the link
+// is back the joiner hears the end, its domino leaves the board, and it is told in words
+// that it was not laid, under the end's own message.
+TEST(LanJoin, ADominoLaidWhileTheLinkIsDownIsPendingAndToldNotLaidWhenTheGameEndedMeanwhile) {
+    const auto marks = std::filesystem::temp_directory_path() / ("qel-lost-move-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(marks);
+    // Each side marks when the start's notice has gone from over its board: the link is cut
+    // after both, so the next notice either sees is the cut's.
+    const auto hostReady = marks / "host.png", joinerReady = marks / "joiner.png", pendingShown = marks / "pending.png";
+    // The host leaves the board with Back and Yes once its opponent is away, then stays.
+    const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 120\npress BtnNewGame\n" + Lay(4, 4, 0) +
+                             WaitPieces(2, 120) + Lay(3, 5, 1) + WaitPieces(3, 120) + "wait Banner active false 60\nshot " +
+                             hostReady.string() + "\nwait Banner active true 120\npress BtnBack\nanswer Yes 10\n"
+                             "box no such box 300\n";
+    QelProcess hostRun(QEL_BINARY, "lost-move-host"), joinerRun(QEL_BINARY, "lost-move-join");
+    const std::uint16_t hostPort = StartLanHost(hostRun, host);
+    ASSERT_NE(hostPort, 0) << hostRun.AllOutput();
+    CuttableProxy network(hostPort);
+    const std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1:" + std::to_string(network.port())) +
+                               "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) + Lay(2, 10, 0) + WaitPieces(3, 120) +
+                               "wait Banner active false 60\nshot " + joinerReady.string() +
+                               "\nwait Banner active true 120\n" + Lay(2, 10, 2) +
+                               "expect PendingDomino active true\nexpect TxtScore text 3\nshot " + pendingShown.string() +
+                               "\nbox Your last domino was not laid 120\nexpect PendingDomino active false\n"
+                               "expect TxtScore text 3\nanswer OK 10\nwait BtnNewGame active true 30\nquit\n";
+    joinerRun.Start(joiner, {});
+    const bool ready = WaitUntil([&] {
+        return (std::filesystem::exists(hostReady) && std::filesystem::exists(joinerReady)) || !joinerRun.Running() ||
+               !hostRun.Running();
+    }, 120s) && std::filesystem::exists(hostReady) && std::filesystem::exists(joinerReady);
+    network.Down();
+    const bool ended = ready && hostRun.WaitForOutput("end of game 1: resign", 120s);
+    const bool laid = ended && WaitUntil([&] { return std::filesystem::exists(pendingShown) || !joinerRun.Running(); }, 120s) &&
+                      std::filesystem::exists(pendingShown);
+    network.Up();
+    const auto joinerExit = joinerRun.Wait(120s);
+    hostRun.Kill();
+    std::filesystem::remove_all(marks);
+    const std::string both = "joiner:\n" + joinerRun.AllOutput() + "\nhost:\n" + hostRun.AllOutput();
+    ASSERT_TRUE(ready) << both;
+    ASSERT_TRUE(ended) << both;
+    ASSERT_TRUE(laid) << both;
+    EXPECT_EQ(joinerExit, 0) << both;
+    const std::string out = joinerRun.Output();
+    EXPECT_NE(out.find("told the player: move-not-laid"), std::string::npos) << out;
+    EXPECT_NE(out.find("end of game 1: resign, won by o, 3 moves"), std::string::npos) << out;
+    EXPECT_EQ(hostRun.Output().find("board after move 4"), std::string::npos) << "the host never laid it";
 }
 
 }  // namespace
