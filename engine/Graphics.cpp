@@ -83,7 +83,7 @@ void Graphics::Clear(Color c) {
 void Graphics::DrawQuad(Texture* texture, Vec2 center, Vec2 size, float degrees, Color tint, Blend blend) {
     Hasher what;
     what.Add('q');
-    what.Add(texture);
+    what.Add(texture ? texture->serial() : 0);
     what.Add(texture ? texture->version : 0);
     what.Add(center);
     what.Add(size);
@@ -207,7 +207,7 @@ void Graphics::DrawLine(Vec2 a, Vec2 b, float width, Color color, Texture* textu
     what.Add(b);
     what.Add(width);
     what.Add(color);
-    what.Add(texture);
+    what.Add(texture ? texture->serial() : 0);
     what.Add(texture ? texture->version : 0);
     Vec2 n{-d.y / length * width / 2, d.x / length * width / 2};
     Step step;
@@ -231,7 +231,7 @@ void Graphics::DrawNineSlice(Texture& texture, Rect rect, int border, Color tint
     if (!native || rect.width <= 0 || rect.height <= 0) return;
     Hasher what;
     what.Add('n');
-    what.Add(&texture);
+    what.Add(texture.serial());
     what.Add(texture.version);
     what.Add(rect);
     what.Add(border);

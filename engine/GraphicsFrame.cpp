@@ -238,7 +238,7 @@ void Graphics::FinishFrame() {
     redraw.SetBounds(frameWidth_, frameHeight_);
     redraw.Clear();
     // Nothing known to be under the ops: they are drawn over whatever the frame holds.
-    if (!changedOnly_ || frameUnknown_ || !FrameKeepsPixels() || base_.kind == Base::Kind::None || forgotten_ != shownForgotten_) redraw.All();
+    if (!changedOnly_ || frameUnknown_ || !FrameKeepsPixels() || base_.kind == Base::Kind::None) redraw.All();
     redraw.AddAll(layerChanged_);
     CompareOps(redraw);
     long long restored = 0;
@@ -258,7 +258,6 @@ void Graphics::FinishFrame() {
     ops_.clear();
     steps_.clear();
     shownBase_ = base_;
-    shownForgotten_ = forgotten_;
     frameUnknown_ = false;
 }
 

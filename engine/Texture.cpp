@@ -4,19 +4,43 @@
 
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace engine {
 
+namespace {
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+}  // namespace
+
 Texture::Texture(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+    : serial_(NextSerial()), width_(std::max(width, 0)), height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * height_, 0xFFFFFFFFu) {}
 
 Texture::Texture(int width, int height, std::vector<std::uint32_t> rgba)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(std::move(rgba)) {
+    : serial_(NextSerial()), width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(std::move(rgba)) {
     pixels_.resize(static_cast<std::size_t>(width_) * height_, 0xFFFFFFFFu);
+}
+
+Texture::Texture(const Texture& other)
+    : name(other.name), version(other.version), serial_(NextSerial()), width_(other.width_), height_(other.height_),
+      pixels_(other.pixels_) {}
+
+Texture& Texture::operator=(const Texture& other) {
+    if (this == &other) return *this;
+    Graphics::Forget(this);   // the renderer's copies of the old picture go
+    name = other.name;
+    version = other.version;
+    serial_ = NextSerial();
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
+    return *this;
 }
 
 Texture::~Texture() { Graphics::Forget(this); }

@@ -16,6 +16,9 @@ public:
     Texture(int width, int height);                       // filled with opaque white
     Texture(int width, int height, std::vector<std::uint32_t> rgba);
     ~Texture();
+    // A copy is a picture of its own: its own serial, and no renderer's copy yet.
+    Texture(const Texture& other);
+    Texture& operator=(const Texture& other);
     std::string name;
     int width() const { return width_; }
     int height() const { return height_; }
@@ -26,7 +29,10 @@ public:
     void LoadImage(std::span<const std::uint8_t> bytes);
     void* native = nullptr;  // renderer's copy, owned by the renderer backend
     int version = 0;         // bumped whenever the pixels change
+    // No other texture of this run has it (a later one may take this one's address).
+    std::uint64_t serial() const { return serial_; }
 private:
+    std::uint64_t serial_;
     int width_, height_;
     std::vector<std::uint32_t> pixels_;
 };

@@ -288,7 +288,6 @@ private:
     std::vector<Op> ops_, shown_;     // this frame's, and those the frame shows
     std::vector<Step> steps_;
     Base base_, shownBase_;
-    std::uint64_t shownForgotten_ = 0;
     Damage layerChanged_;             // the kept picture's parts drawn anew in this frame
 
     std::unordered_map<std::string, TextImage> texts_;

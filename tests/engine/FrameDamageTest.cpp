@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace engine;
@@ -98,6 +99,17 @@ std::shared_ptr<Texture> PatternTexture(int w, int h) {
     return std::make_shared<Texture>(w, h, pixels);
 }
 
+// A picture that a step replaces by another one in the very same place in memory, drawn at
+// its own size (straight from its pixels headless): the frame must not take the new one for
+// the old.
+std::optional<Texture> swatchSlot;
+std::shared_ptr<Sprite> Swatch(Color c) {
+    swatchSlot.reset();
+    const std::uint32_t p = c.r | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24;
+    swatchSlot.emplace(40, 40, std::vector<std::uint32_t>(40 * 40, p));
+    return std::make_shared<Sprite>(Sprite{"swatch", std::shared_ptr<Texture>(&*swatchSlot, [](Texture*) {})});
+}
+
 class StageGUI : public ComponentOf<StageGUI, Behaviour> {
 public:
     void Update() override {
@@ -168,6 +180,8 @@ void BuildStage() {
     auto glass = std::make_shared<Sprite>(Sprite{"glass", PatternTexture(30, 30)});
     ui::CreateImage(canvas, "cover", {0.5f, 0.5f}, {0, 0}, {300, 300}, glass);
     ui::CreateText(canvas, "caption", {0.5f, 1}, {0, -100}, {900, 100}, stage.caption, 60);
+    // 160 reference units are 40 pixels here: the swatch is drawn at its own size.
+    ui::CreateImage(canvas, "swatch", {0, 0}, {200, 200}, {160, 160}, Swatch({40, 200, 90, 255}));
     CreateObject("gui").AddComponent<StageGUI>();
 }
 
@@ -175,7 +189,10 @@ void BuildStage() {
 // still for a frame, so the kept picture took it in, and now it changes: the kept picture is
 // made anew (in a target texture that is copied whole onto the frame; a copy of the frame's
 // pixels is the frame itself, and only the rest is put back).
-enum class PutBack { Some, Anew, Whole, Nothing };
+// Any: a picture that the renderer held a copy of died, so the kept picture is not trusted and
+// the frame is drawn item by item, nothing put back (in a window; headless that picture was
+// drawn from its own pixels and only its place is drawn again).
+enum class PutBack { Some, Anew, Any, Whole, Nothing };
 
 struct Change {
     const char* name;
@@ -218,6 +235,8 @@ const std::vector<Change>& Changes() {
         {"the piece pulses under the modal box", [] { stage.pieceScale = {1.1f, 1.1f, 1}; }, true, PutBack::Anew},
         {"the box's list scrolls", [] { stage.listScroll = 13; }},
         {"the modal box closes", [] { stage.modalShown = false; }},
+        {"a picture is replaced by another where it lay in memory",
+         [] { FindObject("swatch")->GetComponent<Image>()->sprite = Swatch({200, 40, 160, 255}); }, true, PutBack::Any},
         {"the window's pixels may be lost", LoseTheFrame, false, PutBack::Whole},
         {"nothing changes", [] {}, false, PutBack::Nothing},
     };
@@ -238,7 +257,16 @@ std::unique_ptr<TestDriver> StageDriver(Where where) {
     o.fixedDeltaTime = 1.f / 60;
     ScopedEnv video("SDL_VIDEODRIVER", "x11");
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
-    auto driver = std::make_unique<TestDriver>(o);
+    std::unique_ptr<TestDriver> driver;
+    // A new X server on a loaded machine may refuse its first connections for a while.
+    for (int attempt = 1; !driver; ++attempt) {
+        try {
+            driver = std::make_unique<TestDriver>(o);
+        } catch (const DisplayError&) {
+            if (attempt == 240) throw;
+            SDL_Delay(250);
+        }
+    }
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, nullptr, SDL_HINT_OVERRIDE);
     return driver;
 }
@@ -296,6 +324,7 @@ void ExpectPutBack(const std::vector<long long>& restored) {
             EXPECT_LT(restored[i], frame / 2);
             break;
         case PutBack::Anew: EXPECT_GT(restored[i], 0); break;
+        case PutBack::Any: break;
         case PutBack::Whole: EXPECT_EQ(restored[i], frame); break;
         case PutBack::Nothing: EXPECT_EQ(restored[i], 0); break;
         }
