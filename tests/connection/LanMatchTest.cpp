@@ -40,6 +40,8 @@ const Domino kHostMoves[] = {{4, 4, 0}, {3, 5, 1}, {4, 4, 2}, {3, 5, 3}, {4, 4, 
 const Domino kJoinerMoves[] = {{2, 10, 0}, {2, 10, 2}, {2, 10, 4}, {2, 10, 6}};
 
 TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
+    // The host leaving would close the joiner's match: both stay until both have looked.
+    const Marks marks;
 
     std::string host = std::string(kToLanMenu) + kHostFiveMinutes;
     host += "answer OK 60\n";  // the other player connected
@@ -54,7 +56,7 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
         "expect OpponentHelperWins text 00\nexpect LocalHelperSide sprite Domino2X_01\nexpect TxtScore text 9\n"
         "press BtnNewGame\n"
         // Game 2: the joiner plays X and moves first; this side waits for it.
-        + WaitPieces(1) + "expect LocalHelperSide sprite Domino2O_01\n" + Lay(3, 9, 9) + "frames 30\nquit\n";
+        + WaitPieces(1) + "expect LocalHelperSide sprite Domino2O_01\n" + Lay(3, 9, 9) + WaitPieces(2) + marks.Stay("host");
 
     std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\n";
     // The host's options fix the match: only the chosen buttons stay.
@@ -72,16 +74,14 @@ TEST(LanMatch, TwoProgramsPlayAWholeMatchToAWinAndSwapSidesForTheNext) {
         // Two clocks, each elapsed over remaining of the 5 minutes.
         "expect LocalHelperTime active true\n"
         "press BtnNewGame\n" +
-        Lay(4, 7, 7) + "expect LocalHelperSide sprite Domino2X_01\n" + WaitPieces(2) + "quit\n";
+        Lay(4, 7, 7) + "expect LocalHelperSide sprite Domino2X_01\n" + WaitPieces(2) + marks.Stay("joiner");
 
     QelProcess hostRun(QEL_BINARY, "lan-host"), joinerRun(QEL_BINARY, "lan-join");
     const std::uint16_t port = StartLanHost(hostRun, host);
     ASSERT_NE(port, 0) << hostRun.AllOutput();
     joinerRun.Start(joiner, {"--port", std::to_string(port)});
-    const auto hostStatus = hostRun.Wait(240s);
-    const auto joinerStatus = joinerRun.Wait(60s);
-    ASSERT_EQ(hostStatus, 0) << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
-    ASSERT_EQ(joinerStatus, 0) << "joiner:\n" << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    ASSERT_TRUE(marks.AllLooked({{&hostRun, "host"}, {&joinerRun, "joiner"}}, 300s))
+        << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
 
     const auto hostBoards = BoardsByMove(hostRun.Output());
     const auto joinerBoards = BoardsByMove(joinerRun.Output());
@@ -143,31 +143,17 @@ TEST(LanMatch, AFullBoardEndsInADrawOnBothScreens) {
         std::string& mover = i % 2 == 0 ? host : joiner;
         mover += WaitPieces(static_cast<int>(i), 120) + LayFixtureDomino(dominoes[i]);
     }
-    // A side that leaves changes the other's screen, so neither goes before both have looked:
-    // each leaves a picture of its end screen as its mark and stays until the test ends it.
-    const auto marks = std::filesystem::temp_directory_path() / ("qel-draw-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(marks);
-    const auto hostMark = marks / "host.png", joinerMark = marks / "joiner.png";
-    host += drawShown + "shot " + hostMark.string() + "\nbox no such box 600\n";
-    joiner += drawShown + "shot " + joinerMark.string() + "\nbox no such box 600\n";
+    // A side that leaves changes the other's screen, so neither goes before both have looked.
+    const Marks marks;
+    host += drawShown + marks.Stay("host");
+    joiner += drawShown + marks.Stay("joiner");
 
     QelProcess hostRun(QEL_BINARY, "draw-host"), joinerRun(QEL_BINARY, "draw-join");
     const std::uint16_t port = StartLanHost(hostRun, host);
     ASSERT_NE(port, 0) << hostRun.AllOutput();
     joinerRun.Start(joiner, {"--port", std::to_string(port)});
-    std::optional<int> hostEnded, joinerEnded;   // a side that ends early failed a check
-    const auto end = std::chrono::steady_clock::now() + 600s;
-    while (std::chrono::steady_clock::now() < end && !hostEnded && !joinerEnded &&
-           !(std::filesystem::exists(hostMark) && std::filesystem::exists(joinerMark))) {
-        hostEnded = hostRun.Wait(0s);
-        joinerEnded = joinerRun.Wait(0s);
-        std::this_thread::sleep_for(100ms);
-    }
-    const bool bothLooked = std::filesystem::exists(hostMark) && std::filesystem::exists(joinerMark);
-    hostRun.Kill();
-    joinerRun.Kill();
-    std::filesystem::remove_all(marks);
-    ASSERT_TRUE(bothLooked) << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
+    ASSERT_TRUE(marks.AllLooked({{&hostRun, "host"}, {&joinerRun, "joiner"}}, 600s))
+        << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
     for (const QelProcess* run : {&hostRun, &joinerRun})
         EXPECT_NE(run->Output().find("game 1 over: draw, won by nobody"), std::string::npos) << run->Output();
     const auto hostBoards = BoardsByMove(hostRun.Output());
@@ -217,21 +203,22 @@ TEST(LanMatch, AnOpponentThatLeavesAfterTheEndIsShownAwayUnderTheEndsWords) {
 }
 
 TEST(LanMatch, BackDuringAGameIsALossAndTheOtherSideSeesItsOpponentLeave) {
+    const Marks marks;
     // The host lays X's first domino, then waits for the end of the game.
     const std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n" +
                              Lay(4, 4, 0) +
                              "answer OK 60\n"  // LGS_INF_GAMEBREAK: the opponent left the board
-                             "wait BtnNewGame active true 30\nwait LocalHelperWins text 01 30\nquit\n";
+                             "wait BtnNewGame active true 30\nwait LocalHelperWins text 01 30\n" + marks.Stay("host");
     // The joiner breaks the game off with Back and Yes, and is back in the LAN menu.
     const std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" +
                                WaitPieces(1) + "press BtnBack\nanswer Yes 10\nwait TextNewGame text Play 30\n"
-                               "expect-scene NetPlayer\nframes 30\nquit\n";
+                               "expect-scene NetPlayer\n" + marks.Stay("joiner");
     QelProcess hostRun(QEL_BINARY, "back-host"), joinerRun(QEL_BINARY, "back-join");
     const std::uint16_t port = StartLanHost(hostRun, host);
     ASSERT_NE(port, 0) << hostRun.AllOutput();
     joinerRun.Start(joiner, {"--port", std::to_string(port)});
-    EXPECT_EQ(joinerRun.Wait(120s), 0) << joinerRun.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
-    EXPECT_EQ(hostRun.Wait(60s), 0) << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
+    EXPECT_TRUE(marks.AllLooked({{&hostRun, "host"}, {&joinerRun, "joiner"}}, 240s))
+        << "host:\n" << hostRun.AllOutput() << "\njoiner:\n" << joinerRun.AllOutput();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
 // Script pieces for driving the real program through a LAN match, and the host's start.
+#include "tests/state/TempDir.h"
 #include "tests/support/QelProcess.h"
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace qel::test {
 
@@ -50,5 +54,35 @@ inline std::uint16_t StartLanHost(QelProcess& host, const std::string& script) {
     }
     return 0;
 }
+
+// A side that leaves a match changes the other side's screen (its match closes), so where
+// both sides look at the end neither leaves first: each ends its script with Stay(side), a
+// picture of its screen as its mark and then a wait for a box that never comes, and
+// AllLooked ends both once both marks are there.
+class Marks {
+public:
+    std::filesystem::path Of(const std::string& side) const { return dir_ / (side + ".png"); }
+    std::string Stay(const std::string& side) const { return "shot " + Of(side).string() + "\nbox no such box 900\n"; }
+    // True once each program has left its mark; false as soon as one ends before it (a check
+    // failed) or when `limit` has passed. Every program is ended then.
+    bool AllLooked(const std::vector<std::pair<QelProcess*, std::string>>& sides, std::chrono::seconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        bool all = false, failed = false;
+        while (!all && !failed && std::chrono::steady_clock::now() < end) {
+            all = true;
+            for (const auto& [run, side] : sides) {
+                if (std::filesystem::exists(Of(side))) continue;
+                all = false;
+                failed = failed || run->Wait(std::chrono::seconds(0)).has_value();
+            }
+            if (!all && !failed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const auto& [run, side] : sides) run->Kill();
+        return all;
+    }
+
+private:
+    TempDir dir_;
+};
 
 }  // namespace qel::test
