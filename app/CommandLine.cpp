@@ -109,7 +109,7 @@ std::string UsageText() {
            "  (Escape, ctrl+z, Left, 1) | frames N | shot FILE.png | expect NAME\n"
            "  active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
            "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS |\n"
-           "  choose NAME SECONDS | box TEXT SECONDS | quit | # comment\n"
+           "  choose NAME SECONDS | box TEXT SECONDS | log NAME PROPERTY | quit | # comment\n"
            "Keys: Esc back, Ctrl+Q quit, F11 full screen, Ctrl+N new game, Ctrl+Z undo; on\n"
            "  the board arrows, 1-4 or R, Enter (twice to lay), Backspace, + - 0; Tab and\n"
            "  Enter in menus (the last help page lists them all).\n"

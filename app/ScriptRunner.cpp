@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "twoplayer/LnMatchsList.h"
@@ -168,6 +169,20 @@ std::string ExpectVerb(VerbContext& c) {
     return failure.empty() ? failure : "expect: " + failure;
 }
 
+// log NAME PROPERTY: the value into the program's log, one line (a line break as "\n"), for a
+// test that compares it with what it learns only as the program runs (another program's
+// clocks, the value at another moment).
+std::string LogVerb(VerbContext& c) {
+    std::string name = Word(c.in, "an object name"), property = Word(c.in, "a property");
+    CheckProperty(property);
+    const auto found = c.driver.Property(name, property);
+    if (!found) return fmt::format("log: '{}' has no {} (no such object or control)", name, property);
+    std::string value;
+    for (const char ch : *found) value += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    engine::Log("script: {} {} is \"{}\"", name, property, value);
+    return {};
+}
+
 // wait NAME PROPERTY VALUE SECONDS: expect's operands, held within SECONDS of wall time.
 std::string WaitVerb(VerbContext& c) {
     std::string name = Word(c.in, "an object name"), property = Word(c.in, "a property");
@@ -267,7 +282,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"frames", FramesVerb}, {"shot", ShotVerb},     {"expect", ExpectVerb},
         {"expect-scene", ExpectSceneVerb},              {"wait", WaitVerb},
         {"type", TypeVerb},     {"answer", AnswerVerb}, {"quit", QuitVerb},
-        {"choose", ChooseVerb}, {"box", BoxVerb},
+        {"choose", ChooseVerb}, {"box", BoxVerb},       {"log", LogVerb},
     };
     return verbs;
 }

@@ -100,4 +100,11 @@ const TextTable GAVE_UP{
     "La conexión no volvió.\nLa partida se interrumpe.",
     "La connexion n'est pas revenue.\nLe match est interrompu."};
 
+const TextTable MATCH_OVER{
+    "Матч закрыт",
+    "Match closed",
+    "Match beendet",
+    "Encuentro cerrado",
+    "Match fermé"};
+
 }  // namespace qel::MatchTexts

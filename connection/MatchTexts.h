@@ -27,5 +27,7 @@ extern const TextTable MOVE_NOT_LAID;
 // The other player closed the match for good; the match server stopped and ended it; our
 // connection did not come back in time.
 extern const TextTable MATCH_CLOSED, SERVER_ENDED, GAVE_UP;
+// Under the end's words on a closed match's board: no next game comes. One short line.
+extern const TextTable MATCH_OVER;
 
 }  // namespace qel::MatchTexts

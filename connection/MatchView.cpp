@@ -102,8 +102,9 @@ MatchView::Heard MatchView::ReceiveMoved(const net::MovedMsg& moved) {
 }
 
 void MatchView::ReceiveOver(const net::OverMsg& over) {
-    engine::LogDetail("game {} over: {}, won by {}", over.game, net::EndReasonName(over.result.reason),
-                      over.result.winner ? net::SideName(*over.result.winner) : "nobody");
+    engine::LogDetail("game {} over: {}, won by {}, clocks x {} ms o {} ms", over.game, net::EndReasonName(over.result.reason),
+                      over.result.winner ? net::SideName(*over.result.winner) : "nobody", over.clocks.xUsedMs,
+                      over.clocks.oUsedMs);
     if (!match_) return;
     match_->AdoptClocks(over.clocks);
     match_->Conclude(over.result);  // a line the view saw itself leaves it over already

@@ -49,6 +49,11 @@ void LogEnd(const net::Match& view, const net::GameResult& result) {
 
 void PlayScreen::SetOnBoard(bool onBoard) {
     onBoard_ = onBoard && Ln_GlMbr::isUseNet && Ln_GlMbr::LnGm;
+    // The panels of a closed match stayed with its board: they go with it.
+    if (!onBoard_ && panelsKept_) {
+        panelsKept_ = false;
+        netplay::DestroyMatchHelpers();
+    }
 }
 
 void PlayScreen::Settings(const net::MatchOptions& options, Side you) {
@@ -259,16 +264,19 @@ void PlayScreen::ClearAway() {
     Ln_GlMbr::LnGm->EndShow.ShowNotice("");
 }
 
+// A match that ends while its board shows leaves that board as it was at the end: the
+// last game, its banner, both panels with the final clocks and wins; nobody waits for a
+// next game, and the player leaves by the way back. Off the board nothing of it stays.
 void PlayScreen::Ended() {
-    // Nobody waits for a next game of a match that is gone: the end's words stay alone.
-    if (!noteShown_.empty() && onBoard_ && Ln_GlMbr::LnGm) Ln_GlMbr::LnGm->EndShow.ShowEndNote("");
     endNote_ = nullptr;
     noteShown_.clear();
     opponentAway_ = false;
     ownTrouble_ = nullptr;
-    if (onBoard_) Ln_GlMbr::LnGm->ForgetMatch();
     Ln_GlMbr::isNetGameStart = false;
-    netplay::DestroyMatchHelpers();
+    if (!onBoard_) return netplay::DestroyMatchHelpers();
+    Ln_GlMbr::LnGm->MatchClosed(Txt(MatchTexts::MATCH_OVER));
+    netplay::MarkRunningClock(netplay::ClockRunning::None);
+    panelsKept_ = netplay::HaveMatchHelpers();
 }
 
 }  // namespace qel

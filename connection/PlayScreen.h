@@ -44,6 +44,7 @@ private:
     const TextTable* ownTrouble_ = nullptr;   // our own connection's state, while it lasts
     const TextTable* endNote_ = nullptr;      // who waits for the next game, after an end
     std::string noteShown_;
+    bool panelsKept_ = false;   // a closed match's panels, on its board until the player leaves it
 };
 
 }  // namespace qel

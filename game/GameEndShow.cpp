@@ -92,7 +92,19 @@ void GameEndShow::ShowEnd(const std::string& text, const std::vector<engine::Vec
 
 void GameEndShow::ShowEndNote(const std::string& note) {
     if (sinceEnd_ < 0) return;
-    SetBanner(note.empty() ? endText_ : endText_ + "\n" + note);
+    SetBanner(note.empty() ? endText_ : endText_.empty() ? note : endText_ + "\n" + note);
+}
+
+void GameEndShow::ShowClosed(const std::string& words, const std::string& note) {
+    if (sinceEnd_ < 0) ShowEnd(words, {}, cellSize_);
+    ShowEndNote(note);
+    closed_ = true;
+    sinceClosed_ = 0;
+    if (BtnNewGame) BtnNewGame->gameObject().SetActive(false);
+    if (BtnLeave) {
+        BtnLeave->gameObject().SetActive(true);
+        BtnLeave->interactable = false;
+    }
 }
 
 void GameEndShow::ShowNotice(const std::string& text) {
@@ -106,6 +118,9 @@ void GameEndShow::Hide() {
     DropGlows();
     SetBanner("");
     sinceEnd_ = -1;
+    sinceClosed_ = -1;
+    closed_ = false;
+    if (BtnLeave) BtnLeave->gameObject().SetActive(false);
     noticeLeft_ = 0;
 }
 
@@ -113,6 +128,10 @@ void GameEndShow::Step(float deltaTime) {
     if (noticeLeft_ > 0) {
         noticeLeft_ -= deltaTime;
         if (noticeLeft_ <= 0) SetBanner("");
+    }
+    if (sinceClosed_ >= 0) {
+        sinceClosed_ += deltaTime;
+        if (sinceClosed_ >= kNewGameDelay && BtnLeave) BtnLeave->interactable = true;
     }
     if (sinceEnd_ < 0) return;
     sinceEnd_ += deltaTime;

@@ -58,6 +58,8 @@ public:
     engine::Text* TxtBanner = nullptr;
     engine::GameObject* Tmpl_WinGlow = nullptr;
     engine::Button* BtnNewGame = nullptr;
+    // The way back to the menu, in New game's place once the match is closed for good.
+    engine::Button* BtnLeave = nullptr;
     // The end of a game takes the place of the orientation buttons, off the board, so the
     // winning line and every row stay in sight; the short side notice stands over the top of
     // the board, where a new game has no stones yet.
@@ -70,6 +72,12 @@ public:
     // other player"); empty for none. Nothing without an end on show.
     void ShowEndNote(const std::string& note);
     bool EndShown() const { return sinceEnd_ >= 0; }
+    // The match this board belongs to is closed for good: no next game. The words of the
+    // end on show stay with the note under them (without an end on show, `words` and the
+    // note; `words` may be empty), and the way back stands in New game's place, held back
+    // as New game is, so a tap meant for New game does not leave the board.
+    void ShowClosed(const std::string& words, const std::string& note);
+    bool Closed() const { return closed_; }
     // A notice that goes by itself after kSidesNotice.
     void ShowNotice(const std::string& text);
     // Banner and glows away (new game, undo).
@@ -90,6 +98,8 @@ private:
     std::string endText_;
     float cellSize_ = 1;
     float sinceEnd_ = -1;      // < 0: no end on show
+    float sinceClosed_ = -1;   // < 0: the match is not closed
+    bool closed_ = false;
     float noticeLeft_ = 0;     // > 0: a notice on show
     float pulse_ = 0;
 };

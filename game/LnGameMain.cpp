@@ -33,6 +33,7 @@
 #include "state/Ln_GlMbr.h"
 #include "state/Ln_msg.h"
 #include "state/QelPlayerRecord.h"
+#include "state/QelTexts.h"
 
 #include <fmt/format.h>
 
@@ -273,7 +274,7 @@ void LnGameMain::OnLButtonDown(std::int32_t iCell) {
     // The camera's flag from the last frame: clicks come before the frame's Update.
     if (MainCameraBehaviour::isDragOrZoom) return;
     if (iCell < 0 || iCell >= Ln_GlMbr::BoardSize || static_cast<std::size_t>(iCell) >= kMaxCells) return;
-    if (Ln_GlMbr::OrienDomino == 0 || Ln_Ai::isGameOver || !Ln_Ai::curSession) return;
+    if (Ln_GlMbr::OrienDomino == 0 || Ln_Ai::isGameOver || matchClosed_ || !Ln_Ai::curSession) return;
 
     auto domino = std::make_shared<QELDomino>(0, QelDominoType::None);
     domino->SetDominoByiCell(iCell, Ln_GlMbr::OrienDomino);
@@ -469,7 +470,7 @@ void LnGameMain::ShowEndOfGame() {
     for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), false);
     SetShown(BtnCancel, false);
     SetShown(BtnOk, false);
-    SetShown(BtnNewGame, true);
+    SetShown(BtnNewGame, !matchClosed_);
     ShowEndBanner();
     RecordResult();
 }
@@ -513,6 +514,8 @@ void LnGameMain::Update() {
     // Also after the end: a game restored already finished shows its count too.
     if (TxtScore) TxtScore->text = fmt::format("{}", ShownMoveCount());
     QELUIDominos::StepPending(engine::Time::deltaTime());
+    // A closed match's board only shows: no turn to take, no next game.
+    if (matchClosed_) return;
     if (Ln_Ai::isGameOver) {
         Ln_GlMbr::isNetGameStart = false;
         if (isGameOverSet) return;
@@ -603,6 +606,7 @@ void LnGameMain::onButtonNewGame() {
     Click(BtnNewGame);
     // Over the network the next game starts when both players have asked for it: the
     // connection layer calls StartNetGame then.
+    if (matchClosed_) return;   // hidden then: a closed match has no next game
     if (Ln_GlMbr::isUseNet && MatchConnection::current) {
         SetShown(BtnNewGame, false);
         MatchConnection::current->AskNewGame();
@@ -636,6 +640,25 @@ void LnGameMain::ForgetMatch() {
     Ln_Ai::curSession->Detach();
     ShowSession();
     SetShown(BtnNewGame, false);
+}
+
+void LnGameMain::MatchClosed(const std::string& note) {
+    ForgetMatch();
+    matchClosed_ = true;
+    if (iSelCell >= 0) WithdrawCandidate();
+    Ln_GlMbr::OrienDomino = 0;
+    for (int k = 1; k <= 4; ++k) SetShown(BtnDomino(k), false);
+    SetShown(BtnCancel, false);
+    SetShown(BtnOk, false);
+    // An end heard in the same frame as the close is shown first, as any end is.
+    if (Ln_Ai::isGameOver && !isGameOverSet) {
+        isGameOverSet = true;
+        ShowEndOfGame();
+    }
+    // A game the close cut short has no result: it is over all the same, unless none began.
+    std::string words;
+    if (!Ln_Ai::isGameOver && ShownMoveCount() > 0) words = Ln_GlMbr::Txt(QelTexts::BANNER_GAME_OVER);
+    EndShow.ShowClosed(words, note);
 }
 
 void LnGameMain::StartNextGame(bool localGame) {

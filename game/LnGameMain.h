@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Button;
@@ -44,6 +45,7 @@ public:
     engine::Button* BtnOk = nullptr;
     engine::Button* BtnCancel = nullptr;
     engine::Button* BtnNewGame = nullptr;
+    engine::Button* BtnLeave = nullptr;   // back to the menu from a closed match's board
     engine::Button* BtnUnDo = nullptr;
     engine::Button* BtnBack = nullptr;
     engine::Button* BtnMMenu = nullptr;
@@ -93,6 +95,11 @@ public:
     void FollowMatch(const net::Match& view, net::Side you);
     // The connection is gone: the board keeps what it shows.
     void ForgetMatch();
+    // The match is closed for good while its board shows: the board, the end of its last
+    // game and the match panels stay as they were; nothing more is laid, and the way back
+    // to the menu takes New game's place. `note` says that the match is closed.
+    void MatchClosed(const std::string& note);
+    bool IsMatchClosed() const { return matchClosed_; }
 
     // The other buttons.
     void onButtonNewGame();
@@ -166,6 +173,8 @@ private:
     float thinkingPulse_ = 0;
     // A game's result goes into the statistics once, whatever undo does afterwards.
     bool resultRecorded_ = false;
+    // The network match of this board is closed: no next game, nothing to lay.
+    bool matchClosed_ = false;
 };
 
 }  // namespace qel

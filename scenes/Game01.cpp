@@ -279,9 +279,15 @@ void BuildBottomBar(GameObject& canvas, LnGameMain& game) {
     game.BtnNewGame = &Button(canvas, "BtnNewGame", kBottom, {0, kNewGameRow}, {560, 150}, "Btn_Caption_Normal",
                               [&game] { game.onButtonNewGame(); }, Caption(Ln_GlMbr::LGS_BTN_NEWGAME), false);
     game.BtnNewGame->spriteState.pressedSprite = Sprite("Btn_Caption_Pressed");
+    // A network match closed for good has no next game: the way back stands there instead.
+    game.BtnLeave = &Button(canvas, "BtnLeave", kBottom, {0, kNewGameRow}, {560, 150}, "Btn_Caption_Normal",
+                            [&game] { game.onButtonBack(); }, Caption(Ln_GlMbr::LGS_BTN_BACK), false);
+    game.BtnLeave->spriteState.pressedSprite = Sprite("Btn_Caption_Pressed");
     game.BtnUnDo = &Button(canvas, "BtnUnDo", kBottom, {0, -140}, kIcon, "Btn_Undo", [&game] { game.onButtonUnDo(); });
-    for (engine::Button* hidden : {game.BtnCancel, game.BtnOk, game.BtnNewGame}) hidden->gameObject().SetActive(false);
+    for (engine::Button* hidden : {game.BtnCancel, game.BtnOk, game.BtnNewGame, game.BtnLeave})
+        hidden->gameObject().SetActive(false);
     game.EndShow.BtnNewGame = game.BtnNewGame;
+    game.EndShow.BtnLeave = game.BtnLeave;
 
     // The hint: no room is left in the top row on a portrait phone, so it stands beside Undo.
     game.BtnHint = &Button(canvas, "BtnHint", kBottom, {-220, -140}, kIcon, "Btn_Hint", [&game] { game.onButtonHint(); });
@@ -314,7 +320,7 @@ void LayOutColumn(LnGameMain& game) {
         {"BtnBack", -247, 110},     {"BtnNormScale", -82, 110}, {"BtnAudMt", 82, 110},    {"BtnMMenu", 247, 110},
         {"ScorePanel", 0, 310},     {"BtnXorO", -70, 310},      {"TxtScore", kScoreX, 310},
         {"BtnDomino1", -150, 560},  {"BtnDomino2", 150, 560},   {"BtnDomino3", -150, 790}, {"BtnDomino4", 150, 790},
-        {"BtnCancel", -150, 680},   {"BtnOk", 150, 680},        {"BtnNewGame", 0, 800},
+        {"BtnCancel", -150, 680},   {"BtnOk", 150, 680},        {"BtnNewGame", 0, 800},     {"BtnLeave", 0, 800},
         {"BtnHint", -110, 1060},    {"BtnUnDo", 110, 1060},
     };
     constexpr float kContentMiddle = 585, kContentHeight = 1130;

@@ -110,7 +110,10 @@ TEST(LanMenuLook, BothSidesSeeTheFirstLookAfterAWholeMatch) {
     }
     host += "wait BtnNewGame active true 60\npress BtnBack\nframes 3\nexpect-scene NetPlayer\n"
             "press BtnNetHost\nwait TextNetHost text Create game 30\nframes 3\nshot " + shot("host-after") + "\nquit\n";
-    joiner += "wait BtnNewGame active true 60\nanswer OK 60\npress BtnBack\nframes 3\nexpect-scene NetPlayer\n" +
+    // The closed match has no next game: the way back stands in New game's place.
+    joiner += "wait BtnLeave active true 60\nwait BtnLeave interactable true 30\nexpect BtnNewGame active false\nanswer OK 60\n"
+              "press BtnLeave\nframes 3\n"
+              "expect-scene NetPlayer\n" +
               Remembered("127.0.0.1") + "shot " + shot("joiner-after") + "\nquit\n";
 
     QelProcess hostRun(QEL_BINARY, "look-host"), joinerRun(QEL_BINARY, "look-join");

@@ -217,13 +217,15 @@ TEST_F(OnlineMatch, AServerKilledMidGameStartsAgainAndBothPlayersGoOnWithEveryMo
 // silent and gives its seat up; X, a protocol player, lays a domino O never heard of, wins
 // by abandonment and leaves, and the match closes. Woken, the program comes back with its
 // token and ends as the server decided: three dominoes, the clocks as the server stopped
-// them, the loss by abandonment told once in the player's language, and no other box. With
+// them, the loss by abandonment told once in the player's language, and no other box; the
+// closed match keeps that board and its panels, with the way back instead of New game. With
 // QEL_TEST_SHOTS=DIR its screens are kept there.
 struct Asleep {
     const char* name;
     const char* lang;
     const char* size;
-    const char* says;   // a part of the end's box
+    const char* says;     // a part of the end's box
+    const char* banner;   // the banner's words, "\n" between the lines
 };
 
 class OnlineAsleep : public testing::TestWithParam<Asleep> {};
@@ -239,8 +241,12 @@ TEST_P(OnlineAsleep, AProgramWokenAfterItsMatchClosedShowsHowItEnded) {
     QelProcess o(QEL_BINARY, "online-asleep");
     o.Start(std::string(kToOnlineMenu) + ListAndChoose("asleep") + "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) +
                 Lay(2, 10, 0) + "box " + GetParam().says + " 240\nframes 30\nshot " +
-                (shots / ("online-late-end-" + tag + ".png")).string() + "\nanswer OK 30\nframes 30\nexpect TxtScore text 3\nshot " +
-                (shots / ("online-late-left-" + tag + ".png")).string() + "\nquit\n",
+                (shots / ("online-late-end-" + tag + ".png")).string() + "\nanswer OK 30\nframes 30\nexpect TxtScore text 3\n" +
+                // The match is closed: its end and panels stay, no New game, the way back instead.
+                "expect TxtBanner text " + GetParam().banner + "\nexpect BtnNewGame active false\nexpect BtnLeave active true\n"
+                "wait BtnLeave interactable true 30\n"
+                "expect LocalHelperTime active true\nexpect OpponentHelperWins text 01\nexpect LocalHelperWins text 00\nshot " +
+                (shots / ("online-late-left-" + tag + ".png")).string() + "\npress BtnLeave\nframes 3\nexpect-scene MatchPlayer\nquit\n",
             {"--server", "127.0.0.1:" + std::to_string(server.port()), "--size", GetParam().size},
             {std::string("LANG=") + GetParam().lang});
     ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << o.AllOutput();
@@ -277,8 +283,10 @@ TEST_P(OnlineAsleep, AProgramWokenAfterItsMatchClosedShowsHowItEnded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Either, OnlineAsleep,
-                         testing::Values(Asleep{"EnglishUpright", "C.UTF-8", "540x960", "away longer than the seat"},
-                                         Asleep{"RussianAcross", "ru_RU.UTF-8", "1920x1080", "дольше, чем ждёт место"}),
+                         testing::Values(Asleep{"EnglishUpright", "C.UTF-8", "540x960", "away longer than the seat",
+                                                "X wins\\nMatch closed"},
+                                         Asleep{"RussianAcross", "ru_RU.UTF-8", "1920x1080", "дольше, чем ждёт место",
+                                                "Победили X\\nМатч закрыт"}),
                          [](const auto& info) { return info.param.name; });
 
 // The servers of one service given as a list: a server that cannot be reached is passed
