@@ -170,8 +170,9 @@ TEST(LanMatch, AHostThatLeavesAfterTheEndClosesTheMatchAndLeavesNoNewGameBehind)
     host += "wait BtnNewGame active true 60\npress BtnBack\nframes 30\nexpect-scene NetPlayer\nquit\n";
     std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n";
     for (int i = 0; i < 4; ++i) joiner += WaitPieces(2 * i + 1) + Lay(kJoinerMoves[i].k, kJoinerMoves[i].row, kJoinerMoves[i].col);
-    joiner += "wait BtnNewGame active true 60\nbox The other player closed the match. 60\nanswer OK 10\nframes 10\n"
-              "expect BtnNewGame active false\nexpect TxtScore text 9\nexpect EndLineObj active true\n"
+    // The close may come in the frame of the end itself: New game is not waited for.
+    joiner += "box The other player closed the match. 60\nanswer OK 10\nframes 10\n"
+              "expect BtnNewGame active false\nexpect BtnLeave active true\nexpect TxtScore text 9\nexpect EndLineObj active true\n"
               "press BtnBack\nframes 30\nexpect-scene NetPlayer\nquit\n";
     QelProcess hostRun(QEL_BINARY, "closed-host"), joinerRun(QEL_BINARY, "closed-join");
     const std::uint16_t port = StartLanHost(hostRun, host);
