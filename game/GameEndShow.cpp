@@ -26,6 +26,8 @@ std::string GameEndText(const GameEndFacts& facts) {
     if (facts.drawn) return Ln_GlMbr::Txt(QelTexts::BANNER_DRAW);
     if (!facts.decided) return Ln_GlMbr::Txt(QelTexts::BANNER_GAME_OVER);
     if (facts.overTime) return WithSide(QelTexts::BANNER_TIME_UP, facts.isWinX);
+    // Said the same on both screens, as a time-out is: a bare win would hide why it ended.
+    if (facts.abandoned) return WithSide(QelTexts::BANNER_ABANDONED, facts.isWinX);
     if (facts.vsComputer)
         return Ln_GlMbr::Txt(facts.isWinX == facts.playerIsX ? QelTexts::BANNER_YOU_WIN : QelTexts::BANNER_COMPUTER_WINS);
     if (facts.network && facts.isWinX == facts.playerIsX) return Ln_GlMbr::Txt(QelTexts::BANNER_YOU_WIN);

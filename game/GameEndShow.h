@@ -23,6 +23,7 @@ class QELLine;
 // The facts the banner's words follow from.
 struct GameEndFacts {
     bool overTime = false;     // the match clock ran out
+    bool abandoned = false;    // a side stayed away past its seat's time (network)
     bool drawn = false;        // no domino fitted any more
     bool decided = true;       // a side won (a network end of unknown reason may name none)
     bool isWinX = false;       // X won (else O)
@@ -31,8 +32,8 @@ struct GameEndFacts {
     bool network = false;      // a two-player game over the network
 };
 
-// "You win", "The computer wins", "X wins", "O wins", "Time is up: O wins", "Draw: no room
-// left", "Game over", in the interface language.
+// "You win", "The computer wins", "X wins", "O wins", "Time is up: O wins", "Away too long:
+// X wins", "Draw: no room left", "Game over", in the interface language.
 std::string GameEndText(const GameEndFacts& facts);
 // "You play X now" (or O).
 std::string SidesText(bool playerIsX);

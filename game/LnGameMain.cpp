@@ -478,6 +478,7 @@ void LnGameMain::ShowEndOfGame() {
 void LnGameMain::ShowEndBanner() {
     GameEndFacts facts;
     facts.overTime = Ln_Ai::isGameOverTime;
+    facts.abandoned = Ln_Ai::curSession && Ln_Ai::curSession->Result() && Ln_Ai::curSession->Result()->end == GameEnd::Abandon;
     facts.drawn = Ln_Ai::isGameDrawn;
     facts.decided = Ln_Ai::isWinX || Ln_Ai::isWin0;
     facts.isWinX = Ln_Ai::isWinX;

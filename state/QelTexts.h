@@ -9,6 +9,8 @@ namespace qel::QelTexts {
 
 // End of a game. "{}" in a table stands for the winning side's letter.
 extern const TextTable BANNER_YOU_WIN, BANNER_COMPUTER_WINS, BANNER_SIDE_WINS, BANNER_TIME_UP, BANNER_YOU_PLAY;
+// A network game won because the other side stayed away past its seat's time: "{}" the winner.
+extern const TextTable BANNER_ABANDONED;
 extern const TextTable BANNER_DRAW, BANNER_GAME_OVER;
 // The online match list: a join refused for its password.
 extern const TextTable ERR_WRONG_PASSWORD;

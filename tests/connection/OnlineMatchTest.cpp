@@ -130,7 +130,9 @@ TEST_F(OnlineMatch, AClientAwayPastTheLimitLosesTheGame) {
     QelProcess creator(QEL_BINARY, "online-away-creator"), joiner(QEL_BINARY, "online-away-joiner");
     creator.Start(std::string(kToOnlineMenu) + Create("gone") + "answer OK 120\npress BtnNewGame\n" + XPlays(0, 2) +
                       // The opponent left the board: this side wins.
-                      "answer OK 120\nwait BtnNewGame active true 30\nwait LocalHelperWins text 01 30\nquit\n",
+                      "answer OK 120\nwait BtnNewGame active true 30\nwait LocalHelperWins text 01 30\n"
+                      // The banner says why, as for a time-out, and that the other side is still away.
+                      "wait TxtBanner text Away too long: X wins\\nOpponent away 30\nquit\n",
                   serverArgs);
     ASSERT_TRUE(server->LogHas("match 'gone' created")) << creator.AllOutput();
     joiner.Start(std::string(kToOnlineMenu) + ListAndChoose("gone") + "answer OK 60\npress BtnNewGame\n" + OPlays(0, 1) +
@@ -284,9 +286,9 @@ TEST_P(OnlineAsleep, AProgramWokenAfterItsMatchClosedShowsHowItEnded) {
 
 INSTANTIATE_TEST_SUITE_P(Either, OnlineAsleep,
                          testing::Values(Asleep{"EnglishUpright", "C.UTF-8", "540x960", "away longer than the seat",
-                                                "X wins\\nMatch closed"},
+                                                "Away too long: X wins\\nMatch closed"},
                                          Asleep{"RussianAcross", "ru_RU.UTF-8", "1920x1080", "дольше, чем ждёт место",
-                                                "Победили X\\nМатч закрыт"}),
+                                                "Не вернулся: победили X\\nМатч закрыт"}),
                          [](const auto& info) { return info.param.name; });
 
 // The servers of one service given as a list: a server that cannot be reached is passed

@@ -46,6 +46,11 @@ TEST(GameEndTextTest, SaysWhoWonInThePlayersTerms) {
         {{.overTime = true, .isWinX = true, .vsComputer = true}, "Time is up: X wins", "Время вышло: победили X"},
         {{.isWinX = false, .playerIsX = false, .network = true}, "You win", "Вы победили!"},
         {{.isWinX = true, .playerIsX = false, .network = true}, "X wins", "Победили X"},
+        // Won because the other side stayed away: the reason on both screens, the winner's too.
+        {{.abandoned = true, .isWinX = true, .playerIsX = false, .network = true}, "Away too long: X wins",
+         "Не вернулся: победили X"},
+        {{.abandoned = true, .isWinX = true, .playerIsX = true, .network = true}, "Away too long: X wins",
+         "Не вернулся: победили X"},
     };
     const int saved = Ln_GlMbr::language;
     for (const auto& row : table) {
