@@ -8,8 +8,8 @@ const TextTable BANNER_COMPUTER_WINS{"Компьютер победил", "The c
 const TextTable BANNER_SIDE_WINS{"Победили {}", "{} wins", "{} gewinnt", "Gana {}", "{} gagne"};
 const TextTable BANNER_TIME_UP{"Время вышло: победили {}", "Time is up: {} wins", "Die Zeit ist um: {} gewinnt",
                                "Se acabó el tiempo: gana {}", "Temps écoulé : {} gagne"};
-const TextTable BANNER_ABANDONED{"Не вернулся: победили {}", "Away too long: {} wins", "Zu lange weg: {} gewinnt",
-                                 "Ausencia larga: gana {}", "Absence trop longue : {} gagne"};
+const TextTable BANNER_ABANDONED{"Не вернулся: победа {}", "Away too long: {} wins", "Zu lange weg: {} gewinnt",
+                                 "Ausencia larga: gana {}", "Absence : {} gagne"};
 const TextTable BANNER_DRAW{"Ничья: места нет", "Draw: no room left", "Remis: kein Platz mehr",
                             "Empate: no queda sitio", "Match nul : plus de place"};
 const TextTable BANNER_GAME_OVER{"Игра окончена", "Game over", "Spiel beendet", "Partida terminada", "Partie terminée"};

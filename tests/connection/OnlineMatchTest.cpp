@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Either, OnlineAsleep,
                          testing::Values(Asleep{"EnglishUpright", "C.UTF-8", "540x960", "away longer than the seat",
                                                 "Away too long: X wins\\nMatch closed"},
                                          Asleep{"RussianAcross", "ru_RU.UTF-8", "1920x1080", "дольше, чем ждёт место",
-                                                "Не вернулся: победили X\\nМатч закрыт"}),
+                                                "Не вернулся: победа X\\nМатч закрыт"}),
                          [](const auto& info) { return info.param.name; });
 
 // The servers of one service given as a list: a server that cannot be reached is passed

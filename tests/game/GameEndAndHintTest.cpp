@@ -48,9 +48,9 @@ TEST(GameEndTextTest, SaysWhoWonInThePlayersTerms) {
         {{.isWinX = true, .playerIsX = false, .network = true}, "X wins", "Победили X"},
         // Won because the other side stayed away: the reason on both screens, the winner's too.
         {{.abandoned = true, .isWinX = true, .playerIsX = false, .network = true}, "Away too long: X wins",
-         "Не вернулся: победили X"},
+         "Не вернулся: победа X"},
         {{.abandoned = true, .isWinX = true, .playerIsX = true, .network = true}, "Away too long: X wins",
-         "Не вернулся: победили X"},
+         "Не вернулся: победа X"},
     };
     const int saved = Ln_GlMbr::language;
     for (const auto& row : table) {
