@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -88,7 +89,7 @@ std::string Escaped(const std::string& text) {
 // picture with the box and one after it, and again after more frames, then the way back.
 std::string ClosedLooks(const Closing& c, const std::filesystem::path& shots, const std::string& menu) {
     const std::string tag = c.name;
-    std::string s = "wait BtnLeave active true 120\nwait BtnLeave interactable true 30\nbox " + std::string(c.closedBox) + " 30\n";
+    std::string s = "wait BtnLeave active true 300\nwait BtnLeave interactable true 30\nbox " + std::string(c.closedBox) + " 30\n";
     s += "expect BtnNewGame active false\nexpect BtnDomino1 active false\nexpect BtnOk active false\n";
     s += "expect TxtScore text " + std::to_string(c.dominoes) + "\nexpect TxtBanner text " + Escaped(c.banner) + "\n";
     const std::string panels = "expect LocalHelperTime active true\nexpect OpponentHelperTime active true\n"
@@ -116,15 +117,29 @@ std::string ClockText(long long usedMs) {
     return Escaped(MatchClockText(SplitClock(used), SplitClock(remaining)));
 }
 
+// Game 1's end with the host's clocks: heard as it came, or shown late (a state after it).
 struct EndClocks {
-    std::string line;
     long long x = 0, o = 0;
+    bool operator==(const EndClocks&) const = default;
 };
 std::optional<EndClocks> EndOf(const std::string& output) {
-    static const std::regex end(R"(game 1 over: ([^\n]*clocks x (\d+) ms o (\d+) ms))");
+    static const std::regex end(R"((?:game 1 over|end of game 1): [^\n]*clocks x (\d+) ms o (\d+) ms)");
     std::smatch m;
     if (!std::regex_search(output, m, end)) return std::nullopt;
-    return EndClocks{m[1].str(), std::stoll(m[2]), std::stoll(m[3])};
+    return EndClocks{std::stoll(m[1]), std::stoll(m[2])};
+}
+
+// The panels' clocks the watcher logged twice stand still and, when a game had ended, are
+// the host's final clocks (watcherIsX: its side).
+void ExpectFinalClocks(const std::string& said, const std::optional<EndClocks>& end, bool watcherIsX) {
+    const auto local = Logged(said, "LocalHelperTime"), opponent = Logged(said, "OpponentHelperTime");
+    ASSERT_EQ(local.size(), 2u) << said;
+    ASSERT_EQ(opponent.size(), 2u) << said;
+    EXPECT_EQ(local[0], local[1]) << "the clocks stand still once the match closed";
+    EXPECT_EQ(opponent[0], opponent[1]);
+    if (!end) return;
+    EXPECT_EQ(local[0], ClockText(watcherIsX ? end->x : end->o)) << said;
+    EXPECT_EQ(opponent[0], ClockText(watcherIsX ? end->o : end->x)) << said;
 }
 
 class ClosedMatch : public testing::TestWithParam<Closing> {};
@@ -172,23 +187,16 @@ TEST_P(ClosedMatch, TheBoardThatSawItCloseKeepsItsEndAndOffersOnlyTheWayBack) {
     EXPECT_EQ(closed, 0) << both;
 
     const std::string said = watcher.Output();
-    const auto local = Logged(said, "LocalHelperTime"), opponent = Logged(said, "OpponentHelperTime");
-    ASSERT_EQ(local.size(), 2u) << said;
-    ASSERT_EQ(opponent.size(), 2u) << said;
-    EXPECT_EQ(local[0], local[1]) << "the clocks stand still once the match closed";
-    EXPECT_EQ(opponent[0], opponent[1]);
+    const auto end = EndOf(said);
     if (c.gameEnded) {
-        // The final clocks, as the host stopped them, on the watcher's panels; a closer that
-        // saw the end on its board ended the same game with the same clocks.
-        const auto end = EndOf(said);
+        // The final clocks are the host's; a closer that saw the end on its board ended the
+        // same game with the same clocks.
         ASSERT_TRUE(end) << both;
         if (const auto closersEnd = EndOf(closer.Output())) {
-            EXPECT_EQ(end->line, closersEnd->line);
+            EXPECT_EQ(*end, *closersEnd) << both;
         }
-        const bool watcherIsX = joinerCloses;
-        EXPECT_EQ(local[0], ClockText(watcherIsX ? end->x : end->o)) << end->line;
-        EXPECT_EQ(opponent[0], ClockText(watcherIsX ? end->o : end->x)) << end->line;
     }
+    ExpectFinalClocks(said, c.gameEnded ? end : std::nullopt, joinerCloses);
     EXPECT_EQ(Occurrences(said, "told the player: match-closed"), 1) << said;
 }
 
@@ -204,6 +212,50 @@ INSTANTIATE_TEST_SUITE_P(
         Closing{"OnlineJoinerGivesUpAndLeaves", Way::Online, "give up and leave", "three dominoes as X", 5,
                 "C.UTF-8", "1920x1080", "You win\nMatch closed", "closed the match", "01", "00", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A LAN joiner asleep (SIGSTOP) past its seat's time, whose seat another player then takes:
+// woken, it hears how its game ended (the host's state) and then match-full. Its board shows
+// the game as the host ended it, three dominoes (the last one it never saw laid), the loss
+// by abandonment told once, and the closed match's way back; no other box.
+TEST(ClosedMatchLate, AJoinerWokenAfterItsSeatWasTakenShowsTheEndAndOnlyTheWayBack) {
+    TempDir temp;
+    const std::filesystem::path shots = std::getenv("QEL_TEST_SHOTS") ? std::getenv("QEL_TEST_SHOTS") : temp.path();
+    const Closing c{"LanSeatTakenWhileAway", Way::Lan, "", "", 3, "C.UTF-8", "540x960", "X wins\nMatch closed",
+                    "away longer than the seat", "00", "01", true};
+    const Marks marks;
+    QelProcess host(QEL_BINARY, "late-host"), sleeper(QEL_BINARY, "late-sleeper"), third(QEL_BINARY, "late-third");
+    const std::uint16_t port = StartLanHost(
+        host, std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n" + XPlays(0, 1) +
+                  WaitPieces(2, 120) + Lay(kXMoves[1].k, kXMoves[1].row, kXMoves[1].col) + WaitPieces(3, 120) +
+                  "box did not come back 300\nanswer OK 10\n" + marks.Stay("host"));
+    ASSERT_NE(port, 0) << host.AllOutput();
+    const std::vector<std::string> at = {"--port", std::to_string(port)};
+    sleeper.Start(std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n" + OPlays(0, 1) +
+                      WaitPieces(2, 120) + ClosedLooks(c, shots, "NetPlayer"),
+                  at);
+    ASSERT_TRUE(sleeper.WaitForOutput("board after move 2 of game 1", 120s)) << sleeper.AllOutput() << host.AllOutput();
+    sleeper.Signal(SIGSTOP);
+    // The host finds the link silent, keeps the seat for its time, and ends the game.
+    const bool decided = host.WaitForOutput("told the player: won-by-abandon", 180s);
+    if (decided) third.Start(std::string(kToLanMenu) + JoinAt("127.0.0.1") + marks.Stay("third"), at);
+    const bool taken = decided && third.WaitForOutput("match state: game 1, over", 120s);
+    sleeper.Signal(SIGCONT);   // also when the test fails here, so the program can be stopped
+    ASSERT_TRUE(taken) << "host:\n" << host.AllOutput() << "\nthird:\n" << third.AllOutput();
+    const auto woken = sleeper.Wait(240s);
+    const std::string all = "sleeper:\n" + sleeper.AllOutput() + "\nhost:\n" + host.AllOutput() + "\nthird:\n" + third.AllOutput();
+    ASSERT_EQ(woken, 0) << all;
+    EXPECT_TRUE(marks.AllLooked({{&host, "host"}, {&third, "third"}}, 60s)) << all;
+
+    const std::string said = sleeper.Output();
+    EXPECT_NE(said.find("cannot join at 127.0.0.1:" + std::to_string(port) + ": the match is full"), std::string::npos) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: lost-by-abandon"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: match-closed"), 0) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: cannot-connect"), 0) << said;
+    const auto end = EndOf(said), hostsEnd = EndOf(host.Output());
+    ASSERT_TRUE(end && hostsEnd) << all;
+    EXPECT_EQ(*end, *hostsEnd);
+    ExpectFinalClocks(said, end, false);
+}
 
 }  // namespace
 }  // namespace qel::test

@@ -421,7 +421,9 @@ Object.assign(cases, {
       let script = 'frames 3\npress BtnInternetPlaer\nframes 3\nexpect-scene MatchPlayer\n' +
                    'press BtnListMatchs\nchoose duel 60\nanswer OK 60\nwait TextListMatchs text Disconnect 30\npress BtnNewGame\n';
       oMoves.forEach((move, i) => { script += `wait TxtScore text ${2 * i + 1} 120\n${layLine(move)}`; });
-      script += 'wait BtnNewGame active true 120\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\nquit\n';
+      // Once it has seen the end, it leaves the match for good from its menu: the match closes.
+      script += 'wait BtnNewGame active true 120\nexpect EndLineObj active true\nwait OpponentHelperWins text 01 30\n' +
+                'press BtnBack\nwait TextListMatchs text Disconnect 30\npress BtnListMatchs\nframes 10\nquit\n';
       joiner = startNativeQel(script, ['--server', `127.0.0.1:${server.port}`]);
       await server.waitForLog("joined match 'duel'", 120000);
       await answerOk(page, 'the box that says the other player came', 120000);
@@ -452,6 +454,23 @@ Object.assign(cases, {
       await shot(page, 'online-won');
       const status = await joiner.wait(120000);
       if (status !== 0) throw new Error(`the desktop program ended with ${status}:\n${joiner.output.slice(-4000)}`);
+
+      // The match is closed: the page's board keeps its end and both panels, offers no New
+      // game, and its way back leads to the online menu.
+      await server.waitForLog("match 'duel' closed", 60000);
+      const said = await answerOk(page, 'the box that says the match closed', 60000);
+      if (!said.includes('closed the match')) throw new Error(`the box says "${said}"`);
+      const looks = { BtnLeave: ['active', 'true'], BtnNewGame: ['active', 'false'], LocalHelperWins: ['text', '01'],
+                      OpponentHelperWins: ['text', '00'], LocalHelperTime: ['active', 'true'],
+                      TxtBanner: ['text', 'You win\nMatch closed'], TxtScore: ['text', '9'] };
+      for (const [name, [property, value]] of Object.entries(looks)) {
+        const seen = await hook(page, 'qel_property', name, property);
+        if (seen !== value) throw new Error(`after the close ${name} ${property} is ${JSON.stringify(seen)}, not ${JSON.stringify(value)}`);
+      }
+      await shot(page, 'online-closed');
+      await waitFor('the way back armed', async () => (await hook(page, 'qel_property', 'BtnLeave', 'interactable')) === 'true', 20000);
+      await tap(page, 'BtnLeave');
+      await waitForScene(page, 'MatchPlayer');
     } catch (error) {
       if (joiner) error.message += `\nthe desktop program's output:\n${joiner.output.slice(-3000)}`;
       error.message += `\nthe server's log:\n${server.log.slice(-3000)}`;
