@@ -6,6 +6,7 @@
 // which leads there. With QEL_TEST_SHOTS=DIR the screens are kept there.
 #include "tests/connection/OnlineScripts.h"
 #include "tests/state/TempDir.h"
+#include "tests/support/ProtocolPlayer.h"
 #include "tests/support/QelProcess.h"
 #include "tests/support/ServerProcess.h"
 #include "twoplayer/MatchClock.h"
@@ -255,6 +256,44 @@ TEST(ClosedMatchLate, AJoinerWokenAfterItsSeatWasTakenShowsTheEndAndOnlyTheWayBa
     ASSERT_TRUE(end && hostsEnd) << all;
     EXPECT_EQ(*end, *hostsEnd);
     ExpectFinalClocks(said, end, false);
+}
+
+// A qel-server that keeps its matches in memory only ends them when it stops: the real qel
+// (O) is told that the server stopped, and its board keeps the game as it was, cut short,
+// with the panels and the way back.
+TEST(ClosedMatchLate, AServerThatStopsWithItsMatchesLeavesTheBoardAsItWas) {
+    TempDir temp;
+    const std::filesystem::path shots = std::getenv("QEL_TEST_SHOTS") ? std::getenv("QEL_TEST_SHOTS") : temp.path();
+    const Closing c{"OnlineServerStops", Way::Online, "", "", 3, "C.UTF-8", "1920x1080", "Game over\nMatch closed",
+                    "match server stopped", "00", "00", false};
+    ServerProcess server(QEL_SERVER_BINARY, {"--no-state"});
+    ProtocolPlayer x(server.port());
+    x.Send(net::CreateMsg{"short-lived", "", {15, 300, true, true}});
+    ASSERT_TRUE(x.Next<net::CreatedMsg>()) << server.Log();
+    QelProcess o(QEL_BINARY, "closed-server-stops");
+    o.Start(std::string(kToOnlineMenu) + ListAndChoose("short-lived") + "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) +
+                Lay(2, 10, 0) + WaitPieces(3, 120) + ClosedLooks(c, shots, "MatchPlayer"),
+            {"--server", "127.0.0.1:" + std::to_string(server.port()), "--size", c.size});
+    ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << o.AllOutput();
+    x.Send(net::ReadyMsg{});
+    bool playing = false;
+    for (auto st = x.Next<net::StateMsg>(120s); st && !playing; st = playing ? st : x.Next<net::StateMsg>(120s))
+        playing = st->status == net::GameStatus::Playing;
+    ASSERT_TRUE(playing) << o.AllOutput() << server.Log();
+    x.Send(net::MoveMsg{1, 1, {7, 7}, {7, 8}});
+    ASSERT_TRUE(x.Next<net::MovedMsg>(120s));
+    const auto answered = x.Next<net::MovedMsg>(120s);
+    ASSERT_TRUE(answered && answered->move.n == 2) << o.AllOutput();
+    x.Send(net::MoveMsg{1, 3, {3, 3}, {3, 4}});
+    ASSERT_TRUE(x.Next<net::MovedMsg>(120s));
+    ASSERT_TRUE(o.WaitForOutput("board after move 3 of game 1", 120s)) << o.AllOutput();
+    const auto stopped = server.Stop();
+    ASSERT_TRUE(stopped) << "it had to be killed";
+    EXPECT_EQ(o.Wait(240s), 0) << o.AllOutput() << server.Log();
+    const std::string said = o.Output();
+    EXPECT_EQ(Occurrences(said, "told the player: server-ended"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: match-closed"), 0) << said;
+    ExpectFinalClocks(said, std::nullopt, false);
 }
 
 }  // namespace
