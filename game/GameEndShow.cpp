@@ -100,7 +100,6 @@ void GameEndShow::ShowEndNote(const std::string& note) {
 void GameEndShow::ShowClosed(const std::string& words, const std::string& note) {
     if (sinceEnd_ < 0) ShowEnd(words, {}, cellSize_);
     ShowEndNote(note);
-    closed_ = true;
     sinceClosed_ = 0;
     if (BtnNewGame) BtnNewGame->gameObject().SetActive(false);
     if (BtnLeave) {
@@ -121,7 +120,6 @@ void GameEndShow::Hide() {
     SetBanner("");
     sinceEnd_ = -1;
     sinceClosed_ = -1;
-    closed_ = false;
     if (BtnLeave) BtnLeave->gameObject().SetActive(false);
     noticeLeft_ = 0;
 }

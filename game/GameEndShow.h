@@ -78,7 +78,6 @@ public:
     // note; `words` may be empty), and the way back stands in New game's place, held back
     // as New game is, so a tap meant for New game does not leave the board.
     void ShowClosed(const std::string& words, const std::string& note);
-    bool Closed() const { return closed_; }
     // A notice that goes by itself after kSidesNotice.
     void ShowNotice(const std::string& text);
     // Banner and glows away (new game, undo).
@@ -100,7 +99,6 @@ private:
     float cellSize_ = 1;
     float sinceEnd_ = -1;      // < 0: no end on show
     float sinceClosed_ = -1;   // < 0: the match is not closed
-    bool closed_ = false;
     float noticeLeft_ = 0;     // > 0: a notice on show
     float pulse_ = 0;
 };

@@ -99,7 +99,6 @@ public:
     // game and the match panels stay as they were; nothing more is laid, and the way back
     // to the menu takes New game's place. `note` says that the match is closed.
     void MatchClosed(const std::string& note);
-    bool IsMatchClosed() const { return matchClosed_; }
 
     // The other buttons.
     void onButtonNewGame();

@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
+#include "engine/UI.h"
 #include "game/LnGameMain.h"
 #include "game/QELUIDominos.h"
 #include "net/Match.h"
@@ -162,6 +163,92 @@ TEST_F(PendingMoveTest, AConnectionThatGoesTakesThePendingDominoWithIt) {
     EXPECT_EQ(Piece(3), nullptr);
     EXPECT_EQ(Prop("TxtScore", "text"), "2") << "the board keeps what the host laid";
     EXPECT_EQ(Opacity(2), 255);
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// The match of the board is closed for good (the connection layer says so): the board keeps
+// the last game as it was, shows no New game and nothing to lay, and the way back stands in
+// New game's place, held back as New game is.
+class ClosedBoardTest : public PendingMoveTest {
+protected:
+    engine::Vec2 Middle(const std::string& name) const {
+        const engine::Rect r = driver_->Find(name)->GetComponent<engine::RectTransform>()->ScreenRect();
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+};
+
+TEST_F(ClosedBoardTest, TheLastGameStaysWithTheClosedNoteAndNothingMoreCanBeLaid) {
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        const char* banner;
+        int dominoes;
+    } cases[] = {
+        {"after the other side gave up",
+         [this] {
+             HostLays(Seat::Creator, {1, 1}, {1, 2});
+             HostSays([](net::Match& m) { m.Resign(Seat::Joiner); });
+             driver_->RunFrames(2);
+         },
+         "You win\nMatch closed", 1},
+        {"with a candidate on show",
+         [this] {
+             HostLays(Seat::Creator, {1, 1}, {1, 2});
+             HostLays(Seat::Joiner, {3, 3}, {3, 4});
+             ASSERT_TRUE(Press("BtnDomino1"));
+             TapCell(Cell(7, 7));
+             ASSERT_TRUE(Active("BtnOk"));
+         },
+         "Game over\nMatch closed", 2},
+        {"with the player's domino on its way", [this] { LayThirdDomino(); }, "Game over\nMatch closed", 2},
+        {"before any domino", [] {}, "Match closed", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterMatch(15);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        Game().MatchClosed("Match closed");
+        view_.reset();   // the connection's view goes with the match
+        driver_->RunFrames(2);
+        EXPECT_EQ(Prop("TxtBanner", "text"), c.banner);
+        EXPECT_EQ(Prop("TxtScore", "text"), std::to_string(c.dominoes));
+        EXPECT_EQ(QELUIDominos::LastNum, c.dominoes) << "no candidate, no pending domino";
+        EXPECT_FALSE(PendingShown());
+        for (const char* hidden : {"BtnNewGame", "BtnOk", "BtnCancel", "BtnDomino1", "BtnDomino2", "BtnDomino3", "BtnDomino4"})
+            EXPECT_FALSE(Active(hidden)) << hidden;
+        EXPECT_TRUE(Active("BtnLeave"));
+        // A cell tapped now lays nothing.
+        TapCell(Cell(9, 9));
+        driver_->RunFrames(60);
+        EXPECT_EQ(QELUIDominos::LastNum, c.dominoes);
+        EXPECT_EQ(Prop("TxtBanner", "text"), c.banner) << "the banner stays";
+        EXPECT_FALSE(Active("BtnNewGame"));
+    }
+}
+
+TEST_F(ClosedBoardTest, APressOnTheWayBackBegunBeforeItArmedStaysAndAFreshOneLeaves) {
+    EnterMatch(15);
+    HostSays([](net::Match& m) { m.Resign(Seat::Joiner); });
+    driver_->RunFrames(40);   // New game has armed
+    Game().MatchClosed("Match closed");
+    view_.reset();
+    driver_->RunFrames(1);
+    EXPECT_EQ(Prop("BtnLeave", "interactable"), "false");
+    const engine::Vec2 middle = Middle("BtnLeave");
+    driver_->TouchDown(0, middle);
+    driver_->RunFrames(45);   // past the pause, the finger still down
+    EXPECT_EQ(Prop("BtnLeave", "interactable"), "true");
+    driver_->TouchUp(0, middle);
+    driver_->RunFrames(2);
+    EXPECT_EQ(driver_->SceneName(), "Game01") << "the tap meant for New game left nothing";
+    driver_->Tap(middle);
+    driver_->RunFrames(3);
+    EXPECT_EQ(driver_->SceneName(), "NetPlayer");
 }
 
 }  // namespace
