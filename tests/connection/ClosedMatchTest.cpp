@@ -221,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClosedMatchLate, AJoinerWokenAfterItsSeatWasTakenShowsTheEndAndOnlyTheWayBack) {
     TempDir temp;
     const std::filesystem::path shots = std::getenv("QEL_TEST_SHOTS") ? std::getenv("QEL_TEST_SHOTS") : temp.path();
-    const Closing c{"LanSeatTakenWhileAway", Way::Lan, "", "", 3, "C.UTF-8", "540x960", "X wins\nMatch closed",
-                    "away longer than the seat", "00", "01", true};
+    const Closing c{"LanSeatTakenWhileAway", Way::Lan, "", "", 3, "C.UTF-8", "540x960",
+                    "Away too long: X wins\nMatch closed", "away longer than the seat", "00", "01", true};
     const Marks marks;
     QelProcess host(QEL_BINARY, "late-host"), sleeper(QEL_BINARY, "late-sleeper"), third(QEL_BINARY, "late-third");
     const std::uint16_t port = StartLanHost(
