@@ -197,7 +197,7 @@ void Hash(Hasher& hash) {
         hash.Add(st.wordWrap);
         hash.Add(st.textColor);
         hash.Add(st.backgroundColor);
-        hash.Add(st.background.get());
+        hash.Add(st.background ? st.background->serial() : 0);
         hash.Add(st.background ? st.background->version : 0);
         hash.Add(st.border);
         hash.Add(st.alignment);

@@ -393,7 +393,7 @@ void UISystem::Hash(Hasher& hash, const std::vector<Node>& nodes) const {
         if (auto* image = n.object->GetComponent<Image>()) {
             const Sprite* s = image->ShownSprite();
             hash.Add(s);
-            hash.Add(s && s->texture ? s->texture.get() : nullptr);
+            hash.Add(s && s->texture ? s->texture->serial() : 0);
             hash.Add(s && s->texture ? s->texture->version : 0);
             hash.Add(image->color);
             hash.Add(image->preserveAspect);

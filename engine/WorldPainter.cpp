@@ -56,7 +56,7 @@ std::uint64_t ItemHash(const WorldScene::Item& item) {
         const Material& m = item.quad->material;
         hash.Add(item.quad->WorldSize());
         hash.Add(m.shader);
-        hash.Add(m.mainTexture.get());
+        hash.Add(m.mainTexture ? m.mainTexture->serial() : 0);
         hash.Add(m.mainTexture ? m.mainTexture->version : 0);
         hash.Add(m.color);
         hash.Add(m.GetInt("_isRotat"));
@@ -64,7 +64,7 @@ std::uint64_t ItemHash(const WorldScene::Item& item) {
         hash.Add(item.line->points);
         hash.Add(item.line->width);
         hash.Add(item.line->color);
-        hash.Add(item.line->texture.get());
+        hash.Add(item.line->texture ? item.line->texture->serial() : 0);
         hash.Add(item.line->texture ? item.line->texture->version : 0);
     }
     return hash.value();

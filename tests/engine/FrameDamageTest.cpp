@@ -102,13 +102,14 @@ std::shared_ptr<Texture> PatternTexture(int w, int h) {
 // A picture that a step replaces by another one in the very same place in memory, drawn at
 // its own size (straight from its pixels headless): the frame must not take the new one for
 // the old.
-std::optional<Texture> swatchSlot;
-std::shared_ptr<Sprite> Swatch(Color c) {
-    swatchSlot.reset();
+std::shared_ptr<Texture> InSlot(std::optional<Texture>& slot, Color c) {
+    slot.reset();
     const std::uint32_t p = c.r | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24;
-    swatchSlot.emplace(40, 40, std::vector<std::uint32_t>(40 * 40, p));
-    return std::make_shared<Sprite>(Sprite{"swatch", std::shared_ptr<Texture>(&*swatchSlot, [](Texture*) {})});
+    slot.emplace(40, 40, std::vector<std::uint32_t>(40 * 40, p));
+    return std::shared_ptr<Texture>(&*slot, [](Texture*) {});
 }
+std::optional<Texture> swatchSlot, patchSlot;
+std::shared_ptr<Sprite> Swatch(Color c) { return std::make_shared<Sprite>(Sprite{"swatch", InSlot(swatchSlot, c)}); }
 
 class StageGUI : public ComponentOf<StageGUI, Behaviour> {
 public:
@@ -169,6 +170,12 @@ void BuildStage() {
     pr.size = {0.8f, 1.6f};
     pr.material.shader = Shader::Find("Legacy Shaders/Transparent/Diffuse");
     pr.material.mainTexture = TwoHalvesTexture();
+    auto& patch = CreateObject("patch");
+    patch.transform.localPosition = {-1.6f, -3.2f, 0};
+    auto& patchLook = patch.AddComponent<Renderer>();
+    patchLook.size = {0.5f, 0.5f};
+    patchLook.material.shader = Shader::Find("Legacy Shaders/Transparent/Diffuse");
+    patchLook.material.mainTexture = InSlot(patchSlot, {90, 90, 240, 255});
     auto& line = CreateObject("line");
     auto& lr = line.AddComponent<LineRenderer>();
     lr.points[0] = {-1.5f, -2, 0.6f};
@@ -335,6 +342,35 @@ TEST(FrameDamage, AFramePutsBackOnlyWhatChangedAndNothingWhenNothingDid) {
     std::vector<long long> restored;
     RunStage(false, Where::Headless, &restored);
     ExpectPutBack(restored);
+}
+
+// Nothing asks for a redraw here: the frame loop itself must see that a picture changed,
+// though the new texture took the old one's address and version (a world item's, then a
+// control's).
+TEST(FrameDamage, APictureInTheOldOnesPlaceShowsWithoutARedrawAsked) {
+    const std::function<void()> replacements[] = {
+        [] { FindObject("patch")->GetComponent<Renderer>()->material.mainTexture = InSlot(patchSlot, {240, 200, 40, 255}); },
+        [] { FindObject("swatch")->GetComponent<Image>()->sprite = Swatch({200, 40, 160, 255}); },
+    };
+    std::vector<Frame> frames[2];
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "drawn whole" : "drawn where it changed");
+        ScopedEnv changed("QEL_CHANGED_ONLY", whole ? "0" : nullptr);
+        stage = Stage{};
+        SceneManager::Register("FrameDamage", BuildStage);
+        TestDriver driver(270, 480);
+        driver.LoadScene("FrameDamage", 3);
+        driver.RunFrames(2);
+        Frame before = Capture(driver);
+        for (const auto& replace : replacements) {
+            replace();
+            driver.RunFrames(1);
+            frames[whole].push_back(Capture(driver));
+            EXPECT_GT(DifferingPixels(before, frames[whole].back()), 0);
+            before = frames[whole].back();
+        }
+    }
+    for (std::size_t i = 0; i < frames[0].size(); ++i) EXPECT_EQ(DifferingPixels(frames[0][i], frames[1][i]), 0);
 }
 
 // OpenGL drawn by Mesa in software, in a real X window of an X server of the test's own: the
