@@ -107,7 +107,7 @@ std::string UsageText() {
            "\n"
            "Script lines: tap X Y | drag X1 Y1 X2 Y2 FRAMES | press NAME | key NAME\n"
            "  (Escape, ctrl+z, Left, 1) | frames N | shot FILE.png | expect NAME\n"
-           "  active|interactable|text|sprite VALUE (\\n = line break) | expect-scene NAME |\n"
+           "  active|interactable|text|sprite|focus VALUE (\\n = line break) | expect-scene NAME |\n"
            "  wait NAME PROPERTY VALUE SECONDS | type NAME TEXT | answer OK|Yes|No SECONDS |\n"
            "  choose NAME SECONDS | box TEXT SECONDS | log NAME PROPERTY | quit | # comment\n"
            "Keys: Esc back, Ctrl+Q quit, F11 full screen, Ctrl+N new game, Ctrl+Z undo; on\n"

@@ -23,6 +23,7 @@ constexpr Shortcut kShortcuts[] = {
     {"Escape", "Help01", "BtnMMenu"},
     {"Escape", "FeedBack01", "BtnMMenu"},
     {"Escape", "ImageSelect", "BtnBack"},
+    {"Escape", "Stats", "BtnBack"},
     {"Escape", "", "BtnMainMenu"},
     {"ctrl+n", "", "BtnNewGame"},
     {"ctrl+z", "Game01", "BtnUnDo"},

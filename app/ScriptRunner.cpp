@@ -80,8 +80,10 @@ using Verb = std::string (*)(VerbContext&);
 
 // What expect and wait can read of a control.
 void CheckProperty(const std::string& property) {
-    if (property != "active" && property != "interactable" && property != "text" && property != "sprite")
-        throw std::invalid_argument(fmt::format("unknown property '{}' (active, interactable, text, sprite)", property));
+    if (property != "active" && property != "interactable" && property != "text" && property != "sprite" &&
+        property != "focus")
+        throw std::invalid_argument(
+            fmt::format("unknown property '{}' (active, interactable, text, sprite, focus)", property));
 }
 
 std::string Mismatch(const engine::TestDriver& driver, const std::string& name, const std::string& property,

@@ -6,11 +6,13 @@
 #include "engine/internal/GUIState.h"
 #include "engine/internal/Graphics.h"
 #include "engine/internal/UISystem.h"
+#include "engine/internal/World.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -101,7 +103,8 @@ bool AnyTouchBegan() {
 }  // namespace
 
 void UISystem::DispatchKeys(const std::vector<Node>& nodes) {
-    if (AnyTouchBegan()) keyFocusShown_ = false;
+    if (AnyTouchBegan()) keyFocusShown_ = keysUsed_ = false;
+    if (Keyboard::AnyPressed()) keysUsed_ = true;
     if (!Keyboard::AnyPressed() || focusedField() || GUI::ModalShowing()) return;
     const auto buttons = FocusableControls(nodes);
     if (buttons.empty()) return;
@@ -133,6 +136,27 @@ void UISystem::DispatchKeys(const std::vector<Node>& nodes) {
     else if (Keyboard::Take("Down")) focus(shown ? Nearest(buttons, current, {0, 1}) : 0);
     else if (Keyboard::Take("Up")) focus(shown ? Nearest(buttons, current, {0, -1}) : 0);
     else if (shown && TakeEnter()) Activate(Target{Kind::Ui, buttons[current].object->ref(), -1});
+}
+
+void UISystem::SceneRequested(const std::string& from) {
+    const GameObject* button = clicking_;
+    requestedBy_ = button && World::Get().activeScene() == from ? button->name : std::string();
+}
+
+void UISystem::SceneBuilt(const std::string& from, const std::string& to) {
+    const std::string opener = std::exchange(requestedBy_, {});
+    const auto back = std::find_if(trail_.begin(), trail_.end(), [&](const Opening& o) { return o.scene == to; });
+    if (back == trail_.end()) {
+        if (!from.empty()) trail_.push_back({from, opener});
+        return;
+    }
+    const std::string returnTo = back->opener;
+    trail_.erase(back, trail_.end());
+    GameObject* button = returnTo.empty() ? nullptr : World::Get().Find(returnTo);
+    if (!button || !button->activeInHierarchy() || !TakesFocus(*button)) return;
+    keyFocus_ = button->ref();
+    // Esc that brought the player back is a key of this frame, not yet seen by DispatchKeys.
+    keyFocusShown_ = keysUsed_ || Keyboard::AnyPressed();
 }
 
 GameObject* UISystem::keyboardFocus() const { return keyFocusShown_ ? keyFocus_.get() : nullptr; }

@@ -4,7 +4,9 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/internal/UISystem.h"
 #include "engine/internal/World.h"
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +22,7 @@ void World::RequestScene(std::string_view name) {
         return;
     }
     pendingScene_ = std::string(name);
+    UISystem::Get().SceneRequested(activeScene_);
 }
 
 std::shared_ptr<AsyncOperation> World::RequestSceneAsync(std::string_view name) {
@@ -31,6 +34,7 @@ std::shared_ptr<AsyncOperation> World::RequestSceneAsync(std::string_view name) 
         return op;
     }
     asyncOps_.push_back(op);
+    UISystem::Get().SceneRequested(activeScene_);
     return op;
 }
 
@@ -47,7 +51,7 @@ void World::BuildScene(const std::string& name) {
     for (GameObject* o : Snapshot())
         if (!o->transform.parent() && !IsKept(*o)) DestroyNow(*o);
     Compact();
-    activeScene_ = name;
+    const std::string from = std::exchange(activeScene_, name);
     ++deferAwake_;
     try {
         scenes_.at(name)();
@@ -59,6 +63,7 @@ void World::BuildScene(const std::string& name) {
     AwakePending();
     // Start the new scene before its first picture is drawn.
     RunStarts();
+    UISystem::Get().SceneBuilt(from, name);
     Resources::ReleaseUnused();
 }
 

@@ -167,6 +167,7 @@ std::optional<std::string> ObjectProperty(std::string_view name, std::string_vie
     GameObject* o = FindObject(name);
     if (!o) return std::nullopt;
     if (property == "active") return Bool(o->activeInHierarchy());
+    if (property == "focus") return Bool(ui::KeyboardFocus() == o);   // the keyboard's ring is on it
     if (property == "interactable") {
         if (auto* b = o->GetComponent<Button>()) return Bool(b->interactable);
         if (auto* f = o->GetComponent<InputField>()) return Bool(f->interactable);

@@ -89,7 +89,12 @@ Button::State Button::CurrentState() const {
 }
 
 void Button::Click() {
-    if (interactable && gameObject().activeInHierarchy() && onClick) onClick();
+    if (!interactable || !gameObject().activeInHierarchy() || !onClick) return;
+    UISystem& ui = UISystem::Get();
+    const GameObject* outer = ui.clicking();
+    ui.Clicking(&gameObject());
+    onClick();
+    ui.Clicking(outer);
 }
 
 void InputField::SetText(std::string value) {
@@ -613,6 +618,10 @@ void UISystem::Reset() {
     focused_.reset();
     keyFocus_.reset();
     keyFocusShown_ = false;
+    keysUsed_ = false;
+    clicking_ = nullptr;
+    requestedBy_.clear();
+    trail_.clear();
 }
 
 }  // namespace engine

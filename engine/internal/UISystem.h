@@ -47,6 +47,15 @@ public:
     void DrawFocus(Graphics& graphics, const std::vector<Node>& nodes) const;
     void HashFocus(Hasher& hash) const;
 
+    // The way back through the screens: a button whose own press asks for another scene
+    // opened it; coming back to the scene it stood in, the focus is on that button again
+    // (the ring shows when the player uses the keyboard). Every screen of the way is kept
+    // once: going back to one drops the screens opened after it.
+    void Clicking(const GameObject* button) { clicking_ = button; }
+    const GameObject* clicking() const { return clicking_; }
+    void SceneRequested(const std::string& from);
+    void SceneBuilt(const std::string& from, const std::string& to);
+
     // The world object whose collider is topmost (highest z) under a screen point.
     static GameObject* HitWorld(Vec2 screen);
 
@@ -72,6 +81,15 @@ private:
     ObjectRef focused_;
     ObjectRef keyFocus_;
     bool keyFocusShown_ = false;
+    bool keysUsed_ = false;   // the last thing the player used was a key, not a pointer
+
+    struct Opening {
+        std::string scene;    // the screen it was opened from
+        std::string opener;   // the button pressed there; empty when no button asked
+    };
+    const GameObject* clicking_ = nullptr;   // the button whose handler runs now
+    std::string requestedBy_;                // the button that asked for the scene to come
+    std::vector<Opening> trail_;
 };
 
 }  // namespace engine

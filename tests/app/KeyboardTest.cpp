@@ -51,6 +51,60 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EscapeIsBack,
                                            SceneBack{"BtnOption", "Menu01"}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
+// Back from a screen, the focus is on the button that opened it, however the screen was
+// opened and however deep the way went.
+struct WayBack {
+    const char* name;
+    const char* script;   // from the start menu to the screen before the last Escape
+    const char* scene;    // where the last Escape leads
+    const char* opener;   // the focused button there
+};
+
+class FocusComesBack : public Keyboard, public ::testing::WithParamInterface<WayBack> {};
+
+TEST_P(FocusComesBack, ToTheOpener) {
+    const WayBack& c = GetParam();
+    const std::string script = std::string("frames 3\n") + c.script + "frames 3\nkey Escape\nframes 3\nexpect-scene " +
+                               c.scene + "\nexpect " + c.opener + " focus true\nquit\n";
+    EXPECT_EQ(Run(c.name, script), 0) << run_.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, FocusComesBack,
+    ::testing::Values(
+        WayBack{"OnePlayerByKeys", "key Tab\nkey Return\nframes 3\nexpect-scene OnePlayer\n", "StartMenu", "BtnOnePlaer"},
+        WayBack{"OnePlayer", "press BtnOnePlaer\n", "StartMenu", "BtnOnePlaer"},
+        WayBack{"Lan", "press BtnNetPlaer\n", "StartMenu", "BtnNetPlaer"},
+        WayBack{"Online", "press BtnInternetPlaer\n", "StartMenu", "BtnInternetPlaer"},
+        WayBack{"Settings", "press BtnOption\n", "StartMenu", "BtnOption"},
+        WayBack{"Help", "press BtnHelp\n", "StartMenu", "BtnHelp"},
+        WayBack{"Stats", "press BtnOnePlaer\nframes 3\npress BtnStats\nframes 3\nexpect-scene Stats\n", "OnePlayer",
+                "BtnStats"},
+        WayBack{"Board", "press BtnOnePlaer\nframes 3\npress BtnNewGame\nframes 5\nexpect-scene Game01\n", "OnePlayer",
+                "BtnNewGame"},
+        // Help's button leads home, to the start menu: the focus is on the button that set out
+        // from there.
+        WayBack{"HelpFromSettings", "press BtnOption\nframes 3\npress BtnHelp\nframes 3\nexpect-scene Help01\n",
+                "StartMenu", "BtnOption"},
+        // Two screens deep and back twice: the first screen's opener.
+        WayBack{"OnePlayerAfterStats",
+                "press BtnOnePlaer\nframes 3\npress BtnStats\nframes 3\nkey Escape\nframes 3\nexpect-scene OnePlayer\n"
+                "expect BtnStats focus true\n",
+                "StartMenu", "BtnOnePlaer"},
+        // Back after a way out and in again: the last opener counts.
+        WayBack{"LanAfterHelp",
+                "press BtnHelp\nframes 3\nkey Escape\nframes 3\npress BtnNetPlaer\nframes 3\nexpect-scene NetPlayer\n",
+                "StartMenu", "BtnNetPlaer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pointer press hides the ring again: the focus waits on the opener for the next key.
+TEST_F(Keyboard, BackByAPointerShowsNoRing) {
+    EXPECT_EQ(Run("back-by-tap", "frames 3\npress BtnNetPlaer\nframes 3\npress BtnMainMenu\nframes 3\n"
+                                 "expect-scene StartMenu\nexpect BtnNetPlaer focus false\nquit\n"),
+              0)
+        << run_.output();
+}
+
 TEST_F(Keyboard, CtrlNStartsAGameAndCtrlZTakesTheMoveBack) {
     const std::string script = std::string(kToBoard) + kAwayFromTheCentre +
                                "key 2\nkey Return\nframes 2\nexpect BtnOk active true\n"
