@@ -80,17 +80,20 @@ using Verb = std::string (*)(VerbContext&);
 
 // What expect and wait can read of a control.
 void CheckProperty(const std::string& property) {
-    if (property != "active" && property != "interactable" && property != "text" && property != "sprite" &&
-        property != "focus")
+    if (property != "active" && property != "interactable" && property != "text" && property != "start" &&
+        property != "sprite" && property != "focus")
         throw std::invalid_argument(
-            fmt::format("unknown property '{}' (active, interactable, text, sprite, focus)", property));
+            fmt::format("unknown property '{}' (active, interactable, text, start, sprite, focus)", property));
 }
 
 std::string Mismatch(const engine::TestDriver& driver, const std::string& name, const std::string& property,
                      const std::string& expected) {
-    auto found = driver.Property(name, property);
+    // start: the text begins with the value (the rest may differ from machine to machine).
+    const bool start = property == "start";
+    auto found = driver.Property(name, start ? "text" : property);
     if (!found) return fmt::format("'{}' has no {} (no such object or control)", name, property);
-    if (*found != expected) return fmt::format("{} {} is \"{}\", not \"{}\"", name, property, *found, expected);
+    if (start ? found->rfind(expected, 0) != 0 : *found != expected)
+        return fmt::format("{} {} is \"{}\", not \"{}\"", name, start ? "text" : property, *found, expected);
     return {};
 }
 

@@ -67,8 +67,12 @@ void LanHost::Poll() {
     }
     if (!room_) return;
     // A joiner that stays away too long has left the match.
-    if (!joiner_ && room_->IsTaken(net::Seat::Joiner) && now_() - joinerLostAt_ > kSeatSeconds)
+    if (!joiner_ && room_->IsTaken(net::Seat::Joiner) && now_() - joinerLostAt_ > kSeatSeconds) {
         Dispatch(room_->Expire(net::Seat::Joiner));
+        engine::Log("the opponent did not come back in its seat's time");
+        if (Ended()) return;
+        view_.Tell(PlayerScreen::Notice::OpponentNotBack);
+    }
     Dispatch(room_->Tick());
 }
 
@@ -101,6 +105,8 @@ void LanHost::OnMessage(net::ConnectionId id, const std::string& text) {
         joiner_.reset();
         Dispatch(room_->Release(net::Seat::Joiner));
         server_->Close(id, "left the match");
+        engine::Log("the opponent left the match");
+        if (!Ended()) view_.Tell(PlayerScreen::Notice::OpponentLeft);
         return;
     }
     Dispatch(room_->Handle(net::Seat::Joiner, message));
@@ -150,6 +156,7 @@ void LanHost::ComeBackLate(net::ConnectionId id) {
 void LanHost::SeatJoiner(net::ConnectionId id, bool resumed) {
     unseated_.erase(id);
     joiner_ = id;
+    if (room_ && !resumed) view_.NewOpponent();   // the seat's player before it left
     if (!room_) {
         // The options as they stand when the opponent arrives fix the match.
         room_ = std::make_unique<net::MatchRoom>("lan", options_(), net::SteadyMatchClock());

@@ -112,9 +112,11 @@ void LanJoiner::OnBoard() { SayReady(); }
 
 void LanJoiner::ToHost(const net::Message& message) { connection_.Send(message); }
 
+// Left on purpose: the seat is the host's to give away, so its token is not tried again.
 void LanJoiner::Leave() {
     if (connection_.IsOpen()) connection_.Send(net::CancelMsg{});
     connection_.Close();
+    if (connection_.IsSeated()) connection_.ForgetToken();
 }
 
 }  // namespace qel

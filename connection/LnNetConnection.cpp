@@ -21,16 +21,15 @@ namespace {
 
 const std::string& Txt(const TextTable& table) { return Ln_GlMbr::Txt(table); }
 
-// The text under Create game: where the opponent must connect.
-std::string HostInfoText(std::uint16_t port) {
+// The last line under Create game: where the opponent must connect.
+std::string HostAddressesText(std::uint16_t port) {
     std::vector<std::string> addresses = netplay::LocalAddresses();
     if (addresses.empty()) addresses.push_back("127.0.0.1");
-    std::string text = Txt(Ln_GlMbr::LGS_INF_HOSTINFO);
+    std::string text;
     for (std::size_t i = 0; i < addresses.size() && i < 3; ++i) {
         const bool v6 = addresses[i].find(':') != std::string::npos;
         const std::string host = v6 ? fmt::format("[{}]", addresses[i]) : addresses[i];
-        text += (i == 0 ? "\n" : ", ") +
-                (port == LnNetConnection::kDefaultPort ? host : fmt::format("{}:{}", host, port));
+        text += (i == 0 ? "" : ", ") + (port == LnNetConnection::kDefaultPort ? host : fmt::format("{}:{}", host, port));
     }
     return text;
 }
@@ -119,7 +118,7 @@ void LnNetConnection::StartHost() {
     auto host = std::make_unique<LanHost>(screen_, OptionsFromMenu, SteadySeconds);
     if (!net::CanHost()) return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_PAGECANNOTHOST));
     if (!host->Start(port, true)) return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_ERR_NETCOM));
-    hostInfo_ = HostInfoText(host->Port());
+    hostAddresses_ = HostAddressesText(host->Port());
     host_ = host.get();
     client_ = std::move(host);
     role_ = Role::Host;
@@ -217,8 +216,12 @@ void LnNetConnection::Update() {
                     engine::SceneManager::ActiveSceneName());
         Disconnect();
     }
-    // The menu's label under Create game says where to connect, whenever the menu shows.
-    if (role_ == Role::Host && Ln_GlMbr::LnNet && Ln_GlMbr::LnNet->TextHostInfo) Ln_GlMbr::LnNet->TextHostInfo->text = hostInfo_;
+    // The menu's label under Create game says where to connect, whenever the menu shows, and
+    // over it what became of the other player.
+    if (role_ == Role::Host && Ln_GlMbr::LnNet && Ln_GlMbr::LnNet->TextHostInfo) {
+        const std::string news = screen_.HostMenuNews();
+        Ln_GlMbr::LnNet->TextHostInfo->text = (news.empty() ? Txt(Ln_GlMbr::LGS_INF_HOSTINFO) : news) + "\n" + hostAddresses_;
+    }
     if (client_) {
         client_->Poll();
         if (client_->Ended()) {

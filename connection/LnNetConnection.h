@@ -69,7 +69,7 @@ private:
     std::unique_ptr<MatchClient> client_;
     LanHost* host_ = nullptr;        // client_ as the LAN host
     OnlineClient* online_ = nullptr; // client_ as the online client
-    std::string hostInfo_;
+    std::string hostAddresses_;   // where the opponent connects, while hosting
     Screen shown_ = Screen::Other;
     bool triedKeptSeat_ = false;
     bool triedKeptLanSeat_ = false;

@@ -16,6 +16,34 @@ const TextTable OPPONENT_AWAY_UNTIMED{
     "Rival sin conexión\npuesto guardado",
     "Adversaire absent\nplace gardée"};
 
+const TextTable OPPONENT_LEFT{
+    "Соперник ушёл\nждём другого",
+    "Opponent left\nwaiting for another",
+    "Gegner gegangen\nwarte auf neuen",
+    "El rival se fue\nesperando a otro",
+    "Adversaire parti\nen attente d'un autre"};
+
+const TextTable OPPONENT_NOT_BACK{
+    "Соперник не вернулся\nждём другого",
+    "Opponent not back\nwaiting for another",
+    "Gegner nicht zurück\nwarte auf neuen",
+    "El rival no volvió\nesperando a otro",
+    "Adversaire pas revenu\nen attente d'un autre"};
+
+const TextTable HOST_OPPONENT_LEFT{
+    "Другой игрок ушёл.\nНовый может подключиться к:",
+    "The other player left.\nAnother may connect to:",
+    "Der andere Spieler ist gegangen.\nEin neuer verbindet sich mit:",
+    "El otro jugador se fue.\nOtro puede conectarse a:",
+    "L'autre joueur est parti.\nUn autre peut se connecter à :"};
+
+const TextTable HOST_OPPONENT_NOT_BACK{
+    "Другой игрок не вернулся.\nНовый может подключиться к:",
+    "The other player did not come back.\nAnother may connect to:",
+    "Der andere Spieler kam nicht zurück.\nEin neuer verbindet sich mit:",
+    "El otro jugador no volvió.\nOtro puede conectarse a:",
+    "L'autre joueur n'est pas revenu.\nUn autre peut se connecter à :"};
+
 const TextTable CONNECTION_LOST{
     "Связь потеряна\nподключаемся...",
     "Connection lost\ntrying again...",

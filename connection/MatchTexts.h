@@ -10,6 +10,11 @@ namespace qel::MatchTexts {
 // The other player's connection is gone; its seat is kept for {} more seconds (or for a
 // while, when the host does not say).
 extern const TextTable OPPONENT_AWAY, OPPONENT_AWAY_UNTIMED;
+// The other player left the match on purpose, or did not come back in its seat's time: the
+// seat is free and another player may take it. Two short lines over the board.
+extern const TextTable OPPONENT_LEFT, OPPONENT_NOT_BACK;
+// The same in the LAN host's menu, two lines over the addresses another player connects to.
+extern const TextTable HOST_OPPONENT_LEFT, HOST_OPPONENT_NOT_BACK;
 // Our own connection broke and is being taken up again; the server stopped and the match
 // goes on on another one.
 extern const TextTable CONNECTION_LOST, SERVER_MOVED;

@@ -37,6 +37,8 @@ public:
     void Tell(PlayerScreen::Notice notice) { screen_.Tell(notice); }
     // Our connection was taken up again: the next state says so.
     void Reconnecting() { reconnecting_ = true; }
+    // A new player takes the other seat (the one before left it): its arrival is news.
+    void NewOpponent() { arrivedOnce_ = false; }
 
     bool HasMatch() const { return match_ != nullptr; }
     const net::Match* Match() const { return match_.get(); }

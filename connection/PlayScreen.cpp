@@ -146,6 +146,8 @@ static const char* NoticeName(PlayerScreen::Notice notice) {
     switch (notice) {
         case Notice::OpponentArrived: return "opponent-arrived";
         case Notice::OpponentAway: return "opponent-away";
+        case Notice::OpponentLeft: return "opponent-left";
+        case Notice::OpponentNotBack: return "opponent-not-back";
         case Notice::OpponentBack: return "opponent-back";
         case Notice::ConnectionLost: return "connection-lost";
         case Notice::ServerMoved: return "server-moved";
@@ -171,13 +173,27 @@ static const char* NoticeName(PlayerScreen::Notice notice) {
 void PlayScreen::Tell(Notice notice, int seconds) {
     engine::Log("told the player: {}", NoticeName(notice));
     switch (notice) {
-        case Notice::OpponentArrived: return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_OPPONENTSET));
+        case Notice::OpponentArrived:
+            opponentAway_ = false;
+            goneBanner_ = goneMenu_ = nullptr;
+            return Ln_msg::msgBox(Txt(Ln_GlMbr::LGS_INF_OPPONENTSET));
         case Notice::OpponentAway:
             opponentAway_ = true;
             awayUntil_ = seconds > 0 ? SteadySeconds() + seconds : -1;
+            goneBanner_ = goneMenu_ = nullptr;
             return;
+        case Notice::OpponentLeft:
+        case Notice::OpponentNotBack: {
+            const bool left = notice == Notice::OpponentLeft;
+            opponentAway_ = true;
+            awayUntil_ = -1;
+            goneBanner_ = left ? &MatchTexts::OPPONENT_LEFT : &MatchTexts::OPPONENT_NOT_BACK;
+            goneMenu_ = left ? &MatchTexts::HOST_OPPONENT_LEFT : &MatchTexts::HOST_OPPONENT_NOT_BACK;
+            return;
+        }
         case Notice::OpponentBack:
             opponentAway_ = false;
+            goneBanner_ = goneMenu_ = nullptr;
             return ClearAway();
         case Notice::ConnectionLost:
             ownTrouble_ = &MatchTexts::CONNECTION_LOST;
@@ -221,11 +237,20 @@ void PlayScreen::ShowAway(const net::Match& view) {
     std::string text;
     if (ownTrouble_) {
         text = Txt(*ownTrouble_);
+    } else if (goneBanner_) {
+        text = Txt(*goneBanner_);
     } else if (opponentAway_) {
         text = awayUntil_ < 0 ? Txt(MatchTexts::OPPONENT_AWAY_UNTIMED)
                               : fmt::format(fmt::runtime(Txt(MatchTexts::OPPONENT_AWAY)), SeatSecondsLeft());
     }
     if (!text.empty()) Ln_GlMbr::LnGm->EndShow.ShowNotice(text);
+}
+
+std::string PlayScreen::HostMenuNews() const {
+    if (goneMenu_) return Txt(*goneMenu_);
+    if (!opponentAway_) return {};
+    return awayUntil_ < 0 ? Txt(MatchTexts::OPPONENT_AWAY_UNTIMED)
+                          : fmt::format(fmt::runtime(Txt(MatchTexts::OPPONENT_AWAY)), SeatSecondsLeft());
 }
 
 int PlayScreen::SeatSecondsLeft() const {
@@ -236,6 +261,10 @@ int PlayScreen::SeatSecondsLeft() const {
 std::string PlayScreen::EndNoteText() const {
     if (ownTrouble_) {
         const std::string& text = Txt(*ownTrouble_);
+        return text.substr(0, text.find('\n'));
+    }
+    if (goneBanner_) {
+        const std::string& text = Txt(*goneBanner_);
         return text.substr(0, text.find('\n'));
     }
     if (opponentAway_) {
@@ -271,6 +300,7 @@ void PlayScreen::Ended() {
     endNote_ = nullptr;
     noteShown_.clear();
     opponentAway_ = false;
+    goneBanner_ = goneMenu_ = nullptr;
     ownTrouble_ = nullptr;
     Ln_GlMbr::isNetGameStart = false;
     if (!onBoard_) return netplay::DestroyMatchHelpers();

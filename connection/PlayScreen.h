@@ -20,6 +20,10 @@ public:
     void Tell(Notice notice, int seconds = 0) override;
     void Ended() override;
 
+    // The first lines of the LAN host's menu status, over the addresses to connect to: what
+    // became of the other player (away, left, not back), empty while there is no news.
+    std::string HostMenuNews() const;
+
     // The board is what the player sees (the play screen says so).
     void SetOnBoard(bool onBoard);
     bool OnBoard() const { return onBoard_; }
@@ -41,6 +45,10 @@ private:
     bool onBoard_ = false;
     double awayUntil_ = -1;       // the other side's seat is kept until then (steady seconds)
     bool opponentAway_ = false;
+    // Left, or not back in its seat's time: the seat is free for another player. The
+    // banner's words and the host menu's.
+    const TextTable* goneBanner_ = nullptr;
+    const TextTable* goneMenu_ = nullptr;
     const TextTable* ownTrouble_ = nullptr;   // our own connection's state, while it lasts
     const TextTable* endNote_ = nullptr;      // who waits for the next game, after an end
     std::string noteShown_;

@@ -31,6 +31,8 @@ public:
     enum class Notice {
         OpponentArrived,    // the other player took the seat, the first time only
         OpponentAway,       // the other player's connection is gone; its seat is kept (seconds)
+        OpponentLeft,       // the other player left on purpose; another may take the seat
+        OpponentNotBack,    // the other player's seat was kept in vain; another may take it
         OpponentBack,       // the other player took its seat up again
         ConnectionLost,     // our connection broke; it is being taken up again
         ServerMoved,        // the server stopped; the seat is taken up on another

@@ -66,6 +66,41 @@ TEST(LanClients, AJoinerTakesTheSeatAndAMoveCrossesEachWay) {
     EXPECT_EQ(t.joinerScreen.notices, std::vector<Notice>{Notice::OpponentArrived});
 }
 
+// The host's player is told apart a joiner that left (cancel) and one whose seat was kept
+// in vain, and a player who takes the free seat next arrives as new. The same program
+// joins again after it left: its old seat's token is gone with the seat.
+TEST(LanClients, TheHostHearsAJoinerLeaveOrNotComeBackAndTheNextArrivesAsNew) {
+    PrivatePrefs prefs;
+    double now = 0;   // the host's clock: the seat's time passes when the test says
+    RecordingScreen hostScreen, joinerScreen;
+    LanHost host{hostScreen, Untimed, [&] { return now; }};
+    ASSERT_TRUE(host.Start(0, false));
+    const std::string address = "127.0.0.1:" + std::to_string(host.Port());
+    {
+        LanJoiner first{joinerScreen, MakeWsTransport, SteadySeconds};
+        ASSERT_TRUE(first.Join(address, 7777));
+        ASSERT_TRUE(PumpUntil({&host, &first}, [&] { return hostScreen.Count(Notice::OpponentArrived) == 1; }));
+        first.Leave();
+        ASSERT_TRUE(PumpUntil({&host}, [&] { return hostScreen.Count(Notice::OpponentLeft) == 1; }));
+    }
+    EXPECT_EQ(hostScreen.notices.back(), Notice::OpponentLeft);
+    EXPECT_TRUE(engine::PlayerPrefs::GetString("NetResume").empty()) << "a seat left on purpose is not taken up again";
+    {
+        LanJoiner second{joinerScreen, MakeWsTransport, SteadySeconds};
+        ASSERT_TRUE(second.Join(address, 7777));
+        ASSERT_TRUE(PumpUntil({&host, &second}, [&] { return hostScreen.Count(Notice::OpponentArrived) == 2; }))
+            << "the next player arrives as new";
+        EXPECT_FALSE(second.Ended());
+    }   // its program ends without a word: the seat is kept for it
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return hostScreen.Count(Notice::OpponentAway) == 2; }));
+    EXPECT_EQ(hostScreen.lastSeconds, 30);
+    now += LanHost::kSeatSeconds + 1;
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return hostScreen.Count(Notice::OpponentNotBack) == 1; }));
+    EXPECT_EQ(hostScreen.notices.back(), Notice::OpponentNotBack);
+    EXPECT_EQ(hostScreen.Count(Notice::OpponentLeft), 1);
+    EXPECT_FALSE(host.Ended());
+}
+
 TEST(LanClients, ACutConnectionIsTakenUpAgainWithItsTokenAndTheMatchGoesOn) {
     Table t;
     ASSERT_TRUE(t.host.Start(0, false));

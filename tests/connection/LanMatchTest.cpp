@@ -183,14 +183,14 @@ TEST(LanMatch, AHostThatLeavesAfterTheEndClosesTheMatchAndLeavesNoNewGameBehind)
 }
 
 // After the end the host asks for the next game and waits; the joiner leaves the match. The
-// host's banner says under the end's words that the opponent is away, instead of waiting on
+// host's banner says under the end's words that the opponent left, instead of waiting on
 // for a game that cannot come without a word.
-TEST(LanMatch, AnOpponentThatLeavesAfterTheEndIsShownAwayUnderTheEndsWords) {
+TEST(LanMatch, AnOpponentThatLeavesAfterTheEndIsShownGoneUnderTheEndsWords) {
     std::string host = std::string(kToLanMenu) + kHostFiveMinutes + "answer OK 60\npress BtnNewGame\n";
     for (int i = 0; i < 5; ++i) host += WaitPieces(2 * i) + Lay(kHostMoves[i].k, kHostMoves[i].row, kHostMoves[i].col);
     host += "wait BtnNewGame active true 60\nwait BtnNewGame interactable true 30\npress BtnNewGame\n"
             "wait TxtBanner text You win\\nWaiting for rival 30\n"
-            "wait TxtBanner text You win\\nOpponent away 60\nquit\n";
+            "wait TxtBanner text You win\\nOpponent left 60\nquit\n";
     std::string joiner = std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\npress BtnNewGame\n";
     for (int i = 0; i < 4; ++i) joiner += WaitPieces(2 * i + 1) + Lay(kJoinerMoves[i].k, kJoinerMoves[i].row, kJoinerMoves[i].col);
     joiner += "wait BtnNewGame active true 60\nwait TxtBanner text X wins\\nOpponent ready 60\n"

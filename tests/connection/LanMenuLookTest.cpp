@@ -2,7 +2,8 @@
 // between: the status line, the fields, which buttons show and take presses, the option
 // groups. Only what it is meant to remember (the address last typed) may differ, and each
 // case puts that back before it looks. Real programs, headless, compared pixel for pixel.
-#include "tests/connection/LanScripts.h"
+#include "tests/connection/OnlineScripts.h"
+#include "tests/state/TempDir.h"
 #include "tests/support/QelProcess.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qel::test {
@@ -158,6 +161,60 @@ TEST(LanMenuLook, AJoinerThatAbandonedAGameAndLeftSeesTheFirstLook) {
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(after == first);
 }
+
+// A joiner that leaves from its LAN menu before any game: the host's status line says so
+// over the address to connect to, and goes back to its first words when the next player
+// arrives (told as an arrival again). With QEL_TEST_SHOTS=DIR the host's screens are kept.
+struct Left {
+    const char* name;
+    const char* lang;
+    const char* size;
+    const char* left;    // the status line's start once the joiner left
+    const char* first;   // and while nobody came yet, or somebody is there
+};
+
+class LanHostStatus : public testing::TestWithParam<Left> {};
+
+TEST_P(LanHostStatus, SaysTheJoinerLeftAndComesBackWithTheNextPlayer) {
+    const Left& c = GetParam();
+    TempDir temp;
+    const std::filesystem::path shots = std::getenv("QEL_TEST_SHOTS") ? std::getenv("QEL_TEST_SHOTS") : temp.path();
+    const auto shot = [&](const std::string& what) { return (shots / ("lan-host-" + what + "-" + c.name + ".png")).string(); };
+    const std::string host = std::string(kToLanMenu) +
+                             "press BtnBoard15\npress BtnMatchTime005\npress BtnX\npress BtnX_O\npress BtnNetHost\n"
+                             "wait TextHostInfo start " + c.first + " 10\nanswer OK 60\n"
+                             "wait TextHostInfo start " + c.left + " 60\nframes 3\nshot " + shot("left") + "\n"
+                             "answer OK 120\nwait TextHostInfo start " + c.first + " 30\nframes 3\nshot " + shot("again") +
+                             "\nquit\n";
+    QelProcess hostRun(QEL_BINARY, "status-host"), leaving(QEL_BINARY, "status-left"), next(QEL_BINARY, "status-next");
+    const std::uint16_t port = StartLanHost(hostRun, host, {"--size", c.size}, {std::string("LANG=") + c.lang});
+    ASSERT_NE(port, 0) << hostRun.AllOutput();
+    // Started in turn: the next player comes once the host has shown the first one gone.
+    leaving.Start(std::string(kToLanMenu) + JoinAt("127.0.0.1") +
+                      "answer OK 60\npress BtnNetClient\nwait TextNetClient text Join 30\nframes 3\nquit\n",
+                  {"--port", std::to_string(port)});
+    ASSERT_EQ(leaving.Wait(120s), 0) << leaving.AllOutput() << "\nhost:\n" << hostRun.AllOutput();
+    const auto end = std::chrono::steady_clock::now() + 120s;
+    while (!std::filesystem::exists(shot("left")) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(shot("left"))) << hostRun.AllOutput();
+    next.Start(std::string(kToLanMenu) + JoinAt("127.0.0.1") + "answer OK 60\nbox no such box 300\n",
+               {"--port", std::to_string(port)});
+    const auto hostStatus = hostRun.Wait(180s);
+    next.Kill();
+    ASSERT_EQ(hostStatus, 0) << hostRun.AllOutput() << "\nnext:\n" << next.AllOutput();
+    const std::string said = hostRun.Output();
+    EXPECT_NE(said.find("told the player: opponent-left"), std::string::npos) << said;
+    EXPECT_EQ(Occurrences(said, "told the player: opponent-arrived"), 2) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Either, LanHostStatus,
+                         testing::Values(Left{"EnglishUpright", "C.UTF-8", "540x960",
+                                              "The other player left.\\nAnother may connect to:\\n", "You opponent must"},
+                                         Left{"RussianAcross", "ru_RU.UTF-8", "960x540",
+                                              "Другой игрок ушёл.\\nНовый может подключиться к:\\n",
+                                              "Вашему противнику нужно"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qel::test

@@ -37,11 +37,15 @@ inline std::string WaitPieces(int count, int seconds = 60) {
 
 // Starts the host's program on a port the system has just handed out and returns that port
 // once the program hosts on it; 0 when it never did. Another program may take the port before
-// the host binds it: then the host is started again on another one.
-inline std::uint16_t StartLanHost(QelProcess& host, const std::string& script) {
+// the host binds it: then the host is started again on another one. `args` and `env`: more of
+// its command line and environment.
+inline std::uint16_t StartLanHost(QelProcess& host, const std::string& script, std::vector<std::string> args = {},
+                                  std::vector<std::string> env = {}) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::uint16_t port = FreeLoopbackPort();
-        host.Start(script, {"--port", std::to_string(port)});
+        std::vector<std::string> all = {"--port", std::to_string(port)};
+        all.insert(all.end(), args.begin(), args.end());
+        host.Start(script, all, env);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end) {
             const std::string output = host.Output();

@@ -71,6 +71,28 @@ TEST_F(OnlineMatch, CreateListJoinAndPlayToAWinOnAClockWhileAThirdSeesTheListCha
     EXPECT_TRUE(server->LogHas("match 'duel': game 1 won by x (line)")) << server->Log();
 }
 
+// The joiner leaves before the first game: the server closes the match, and the creator's
+// online menu says so and is the menu of no match again, ready to create another.
+TEST_F(OnlineMatch, ACreatorWhoseJoinerLeavesBeforeTheFirstGameIsToldAndMayCreateAgain) {
+    StartServer();
+    QelProcess creator(QEL_BINARY, "online-left-creator"), joiner(QEL_BINARY, "online-left-joiner");
+    creator.Start(std::string(kToOnlineMenu) + Create("alone") + "answer OK 120\n" +
+                      "box The other player closed the match. 120\nanswer OK 10\n"
+                      "wait TextNetMatch text Create game 10\nexpect TextHostInfo active false\n"
+                      "expect BtnListMatchs active true\nexpect BtnBoard25 active true\nquit\n",
+                  serverArgs);
+    ASSERT_TRUE(server->LogHas("match 'alone' created")) << creator.AllOutput() << server->Log();
+    joiner.Start(std::string(kToOnlineMenu) + ListAndChoose("alone") + "answer OK 60\n"
+                     "wait TextListMatchs text Disconnect 10\npress BtnListMatchs\nwait TextListMatchs text List of games 10\n"
+                     "quit\n",
+                 serverArgs);
+    const auto joinerStatus = joiner.Wait(120s);
+    const auto creatorStatus = creator.Wait(120s);
+    ASSERT_EQ(joinerStatus, 0) << joiner.AllOutput() << "\ncreator:\n" << creator.AllOutput();
+    ASSERT_EQ(creatorStatus, 0) << creator.AllOutput() << "\njoiner:\n" << joiner.AllOutput() << server->Log();
+    EXPECT_EQ(Occurrences(creator.Output(), "told the player: match-closed"), 1) << creator.Output();
+}
+
 TEST_F(OnlineMatch, AWrongPasswordIsRefusedTheRightOneJoinsAndAnEmptyNameIsRefused) {
     StartServer();
     const std::string empty = Onlooker("online-empty", "press BtnNetMatch\nanswer OK 10\nexpect TextHostInfo active false\n");

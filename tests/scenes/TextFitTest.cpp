@@ -3,6 +3,7 @@
 #include "engine/internal/Graphics.h"
 #include "tests/menus/MenuTestSupport.h"
 
+#include "connection/MatchTexts.h"
 #include "state/RecentServers.h"
 
 #include <SDL_ttf.h>
@@ -105,6 +106,26 @@ TEST_F(TextFit, TheServerFieldsLineAndListFitInEveryLanguage) {
         std::vector<std::string> out;
         CollectOverflows(*driver().Find("MenuCanvas"), out);
         for (const std::string& overflow : out) ADD_FAILURE() << "language " << language << ": " << overflow;
+    }
+}
+
+// The LAN host's status line with what became of the other player, over two addresses.
+TEST_F(TextFit, TheHostsStatusLineFitsInEveryLanguage) {
+    const std::string addresses = "192.168.100.200:47311, [fd00::2]:47311";
+    for (int language = 0; language < 5; ++language) {
+        Ln_GlMbr::language = language;
+        Load("NetPlayer");
+        driver().RunFrames(1);
+        engine::GameObject* info = driver().Find("TextHostInfo");
+        ASSERT_TRUE(info);
+        info->SetActive(true);
+        for (const TextTable* news : {&MatchTexts::HOST_OPPONENT_LEFT, &MatchTexts::HOST_OPPONENT_NOT_BACK,
+                                      &MatchTexts::OPPONENT_AWAY, &MatchTexts::OPPONENT_AWAY_UNTIMED}) {
+            info->GetComponent<engine::Text>()->text = fmt::format(fmt::runtime(Ln_GlMbr::Txt(*news)), 30) + "\n" + addresses;
+            std::vector<std::string> out;
+            CollectOverflows(*info, out);
+            for (const std::string& overflow : out) ADD_FAILURE() << "language " << language << ": " << overflow;
+        }
     }
 }
 
