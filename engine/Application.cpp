@@ -340,7 +340,12 @@ void Application::Impl::KeepScreenAwake(bool awake) {
 
 void Application::Impl::Present() {
     if (!partialPresent) SDL_RenderPresent(renderer);
-    else if (!partialPresent->Present(graphics->presentDamage())) graphics->FrameLost();
+    else if (!partialPresent->Present(graphics->presentDamage())) {
+        // The frame went out whole into a buffer of the old size (Mesa sizes it at the swap):
+        // the next one is drawn anew at the new size, changed or not.
+        graphics->FrameLost();
+        forceRedraw = true;
+    }
     graphics->Presented();
     if (presentedOnce) return;
     presentedOnce = true;

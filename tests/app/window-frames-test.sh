@@ -4,7 +4,8 @@
 # reach the window): a pulsing candidate laid in one place, moved to another, zoomed and
 # taken back leaves no trace on the X server's screen, and full screen on and off again
 # (the window's size changes twice under a back buffer kept between frames) leaves the game
-# running and its frame shown whole.
+# running and its frame shown whole. A window turned to landscape by the X server (as a
+# desktop's resize does it) while its menu stands still then shows the new layout, whole.
 #   window-frames-test.sh QEL_PROGRAM
 set -euo pipefail
 qel=$1
@@ -39,4 +40,37 @@ frames 10\npress BtnCancel\nframes 10\nkey F11\nframes 10\nkey F11\nframes 10\ns
   wait "$game" 2>/dev/null || true
   game=""
 done
-echo "window-frames-test: both renderers show the drawn frame"
+
+# The resize comes once the script is over and the menu stands still, as a player's would:
+# then nothing but the resize itself asks for a frame. What the window shows must equal what a
+# window opened at the new size draws.
+for renderer in software opengl; do
+  home="$work/home-turn-$renderer"
+  mkdir -p "$home"
+  turned=800x540   # inside the screen from where the window stands
+  menu="$work/menu-$renderer.png" fresh="$work/fresh-$renderer.png"
+  printf '%b' "frames 5\nshot $fresh\nquit\n" > "$work/f.qel"
+  env HOME="$home" XDG_DATA_HOME="$home/data" SDL_RENDER_DRIVER="$renderer" \
+    timeout -k 5 120 "$qel" --size=$turned --script "$work/f.qel" > "$work/fresh-$renderer.out" 2>&1 ||
+    fail "$renderer: a window opened at $turned failed: $(cat "$work/fresh-$renderer.out")"
+  rm -rf "$home" && mkdir -p "$home"
+  printf '%b' "frames 5\nshot $menu\n" > "$work/t.qel"
+  env HOME="$home" XDG_DATA_HOME="$home/data" SDL_RENDER_DRIVER="$renderer" \
+    timeout -k 5 120 "$qel" --verbose --size=540x960 --script "$work/t.qel" > "$work/turn-$renderer.out" 2>&1 &
+  game=$!
+  until_true '[ -s "$menu" ]' || fail "$renderer: no menu: $(cat "$work/turn-$renderer.out")"
+  until_true 'xdotool search --name "^QEL$" > "$work/wid" 2>/dev/null' || fail "$renderer: no window"
+  wid=$(head -1 "$work/wid")
+  sleep 1
+  xdotool windowsize "$wid" ${turned%x*} ${turned#*x}
+  until_true 'xwininfo -id "$wid" | grep -q "Width: ${turned%x*}"' || fail "$renderer: the window was not resized"
+  sleep 2   # the frames after the resize, drawn and shown
+  import -window "$wid" "$work/x-turned-$renderer.png"
+  differing=$(compare -metric AE "$fresh" "$work/x-turned-$renderer.png" null: 2>&1 || true)
+  [ "$differing" = "0" ] ||
+    fail "$renderer: after the resize the window shows $differing pixels other than a window opened at $turned"
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  game=""
+done
+echo "window-frames-test: both renderers show the drawn frame, also after a resize"
