@@ -67,7 +67,7 @@ void GameEndShow::PlaceBanner(const BannerPlace& place) {
     rect->localPosition = place.position;
     rect->size = place.size;
     if (auto* words = TxtBanner ? TxtBanner->gameObject().GetComponent<engine::RectTransform>() : nullptr)
-        words->size = {place.size.x - 60, place.size.y - 30};
+        words->size = {place.size.x - 100, place.size.y - 30};   // inside the rim
     if (TxtBanner) TxtBanner->fontSize = place.fontSize;
 }
 

@@ -304,6 +304,11 @@ void BuildBanner(GameObject& canvas, LnGameMain& game) {
     auto* text = words.GetComponent<engine::Text>();
     text->bold = true;
     text->color = {255, 226, 120, 255};
+    // Its texts break their own lines (the end's words, a note under them): a line wider than
+    // the banner, as in the narrower column of a landscape window, draws smaller rather than
+    // breaking into a third line that leaves the frame.
+    text->wrap = false;
+    text->shrinkToFit = true;
     game.EndShow.Banner = &banner;
     game.EndShow.TxtBanner = text;
     banner.SetActive(false);
