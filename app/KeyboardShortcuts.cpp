@@ -14,6 +14,9 @@ namespace qel {
 namespace {
 struct Shortcut {
     std::string_view key, scene, button;   // an empty scene: any scene
+    // A panel of the scene that the button closes: the row counts only while it shows, and
+    // the focus stays on the button, which opened it.
+    std::string_view panel = {};
 };
 
 // The first row whose scene matches and whose button is showing and pressable wins.
@@ -24,6 +27,7 @@ constexpr Shortcut kShortcuts[] = {
     {"Escape", "FeedBack01", "BtnMMenu"},
     {"Escape", "ImageSelect", "BtnBack"},
     {"Escape", "Stats", "BtnBack"},
+    {"Escape", "MatchPlayer", "BtnListMatchs", "CanvasMatchsList"},
     {"Escape", "", "BtnMainMenu"},
     {"ctrl+n", "", "BtnNewGame"},
     {"ctrl+z", "Game01", "BtnUnDo"},
@@ -39,6 +43,11 @@ engine::Button* ShownButton(std::string_view name) {
     return button && button->interactable ? button : nullptr;
 }
 
+bool Showing(std::string_view name) {
+    engine::GameObject* o = engine::FindObject(name);
+    return o && o->activeInHierarchy();
+}
+
 bool ListOpenInFocus() {
     engine::GameObject* focus = engine::ui::KeyboardFocus();
     auto* list = focus ? focus->GetComponent<engine::Dropdown>() : nullptr;
@@ -48,8 +57,10 @@ bool ListOpenInFocus() {
 bool PressShortcut(std::string_view key, const std::string& scene) {
     for (const Shortcut& s : kShortcuts) {
         if (s.key != key || (!s.scene.empty() && s.scene != scene)) continue;
+        if (!s.panel.empty() && !Showing(s.panel)) continue;
         if (engine::Button* button = ShownButton(s.button)) {
             button->Click();
+            if (!s.panel.empty()) engine::ui::FocusOn(button->gameObject());
             return true;
         }
     }

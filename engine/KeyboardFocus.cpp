@@ -165,6 +165,12 @@ void UISystem::HideKeyboardFocus() { keyFocusShown_ = false; }
 
 GameObject* ui::KeyboardFocus() { return UISystem::Get().keyboardFocus(); }
 void ui::HideKeyboardFocus() { UISystem::Get().HideKeyboardFocus(); }
+void ui::FocusOn(GameObject& control) { UISystem::Get().FocusOn(control); }
+
+void UISystem::FocusOn(GameObject& control) {
+    keyFocus_ = control.ref();
+    keyFocusShown_ = true;
+}
 
 // A dark band outside a white one: it shows on light and dark backgrounds alike, and is
 // not the gold glow of a chosen button.

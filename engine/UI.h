@@ -138,6 +138,8 @@ GameObject& CreateDropdown(GameObject& parent, std::string name, Vec2 anchor, Ve
 // scene with keys of its own hides the ring when the player turns to those.
 GameObject* KeyboardFocus();
 void HideKeyboardFocus();
+// The ring goes on this control (a key pressed it, or closed what it opened).
+void FocusOn(GameObject& control);
 }  // namespace ui
 
 }  // namespace engine

@@ -44,6 +44,7 @@ public:
     void DispatchKeys(const std::vector<Node>& nodes);
     GameObject* keyboardFocus() const;   // nullptr when no ring shows
     void HideKeyboardFocus();
+    void FocusOn(GameObject& control);
     void DrawFocus(Graphics& graphics, const std::vector<Node>& nodes) const;
     void HashFocus(Hasher& hash) const;
 

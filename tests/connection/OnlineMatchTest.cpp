@@ -93,6 +93,23 @@ TEST_F(OnlineMatch, ACreatorWhoseJoinerLeavesBeforeTheFirstGameIsToldAndMayCreat
     EXPECT_EQ(Occurrences(creator.Output(), "told the player: match-closed"), 1) << creator.Output();
 }
 
+// Esc with the match list open closes the list, and the focus is on the button that opened
+// it; the next Esc leaves the menu, the focus on the button that opened the menu.
+TEST_F(OnlineMatch, EscapeClosesTheMatchListFirstAndTheFocusComesBackToItsOpener) {
+    StartServer();
+    QelProcess creator(QEL_BINARY, "online-list-creator");
+    creator.Start(std::string(kToOnlineMenu) + Create("listed") + "box no such box 300\n", serverArgs);
+    ASSERT_TRUE(server->LogHas("match 'listed' created")) << creator.AllOutput() << server->Log();
+    const std::string looked = Onlooker("online-list-esc", "press BtnListMatchs\nwait CanvasMatchsList active true 30\n"
+                                                           "key Escape\nframes 3\nexpect-scene MatchPlayer\n"
+                                                           "expect CanvasMatchsList active false\n"
+                                                           "expect BtnListMatchs focus true\nexpect TextListMatchs text List of games\n"
+                                                           "key Escape\nframes 3\nexpect-scene StartMenu\n"
+                                                           "expect BtnInternetPlaer focus true\n");
+    EXPECT_NE(looked.find("the server offers 1 open match: listed"), std::string::npos) << looked;
+    creator.Kill();
+}
+
 TEST_F(OnlineMatch, AWrongPasswordIsRefusedTheRightOneJoinsAndAnEmptyNameIsRefused) {
     StartServer();
     const std::string empty = Onlooker("online-empty", "press BtnNetMatch\nanswer OK 10\nexpect TextHostInfo active false\n");
