@@ -221,6 +221,10 @@ constexpr float kTopRow = 150;
 // The piece count in the score panel: its left edge 24 units right of the indicator's.
 constexpr float kScoreWidth = 118;
 constexpr float kScoreX = 24 + kScoreWidth / 2;
+// In a network game the match panels say whose turn it is and the indicator is hidden: the
+// count then stands alone in the middle of its panel.
+bool CountStandsAlone() { return Ln_GlMbr::isUseNet; }
+float ScoreX() { return CountStandsAlone() ? 0.f : kScoreX; }
 
 void BuildTopBar(GameObject& canvas, LnGameMain& game) {
     game.BtnBack = &Button(canvas, "BtnBack", kTopLeft, {100, kTopRow}, kIcon, "Btn_Back", [&game] { game.onButtonBack(); });
@@ -237,12 +241,12 @@ void BuildTopBar(GameObject& canvas, LnGameMain& game) {
     game.BtnXorO = indicator.GetComponent<engine::Image>();
     // The count starts a fixed gap right of the indicator and draws smaller past two digits,
     // so "100" neither touches the indicator nor leaves the panel.
-    GameObject& score = engine::ui::CreateText(canvas, "TxtScore", kTop, {kScoreX, kTopRow}, {kScoreWidth, 140}, "0", 76);
+    GameObject& score = engine::ui::CreateText(canvas, "TxtScore", kTop, {ScoreX(), kTopRow}, {kScoreWidth, 140}, "0", 76);
     auto* text = score.GetComponent<engine::Text>();
     text->bold = true;
     text->wrap = false;
     text->shrinkToFit = true;
-    text->alignment = engine::TextAnchor::MiddleLeft;
+    text->alignment = CountStandsAlone() ? engine::TextAnchor::MiddleCenter : engine::TextAnchor::MiddleLeft;
     text->color = {255, 255, 255, 255};
     game.TxtScore = text;
 }
@@ -323,7 +327,7 @@ void LayOutColumn(LnGameMain& game) {
         float x, y;
     } places[] = {
         {"BtnBack", -247, 110},     {"BtnNormScale", -82, 110}, {"BtnAudMt", 82, 110},    {"BtnMMenu", 247, 110},
-        {"ScorePanel", 0, 310},     {"BtnXorO", -70, 310},      {"TxtScore", kScoreX, 310},
+        {"ScorePanel", 0, 310},     {"BtnXorO", -70, 310},      {"TxtScore", ScoreX(), 310},
         {"BtnDomino1", -150, 560},  {"BtnDomino2", 150, 560},   {"BtnDomino3", -150, 790}, {"BtnDomino4", 150, 790},
         {"BtnCancel", -150, 680},   {"BtnOk", 150, 680},        {"BtnNewGame", 0, 800},     {"BtnLeave", 0, 800},
         {"BtnHint", -110, 1060},    {"BtnUnDo", 110, 1060},
