@@ -38,6 +38,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qel {
 
@@ -172,22 +173,31 @@ void LnGameMain::setCurTema(std::int32_t value) {
     UpdateBoard(Ln_GlMbr::BoardSizeX);
 }
 
-// The player's own picture covers the whole board at the normal view and spans the
-// screen's width, rather than lying on a plane four views wide of which the middle
-// quarter shows. Its height follows the aspect rule: the third scale axis holds h ÷ w.
+// The player's own picture covers the whole screen at the camera's normal view, whatever
+// the window's shape and the picture's, centred on the board, rather than lying on a plane
+// four views wide of which the middle quarter shows.
 void LnGameMain::FitOwnPicture() {
-    auto* renderer = gameObject().GetComponent<engine::Renderer>();
-    const auto* collider = gameObject().GetComponent<engine::BoxCollider>();
-    if (!renderer || !collider || !renderer->heightFromZ || Ln_Ai::BgrFileStr.empty()) return;
-    const auto& picture = renderer->material.mainTexture;
-    if (!picture || picture->name != Ln_Ai::BgrFileStr) return;   // a built-in background stays as the scene made it
-    const float aspect = gameObject().transform.localScale.z;
-    if (!(aspect > 0)) return;
     const int w = std::max(engine::Screen::width(), 1), h = std::max(engine::Screen::height(), 1);
-    const float normalHeight = 2 * MainCameraBehaviour::ScalingFor(w, h, Ln_GlMbr::BoardSizeX).oSize;
-    const float viewWidth = normalHeight * static_cast<float>(w) / static_cast<float>(h);
-    const float across = std::max(viewWidth, collider->bounds().size().x / aspect);
-    renderer->size = {across, across};
+    fittedScreen_ = {w, h};
+    // The normal view: where the camera started, as high as it was made; before the
+    // camera's first frame, as it stands and as high as it will be made.
+    engine::Vec3 eye = gameObject().transform.position();
+    float halfHeight = MainCameraBehaviour::ScalingFor(w, h, Ln_GlMbr::BoardSizeX).oSize;
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        eye = camera->transform().position();
+        if (const auto* view = camera->gameObject().GetComponent<MainCameraBehaviour>(); view && view->oSize > 0) {
+            eye = view->startCamPos;
+            halfHeight = view->oSize;
+        }
+    }
+    Ln_Ai::CoverViewWithOwnPicture(gameObject(), eye, halfHeight);
+}
+
+// A window made larger or turned (a match keeps its layout when turned) still has the
+// picture behind all of it.
+void LnGameMain::RefitOwnPictureToScreen() {
+    const std::pair<int, int> now{std::max(engine::Screen::width(), 1), std::max(engine::Screen::height(), 1)};
+    if (now != fittedScreen_) FitOwnPicture();
 }
 
 // ---- Board ----------------------------------------------------------------------------
@@ -511,6 +521,7 @@ void LnGameMain::RecordResult() {
 }
 
 void LnGameMain::Update() {
+    RefitOwnPictureToScreen();
     EndShow.Step(engine::Time::deltaTime());
     // Also after the end: a game restored already finished shows its count too.
     if (TxtScore) TxtScore->text = fmt::format("{}", ShownMoveCount());

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Button;
@@ -147,6 +148,8 @@ private:
     void StartNextGame(bool localGame);
     void LoadDominoSprites();
     void FitOwnPicture();
+    void RefitOwnPictureToScreen();
+    std::pair<int, int> fittedScreen_{0, 0};
     void ShowCannotPlace(std::int32_t iCell);
     void WithdrawCandidate();
     void ShowEndOfGame();

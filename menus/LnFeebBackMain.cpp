@@ -1,5 +1,6 @@
 #include "menus/LnFeebBackMain.h"
 
+#include "engine/Camera.h"
 #include "engine/Platform.h"
 #include "engine/UI.h"
 #include "menus/MenuWidgets.h"
@@ -8,7 +9,23 @@
 
 namespace qel {
 
-void LnFeebBackMain::Start() { Ln_Ai::setCurTemaBg(gameObject()); }
+void LnFeebBackMain::Start() {
+    Ln_Ai::setCurTemaBg(gameObject());
+    CoverScreen();
+}
+
+// The page's camera stands still: the player's own picture covers what it sees, also after
+// the window changed its size or turned.
+void LnFeebBackMain::Update() {
+    const std::pair<int, int> now{engine::Screen::width(), engine::Screen::height()};
+    if (now != coveredScreen_) CoverScreen();
+}
+
+void LnFeebBackMain::CoverScreen() {
+    coveredScreen_ = {engine::Screen::width(), engine::Screen::height()};
+    if (const engine::Camera* camera = engine::Camera::main())
+        Ln_Ai::CoverViewWithOwnPicture(gameObject(), camera->transform().position(), camera->orthographicSize);
+}
 
 void LnFeebBackMain::share(engine::Button* button, ShareService service) {
     Ln_GlMbr::PlayButton(menu::ObjectOf(button));

@@ -6,6 +6,8 @@
 #include "menus/ShareAddress.h"
 #include "state/Ln_Ai.h"
 
+#include <utility>
+
 namespace engine {
 class Button;
 }
@@ -25,6 +27,7 @@ public:
     Ln_Ai LAi;
 
     void Start() override;
+    void Update() override;
 
     void onButtonMainMenu();
     void onButtonTitle();
@@ -36,6 +39,8 @@ public:
     void onButtonMailTo();
 
 private:
+    std::pair<int, int> coveredScreen_{0, 0};
+    void CoverScreen();
     void share(engine::Button* button, ShareService service);
 };
 

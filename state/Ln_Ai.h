@@ -6,6 +6,8 @@
 // Options, themes and the game operations are defined here in the state library
 // (Ln_AiOptions.cpp, Ln_AiTheme.cpp, Ln_AiGame.cpp). The game itself is curSession; the game
 // operations are its face, and tell the screen (LnGm) to draw it.
+#include "engine/Math.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +65,13 @@ public:
 
     // Board theme on a background object (a renderer with a material).
     static void setCurTemaBg(engine::GameObject& gmo);
+    // The player's own picture on that object, if it shows one, covers a view centred at
+    // `eye`, 2·halfHeight high and as wide as the screen's shape makes it: scaled to cover,
+    // its aspect kept, the rest cropped.
+    static void CoverViewWithOwnPicture(engine::GameObject& gmo, engine::Vec3 eye, float halfHeight);
+    // The width and height of a picture of aspect h ÷ w centred at `centre` that covers a
+    // view centred at `eye` reaching viewHalf across and up from it.
+    static engine::Vec2 CoverSize(engine::Vec3 centre, engine::Vec3 eye, engine::Vec2 viewHalf, float aspect);
 
 private:
     static std::shared_ptr<engine::Texture> LoadMyImage();

@@ -9,6 +9,7 @@
 #include "state/Ln_Ai.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace qel {
@@ -37,6 +38,29 @@ void Ln_Ai::setCurTemaBg(engine::GameObject& gmo) {
     // The plane keeps its width and takes the picture's aspect along its third axis.
     gmo.transform.localScale = {1, 1, static_cast<float>(picture->height()) / static_cast<float>(picture->width())};
     material.mainTexture = std::move(picture);
+}
+
+void Ln_Ai::CoverViewWithOwnPicture(engine::GameObject& gmo, engine::Vec3 eye, float halfHeight) {
+    auto* renderer = gmo.GetComponent<engine::Renderer>();
+    if (!renderer || !renderer->heightFromZ || BgrFileStr.empty()) return;
+    const auto& picture = renderer->material.mainTexture;
+    if (!picture || picture->name != BgrFileStr) return;   // a built-in background stays as it was made
+    const float aspect = gmo.transform.localScale.z;
+    if (!(aspect > 0) || !(halfHeight > 0)) return;
+    const float w = static_cast<float>(std::max(engine::Screen::width(), 1));
+    const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
+    // A screen pixel more on every side: the edges of the picture are rounded to whole pixels.
+    const float pixel = 2 * halfHeight / h;
+    const engine::Vec2 viewHalf{halfHeight * w / h + pixel, halfHeight + pixel};
+    const float width = CoverSize(gmo.transform.position(), eye, viewHalf, aspect).x;
+    renderer->size = {width, width};   // its height is size.y times the aspect
+}
+
+engine::Vec2 Ln_Ai::CoverSize(engine::Vec3 centre, engine::Vec3 eye, engine::Vec2 viewHalf, float aspect) {
+    const float halfX = std::abs(eye.x - centre.x) + viewHalf.x;
+    const float halfY = std::abs(eye.y - centre.y) + viewHalf.y;
+    const float width = 2 * std::max(halfX, halfY / aspect);
+    return {width, width * aspect};
 }
 
 // A picture that was readable when chosen may since have been moved, deleted, damaged or

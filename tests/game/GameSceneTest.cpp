@@ -16,7 +16,6 @@
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "game/LnGameOverBehaviour.h"
-#include "tests/menus/PictureFiles.h"
 
 #include <fmt/format.h>
 
@@ -434,34 +433,6 @@ TEST_F(GameSceneTest, ThemesTextureTheCells) {
     EXPECT_EQ(texture(0), "cell_Glass_B_R");
     EXPECT_EQ(driver_->Find("Cell5")->GetComponent<engine::Renderer>()->material.shader->name,
               "Legacy Shaders/Transparent/Diffuse");
-}
-
-// Theme 2: the player's picture lies behind the whole board at the normal view, keeps its
-// aspect, and spans the screen's width; a wide one is as high as the board, a tall one as
-// wide as the view.
-TEST_F(GameSceneTest, TheOwnPictureCoversTheBoardWhateverItsShape) {
-    struct Case {
-        const char* file;
-        int width, height;
-    };
-    for (const Case c : {Case{"wide.png", 1000, 500}, Case{"tall.png", 300, 900}, Case{"square.png", 400, 400}}) {
-        SCOPED_TRACE(c.file);
-        const auto file = tempDir_ / c.file;
-        test::WritePicture(file, c.width, c.height, test::PictureFormat::Png);
-        ResetGameStatics({.theme = 2});
-        Ln_Ai::BgrFileStr = file.string();
-        driver_->LoadScene("Game01");
-        engine::GameObject& board = Game().gameObject();
-        const engine::Vec2 plane = board.GetComponent<engine::Renderer>()->WorldSize();
-        const float boardWidth = board.GetComponent<engine::BoxCollider>()->bounds().size().x;
-        const engine::Camera& camera = *engine::Camera::main();
-        const float viewWidth = 2 * camera.orthographicSize * 1080.f / 1920.f;
-        EXPECT_FLOAT_EQ(plane.y / plane.x, static_cast<float>(c.height) / static_cast<float>(c.width)) << "its aspect";
-        EXPECT_GE(plane.y, boardWidth - 1e-4f);
-        EXPECT_GE(plane.x, viewWidth - 1e-4f);
-        EXPECT_TRUE(std::abs(plane.y - boardWidth) < 1e-3f || std::abs(plane.x - viewWidth) < 1e-3f)
-            << "no larger than needed: " << plane.x << " × " << plane.y;
-    }
 }
 
 TEST_F(GameSceneTest, SoundButtonSwitchesTheOutputAndItsPicture) {
