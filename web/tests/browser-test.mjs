@@ -10,7 +10,7 @@ import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
-import { crc32, inflateSync } from 'node:zlib';
+import { crc32, deflateSync, inflateSync } from 'node:zlib';
 import { Browser, sleep, waitFor } from './cdp.mjs';
 import { startStrongGame, thinkingFrames } from './strong-opponent.mjs';
 
@@ -70,9 +70,9 @@ async function waitForScene(page, scene) {
   await waitFor(`the scene ${scene}`, async () => (await hook(page, 'qel_scene')) === scene, 60000);
 }
 
-// How many different colours a PNG screenshot holds (8-bit RGB or RGBA, as Chromium writes them):
-// a blank or one-colour canvas has one or two.
-function colours(png) {
+// The pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced, as Chromium writes them),
+// its rows unfiltered: { width, height, channels, at(x, y) -> [r, g, b] }.
+function decodePng(png) {
   let at = 8, width = 0, height = 0, channels = 4;
   const data = [];
   while (at < png.length) {
@@ -87,14 +87,45 @@ function colours(png) {
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels + 1;
-  const seen = new Set();
-  // Rows without a filter hold plain pixels; the others are counted by their first bytes' spread only.
-  for (let y = 0; y < height; y += 7) {
-    const row = raw.subarray(y * stride + 1, (y + 1) * stride);
-    for (let x = 0; x + channels <= row.length; x += channels * 5) seen.add(row.readUIntBE(x, 3));
+  const rowBytes = width * channels;
+  const pixels = Buffer.alloc(rowBytes * height);
+  const paeth = (a, b, c) => {
+    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (rowBytes + 1)];
+    const from = y * (rowBytes + 1) + 1, row = y * rowBytes, above = row - rowBytes;
+    for (let i = 0; i < rowBytes; i++) {
+      const a = i >= channels ? pixels[row + i - channels] : 0;
+      const b = y > 0 ? pixels[above + i] : 0;
+      const c = y > 0 && i >= channels ? pixels[above + i - channels] : 0;
+      const predicted = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
+      pixels[row + i] = (raw[from + i] + predicted) & 255;
+    }
   }
+  const at3 = (x, y) => { const i = (y * width + x) * channels; return [pixels[i], pixels[i + 1], pixels[i + 2]]; };
+  return { width, height, channels, at: at3 };
+}
+
+// How many different colours a PNG screenshot holds: a blank or one-colour canvas has one or two.
+function colours(png) {
+  const { width, height, at } = decodePng(png);
+  const seen = new Set();
+  for (let y = 0; y < height; y += 7)
+    for (let x = 0; x < width; x += 5) seen.add(at(x, y).join());
   return seen.size;
+}
+
+// The pixels along a screenshot's four edges that show the play screen's clear colour: where a
+// background picture does not reach.
+function clearAtEdges(png) {
+  const { width, height, at } = decodePng(png);
+  const clear = (x, y) => { const [r, g, b] = at(x, y); return r === 12 && g === 18 && b === 34 ? 1 : 0; };
+  let count = 0;
+  for (let x = 0; x < width; x++) count += clear(x, 0) + clear(x, height - 1);
+  for (let y = 0; y < height; y++) count += clear(0, y) + clear(width - 1, y);
+  return count;
 }
 
 // A tap where the game's hook says the named control is: a touch where touch is emulated,
@@ -488,6 +519,22 @@ Object.assign(cases, {
 
 // A PNG that claims width x height pixels and holds only its header and a token of data.
 function pngHeaderOnly(width, height) {
+  return pngOf(width, height, Buffer.from([0x78, 0x9c]));
+}
+
+// An opaque RGB picture, width x height, of colour bands (no pixel of the play screen's clear
+// colour): a background that has to cover the screen on its own.
+function opaquePng(width, height) {
+  const rows = [];
+  for (let y = 0; y < height; y++) {
+    const row = Buffer.alloc(1 + 3 * width);
+    for (let x = 0; x < width; x++) row.set([60 + (x * 150) / width, 120 + (y * 100) / height, 200], 1 + 3 * x);
+    rows.push(row);
+  }
+  return pngOf(width, height, deflateSync(Buffer.concat(rows)));
+}
+
+function pngOf(width, height, idat) {
   const chunk = (type, data) => {
     const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
     const length = Buffer.alloc(4);
@@ -501,7 +548,7 @@ function pngHeaderOnly(width, height) {
   header.writeUInt32BE(height, 4);
   header.set([8, 2, 0, 0, 0], 8);
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
-                        chunk('IDAT', Buffer.from([0x78, 0x9c])), chunk('IEND', Buffer.alloc(0))]);
+                        chunk('IDAT', idat), chunk('IEND', Buffer.alloc(0))]);
 }
 
 // Taps a button that opens the browser's file dialog and answers the dialog with `file`.
@@ -532,7 +579,8 @@ Object.assign(cases, {
     const folder = mkdtempSync(join(tmpdir(), 'qel-web-pictures-'));
     try {
       const picture = join(folder, 'Holiday.png');
-      writeFileSync(picture, readFileSync(join(site, 'icon-512.png')));
+      // Wide and opaque: in a portrait window it has to grow past the screen's width to cover it.
+      writeFileSync(picture, opaquePng(1200, 400));
       await page.viewport(540, 960);
       await page.navigate(url);
       await waitForStart(page);
@@ -558,8 +606,12 @@ Object.assign(cases, {
       await tap(page, 'BtnUTema2');
       await tap(page, 'BtnNewGame');
       await waitForScene(page, 'Game01');
-      await sleep(1000);
+      // The picture reaches every edge of the screen, and still does once the screen turned.
+      await waitFor('the picture behind the whole play screen', async () => clearAtEdges(await page.screenshot()) === 0, 30000);
       await shot(page, 'own-picture-board');
+      await page.viewport(960, 540);
+      await waitFor('the picture behind the whole turned play screen', async () => clearAtEdges(await page.screenshot()) === 0, 30000);
+      await shot(page, 'own-picture-board-landscape');
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
