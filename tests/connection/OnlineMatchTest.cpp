@@ -76,7 +76,9 @@ TEST_F(OnlineMatch, CreateListJoinAndPlayToAWinOnAClockWhileAThirdSeesTheListCha
 TEST_F(OnlineMatch, ACreatorWhoseJoinerLeavesBeforeTheFirstGameIsToldAndMayCreateAgain) {
     StartServer();
     QelProcess creator(QEL_BINARY, "online-left-creator"), joiner(QEL_BINARY, "online-left-joiner");
-    creator.Start(std::string(kToOnlineMenu) + Create("alone") + "answer OK 120\n" +
+    // The joiner may leave before the creator has answered "Other player connected": the
+    // new box takes the old one's place, so the creator waits for it whichever comes first.
+    creator.Start(std::string(kToOnlineMenu) + Create("alone") +
                       "box The other player closed the match. 120\nanswer OK 10\n"
                       "wait TextNetMatch text Create game 10\nexpect TextHostInfo active false\n"
                       "expect BtnListMatchs active true\nexpect BtnBoard25 active true\nquit\n",
