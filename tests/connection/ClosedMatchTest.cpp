@@ -274,16 +274,8 @@ TEST(ClosedMatchLate, AServerThatStopsWithItsMatchesLeavesTheBoardAsItWas) {
     o.Start(std::string(kToOnlineMenu) + ListAndChoose("short-lived") + "answer OK 60\npress BtnNewGame\n" + WaitPieces(1) +
                 Lay(2, 10, 0) + WaitPieces(3, 120) + ClosedLooks(c, shots, "MatchPlayer"),
             {"--server", "127.0.0.1:" + std::to_string(server.port()), "--size", c.size});
-    ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << o.AllOutput();
-    x.Send(net::ReadyMsg{});
-    bool playing = false;
-    for (auto st = x.Next<net::StateMsg>(120s); st && !playing; st = playing ? st : x.Next<net::StateMsg>(120s))
-        playing = st->status == net::GameStatus::Playing;
-    ASSERT_TRUE(playing) << o.AllOutput() << server.Log();
-    x.Send(net::MoveMsg{1, 1, {7, 7}, {7, 8}});
-    ASSERT_TRUE(x.Next<net::MovedMsg>(120s));
-    const auto answered = x.Next<net::MovedMsg>(120s);
-    ASSERT_TRUE(answered && answered->move.n == 2) << o.AllOutput();
+    std::string why;
+    ASSERT_TRUE(OpenAGameAsX(x, why)) << why << "\n" << o.AllOutput() << server.Log();
     x.Send(net::MoveMsg{1, 3, {3, 3}, {3, 4}});
     ASSERT_TRUE(x.Next<net::MovedMsg>(120s));
     ASSERT_TRUE(o.WaitForOutput("board after move 3 of game 1", 120s)) << o.AllOutput();

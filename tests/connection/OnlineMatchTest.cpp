@@ -292,16 +292,8 @@ TEST_P(OnlineAsleep, AProgramWokenAfterItsMatchClosedShowsHowItEnded) {
                 (shots / ("online-late-left-" + tag + ".png")).string() + "\npress BtnLeave\nframes 3\nexpect-scene MatchPlayer\nquit\n",
             {"--server", "127.0.0.1:" + std::to_string(server.port()), "--size", GetParam().size},
             {std::string("LANG=") + GetParam().lang});
-    ASSERT_TRUE(x.Next<net::OpponentMsg>(120s)) << o.AllOutput();
-    x.Send(net::ReadyMsg{});
-    bool playing = false;
-    for (auto st = x.Next<net::StateMsg>(120s); st && !playing; st = playing ? st : x.Next<net::StateMsg>(120s))
-        playing = st->status == net::GameStatus::Playing;
-    ASSERT_TRUE(playing) << o.AllOutput() << server.Log();
-    x.Send(net::MoveMsg{1, 1, {7, 7}, {7, 8}});
-    ASSERT_TRUE(x.Next<net::MovedMsg>(120s));
-    const auto answered = x.Next<net::MovedMsg>(120s);
-    ASSERT_TRUE(answered && answered->move.n == 2) << o.AllOutput();
+    std::string why;
+    ASSERT_TRUE(OpenAGameAsX(x, why)) << why << "\n" << o.AllOutput() << server.Log();
 
     o.Signal(SIGSTOP);
     ASSERT_TRUE(server.LogHas("match 'asleep': the joiner is away", 60s)) << server.Log();

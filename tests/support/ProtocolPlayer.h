@@ -93,4 +93,22 @@ private:
     std::string closeReason_;
 };
 
+// The opening of a game against a real player in the match this player created: it hears
+// the opponent, says ready, waits until the game runs, lays X's first domino and takes the
+// real player's answer. False, with what went wrong in `why`, at the first step that failed.
+inline bool OpenAGameAsX(ProtocolPlayer& x, std::string& why) {
+    using namespace std::chrono_literals;
+    if (!x.Next<net::OpponentMsg>(120s)) return why = "no opponent came", false;
+    x.Send(net::ReadyMsg{});
+    bool playing = false;
+    for (auto st = x.Next<net::StateMsg>(120s); st && !playing; st = playing ? st : x.Next<net::StateMsg>(120s))
+        playing = st->status == net::GameStatus::Playing;
+    if (!playing) return why = "the game never started", false;
+    x.Send(net::MoveMsg{1, 1, {7, 7}, {7, 8}});
+    if (!x.Next<net::MovedMsg>(120s)) return why = "the first domino was not laid", false;
+    const auto answered = x.Next<net::MovedMsg>(120s);
+    if (!answered || answered->move.n != 2) return why = "the real player did not answer", false;
+    return true;
+}
+
 }  // namespace qel::test
