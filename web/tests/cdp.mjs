@@ -31,8 +31,9 @@ export class Browser {
                    ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : []), ...extraFlags];
     // Chromium's sandbox refuses to run as root; anyone else keeps it.
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+    // A process group of its own: its helper processes can be ended with it at the stop.
     const child = spawn(process.env.QEL_CHROMIUM || 'chromium', [...flags, 'about:blank'],
-                        { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+                        { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     const browser = new Browser(child, profile);
     try {
       await browser.send('Target.getTargets');
@@ -115,7 +116,12 @@ export class Browser {
         await ended;
       }
     }
-    // Chromium's helper processes may still be writing there for a moment.
+    // Chromium's helper processes may outlive it and still be writing in its profile.
+    try {
+      process.kill(-this.child.pid, 'SIGKILL');
+    } catch {
+      // the group has ended already
+    }
     try {
       rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     } catch (error) {
