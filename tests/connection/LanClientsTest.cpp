@@ -38,6 +38,11 @@ struct Table {
             return hostScreen.status == net::GameStatus::Playing && joinerScreen.status == net::GameStatus::Playing;
         }));
     }
+    // The host lays the game's first domino and the joiner has seen it.
+    void HostOpens() {
+        host.Lay({7, 7}, {7, 8});
+        ASSERT_TRUE(Pump([&] { return joinerScreen.moved.size() == 1; }));
+    }
 };
 
 TEST(LanClients, AJoinerTakesTheSeatAndAMoveCrossesEachWay) {
@@ -106,8 +111,7 @@ TEST(LanClients, ACutConnectionIsTakenUpAgainWithItsTokenAndTheMatchGoesOn) {
     ASSERT_TRUE(t.host.Start(0, false));
     CuttableProxy network(t.host.Port());
     t.Seat(network.port());
-    t.host.Lay({7, 7}, {7, 8});
-    ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.moved.size() == 1; }));
+    t.HostOpens();
 
     network.Cut();
     ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::ConnectionLost) == 1; }));
@@ -325,8 +329,7 @@ TEST(LanClients, ADominoLaidWhileTheLinkIsDownGoesOnceTheSeatIsBackOrIsToldLost)
         ASSERT_TRUE(t.host.Start(0, false));
         CuttableProxy network(t.host.Port());
         t.Seat(network.port());
-        t.host.Lay({7, 7}, {7, 8});
-        ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.moved.size() == 1; }));
+        t.HostOpens();
 
         network.Down();
         ASSERT_TRUE(t.Pump([&] { return t.joinerScreen.Count(Notice::ConnectionLost) == 1; }));
